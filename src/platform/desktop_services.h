@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Message box styles the program uses: plain OK, or OK with a warning icon.
+enum class MessageStyle { Plain = 0, Warning = 48 };
+
+// How a started program's first window is shown.
+enum class WindowStyle { Normal = 1, ShowCurrent = 5 };
+
+// One entry of a file picker's list: what the user reads and the pattern.
+struct FileFilter {
+    QString description;
+    QString pattern;
+};
+
+// Everything that reaches the desktop, the network probe and the file system,
+// behind one interface so that panels can be driven by a scripted fake.
+// Nothing here raises an error: a failed call gives an empty or false result.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    // Opens a web address in the default browser. Only http:// and https://
+    // addresses are opened; anything else (addresses come from a remote page)
+    // is dropped silently.
+    void ViewIE(const QString& address);
+    static bool isWebAddress(const QString& address);
+
+    // True when a process whose executable is named exactly exeName runs.
+    virtual bool exitproc(const QString& exeName) = 0;
+
+    // A folder path, or nothing when the user cancelled. A drive root keeps its
+    // trailing separator.
+    virtual std::optional<QString> PickFolder(const QString& title) = 0;
+    // A file path, or nothing when cancelled; the first filter is preselected
+    // and the dialog opens in the program folder.
+    virtual std::optional<QString> PickFile(const QList<FileFilter>& filters,
+                                            const QString& title) = 0;
+    virtual void OpenFolderWindow(const QString& folder) = 0;
+    // Starts program with its own argument list (never through a shell), in
+    // the program's current folder, without waiting. The process id, or 0.
+    virtual qint64 RunProgram(const QString& program, const QStringList& arguments,
+                              WindowStyle style) = 0;
+    // Gives startedProcessId and every process named exeName a below-normal
+    // priority. Failures are silent.
+    virtual void LowerPriority(const QString& exeName, qint64 startedProcessId) = 0;
+    virtual void ShowMessage(const QString& text, MessageStyle style = MessageStyle::Plain) = 0;
+    // True when the clipboard afterwards holds exactly text.
+    virtual bool CopyToClipboard(const QString& text) = 0;
+    // One ICMP echo to host; true only when an echo with data came back.
+    virtual bool ReachabilityProbe(const QString& host) = 0;
+
+    // File system. Paths are full paths; failures do nothing and give false.
+    virtual bool FileExists(const QString& path) = 0;
+    virtual QStringList ListSubfolders(const QString& folder) = 0;
+    virtual QStringList ListFiles(const QString& pattern) = 0;
+    virtual bool MakeFolder(const QString& path) = 0;
+    virtual bool RenamePath(const QString& oldPath, const QString& newPath) = 0;
+    virtual bool RemoveFile(const QString& pattern) = 0;
+    virtual bool MoveFolder(const QString& source, const QString& destination) = 0;
+    virtual bool DeleteFolder(const QString& path) = 0;
+    virtual bool CopyFolder(const QString& source, const QString& destination) = 0;
+
+protected:
+    virtual void openWebAddress(const QString& address) = 0;
+};

@@ -1,0 +1,168 @@
+#include "platform/file_operations.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace fileops {
+namespace {
+
+constexpr auto kVisibleOrder = QDir::Name | QDir::IgnoreCase;
+
+bool isSeparator(QChar c) { return c == u'/' || c == QDir::separator(); }
+
+bool hasWildcard(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+
+// Splits "folder/name" into the folder and the last part.
+std::pair<QString, QString> splitLast(const QString& path) {
+    qsizetype cut = path.size() - 1;
+    while (cut >= 0 && !isSeparator(path.at(cut)))
+        --cut;
+    if (cut < 0)
+        return {QString(), path};
+    return {path.left(cut + 1), path.mid(cut + 1)};
+}
+
+QString withoutTrailingSeparator(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && isSeparator(trimmed.back()))
+        trimmed.chop(1);
+    return trimmed;
+}
+
+QStringList visibleEntries(const QString& folder, QDir::Filters kind, const QString& pattern) {
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QStringList filters;
+    if (!pattern.isEmpty())
+        filters << pattern;
+    dir.setNameFilters(filters);
+    // Without QDir::Hidden and QDir::System, hidden entries never show; without
+    // QDir::CaseSensitive, wildcards match without regard to case as on Windows.
+    dir.setFilter(kind | QDir::NoDotAndDotDot);
+    dir.setSorting(kVisibleOrder);
+    return dir.entryList();
+}
+
+bool isReadOnly(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    return !ec && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// Deletes what it may; false when anything stayed behind.
+bool deleteTree(const fs::path& folder) {
+    std::error_code ec;
+    bool complete = true;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path entry = it->path();
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            complete = deleteTree(entry) && complete;
+        } else if (isReadOnly(entry) && !it->is_symlink(ec)) {
+            complete = false;
+        } else {
+            complete = fs::remove(entry, ec) && complete;
+        }
+    }
+    if (ec)
+        return false;
+    return complete && fs::remove(folder, ec);
+}
+
+bool copyTree(const fs::path& source, const fs::path& destination) {
+    std::error_code ec;
+    fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             ec);
+    return !ec;
+}
+
+} // namespace
+
+bool fileExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isHidden();
+}
+
+QStringList listSubfolders(const QString& folder) {
+    return visibleEntries(folder, QDir::Dirs, QString());
+}
+
+QStringList listFiles(const QString& pattern) {
+    const auto [folder, name] = splitLast(pattern);
+    if (folder.isEmpty())
+        return {};
+    return visibleEntries(folder, QDir::Files, name);
+}
+
+bool makeFolder(const QString& path) {
+    std::error_code ec;
+    return fs::create_directory(paths::toFsPath(withoutTrailingSeparator(path)), ec);
+}
+
+bool renamePath(const QString& oldPath, const QString& newPath) {
+    return renameNoReplace(oldPath, newPath) == 0;
+}
+
+bool removeFile(const QString& pattern) {
+    const auto [folder, name] = splitLast(pattern);
+    QStringList targets;
+    if (hasWildcard(name)) {
+        for (const QString& match : listFiles(pattern))
+            targets << folder + match;
+    } else if (QFileInfo(pattern).isFile() || QFileInfo(pattern).isSymLink()) {
+        targets << pattern;
+    }
+    bool removed = !targets.isEmpty();
+    for (const QString& target : targets) {
+        std::error_code ec;
+        removed = fs::remove(paths::toFsPath(target), ec) && removed;
+    }
+    return removed;
+}
+
+bool moveFolder(const QString& source, const QString& destination) {
+    const QString from = withoutTrailingSeparator(source);
+    if (!QFileInfo(from).isDir())
+        return false;
+    QString target = destination;
+    if (!destination.isEmpty() && isSeparator(destination.back()))
+        target = destination + splitLast(from).second;
+    const int error = renameNoReplace(from, target);
+    if (error != EXDEV)
+        return error == 0;
+    // Another volume: copy, then remove the source only once the copy is whole.
+    const fs::path to = paths::toFsPath(target);
+    std::error_code ec;
+    if (fs::exists(to, ec))
+        return false;
+    if (!copyTree(paths::toFsPath(from), to)) {
+        fs::remove_all(to, ec);
+        return false;
+    }
+    return deleteTree(paths::toFsPath(from));
+}
+
+bool deleteFolder(const QString& path) {
+    const fs::path folder = paths::toFsPath(withoutTrailingSeparator(path));
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec)))
+        return false;
+    return deleteTree(folder);
+}
+
+bool copyFolder(const QString& source, const QString& destination) {
+    const fs::path from = paths::toFsPath(withoutTrailingSeparator(source));
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return false;
+    return copyTree(from, paths::toFsPath(withoutTrailingSeparator(destination)));
+}
+
+} // namespace fileops

@@ -1,0 +1,134 @@
+#include "platform/system_desktop_services.h"
+
+#include "bulletin/reachability_probe.h"
+#include "platform/file_operations.h"
+#include "platform/paths.h"
+#include "platform/process_table.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quillmere");
+
+// "MOD文件(*.mod)" already names its pattern; other descriptions get it added
+// so the dialog can read it.
+QString qtFilterOf(const FileFilter& filter) {
+    const QString named = u'(' + filter.pattern + u')';
+    if (filter.description.endsWith(named))
+        return filter.description;
+    return filter.description + u' ' + named;
+}
+
+} // namespace
+
+void SystemDesktopServices::openWebAddress(const QString& address) {
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+bool SystemDesktopServices::exitproc(const QString& exeName) {
+    return proctable::isRunning(exeName.toStdString());
+}
+
+std::optional<QString> SystemDesktopServices::PickFolder(const QString& title) {
+    const QString folder = QFileDialog::getExistingDirectory(m_owner, title);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(folder);
+}
+
+std::optional<QString> SystemDesktopServices::PickFile(const QList<FileFilter>& filters,
+                                                       const QString& title) {
+    QStringList qtFilters;
+    for (const FileFilter& filter : filters)
+        qtFilters << qtFilterOf(filter);
+    const QString file = QFileDialog::getOpenFileName(
+        m_owner, title, paths::programFolder(), qtFilters.join(QStringLiteral(";;")));
+    if (file.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(file);
+}
+
+void SystemDesktopServices::OpenFolderWindow(const QString& folder) {
+    // The desktop's folder opener, never a command line built from the path.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+qint64 SystemDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
+                                         WindowStyle style) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([style](QProcess::CreateProcessArguments* args) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = static_cast<WORD>(style);
+    });
+#else
+    Q_UNUSED(style);
+#endif
+    qint64 processId = 0;
+    if (!process.startDetached(&processId))
+        return 0;
+    return processId;
+}
+
+void SystemDesktopServices::LowerPriority(const QString& exeName, qint64 startedProcessId) {
+    if (startedProcessId > 0)
+        proctable::lowerPriority(startedProcessId);
+    for (const long long id : proctable::idsNamed(exeName.toStdString()))
+        if (id != startedProcessId)
+            proctable::lowerPriority(id);
+}
+
+void SystemDesktopServices::ShowMessage(const QString& text, MessageStyle style) {
+    QMessageBox box(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    kTitle, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+bool SystemDesktopServices::CopyToClipboard(const QString& text) {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
+bool SystemDesktopServices::ReachabilityProbe(const QString& host) {
+    return bulletin::ReachabilityProbe(host, [this](const std::string& text, int style) {
+        ShowMessage(QString::fromStdString(text),
+                    style == int(MessageStyle::Warning) ? MessageStyle::Warning
+                                                        : MessageStyle::Plain);
+    });
+}
+
+bool SystemDesktopServices::FileExists(const QString& path) { return fileops::fileExists(path); }
+QStringList SystemDesktopServices::ListSubfolders(const QString& folder) {
+    return fileops::listSubfolders(folder);
+}
+QStringList SystemDesktopServices::ListFiles(const QString& pattern) {
+    return fileops::listFiles(pattern);
+}
+bool SystemDesktopServices::MakeFolder(const QString& path) { return fileops::makeFolder(path); }
+bool SystemDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
+    return fileops::renamePath(oldPath, newPath);
+}
+bool SystemDesktopServices::RemoveFile(const QString& pattern) {
+    return fileops::removeFile(pattern);
+}
+bool SystemDesktopServices::MoveFolder(const QString& source, const QString& destination) {
+    return fileops::moveFolder(source, destination);
+}
+bool SystemDesktopServices::DeleteFolder(const QString& path) {
+    return fileops::deleteFolder(path);
+}
+bool SystemDesktopServices::CopyFolder(const QString& source, const QString& destination) {
+    return fileops::copyFolder(source, destination);
+}

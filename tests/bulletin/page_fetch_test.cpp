@@ -1,0 +1,106 @@
+#include "bulletin/page_fetch.h"
+#include "fixture_page.h"
+#include "loopback_http_server.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using bulletin::GetResponse;
+
+namespace {
+
+class PageFetch : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen()); }
+    LoopbackHttpServer server;
+};
+
+TEST_F(PageFetch, DecodesTheCodePage936PageWithMarkersIntact) {
+    server.serve(u"/bulletin.html"_s, fixture::bulletinPageBytes());
+    const QString page = GetResponse(server.url(u"/bulletin.html"_s), u"GB2312"_s);
+    EXPECT_EQ(page, fixture::bulletinPageText());
+    EXPECT_TRUE(page.contains(u"[Announcement]欢迎使用 Quillmere！"_s));
+    EXPECT_TRUE(page.contains(u"[Glowmoss Lamps]苔光灯[Glowmoss Lamps]"_s));
+}
+
+TEST_F(PageFetch, ErrorStatusStillGivesItsBody) {
+    server.serve(u"/missing"_s, fixture::asServedPage(u"<html>找不到页面</html>"_s), 404);
+    EXPECT_EQ(GetResponse(server.url(u"/missing"_s), u"GB2312"_s), u"<html>找不到页面</html>"_s);
+    server.serve(u"/broken"_s, "[Version]9[Version]", 500);
+    EXPECT_EQ(GetResponse(server.url(u"/broken"_s), u"GB2312"_s), u"[Version]9[Version]"_s);
+}
+
+TEST_F(PageFetch, EmptyBodyGivesEmptyText) {
+    server.serve(u"/empty"_s, QByteArray());
+    EXPECT_EQ(GetResponse(server.url(u"/empty"_s), u"GB2312"_s), QString());
+}
+
+TEST_F(PageFetch, RedirectIsFollowed) {
+    LoopbackHttpServer::Route moved;
+    moved.status = 302;
+    moved.redirectTo = server.url(u"/bulletin.html"_s).toLatin1();
+    server.setRoute(u"/old"_s, moved);
+    server.serve(u"/bulletin.html"_s, "[Version]2.3.0.2[Version]");
+    EXPECT_EQ(GetResponse(server.url(u"/old"_s), u"GB2312"_s), u"[Version]2.3.0.2[Version]"_s);
+}
+
+TEST_F(PageFetch, RefusedConnectionGivesEmptyText) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    EXPECT_EQ(GetResponse(u"http://127.0.0.1:%1/bulletin.html"_s.arg(port), u"GB2312"_s),
+              QString());
+}
+
+TEST_F(PageFetch, MalformedAddressGivesEmptyText) {
+    EXPECT_EQ(GetResponse(u"not an address"_s, u"GB2312"_s), QString());
+    EXPECT_EQ(GetResponse(QString(), u"GB2312"_s), QString());
+}
+
+TEST_F(PageFetch, StalledServerEndsAtTheTransferTimeout) {
+    LoopbackHttpServer::Route stalled;
+    stalled.stall = true;
+    server.setRoute(u"/stall"_s, stalled);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(GetResponse(server.url(u"/stall"_s), u"GB2312"_s, std::chrono::milliseconds(400)),
+              QString());
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(PageFetch, NestedFetchFinishesBeforeTheOuterOneReturns) {
+    LoopbackHttpServer::Route slow;
+    slow.body = "[Version]slow[Version]";
+    slow.delayMs = 600;
+    server.setRoute(u"/slow"_s, slow);
+    server.serve(u"/fast"_s, "[Version]fast[Version]");
+
+    QStringList finished;
+    QString inner;
+    // A click during the wait: its handler fetches the page too.
+    QTimer::singleShot(100, [&] {
+        inner = GetResponse(server.url(u"/fast"_s), u"GB2312"_s);
+        finished << u"inner"_s;
+    });
+    const QString outer = GetResponse(server.url(u"/slow"_s), u"GB2312"_s);
+    finished << u"outer"_s;
+
+    EXPECT_EQ(inner, u"[Version]fast[Version]"_s);
+    EXPECT_EQ(outer, u"[Version]slow[Version]"_s);
+    EXPECT_EQ(finished, (QStringList{u"inner"_s, u"outer"_s}));
+}
+
+TEST(EncodingConvertor, Gb2312MeansCodePage936) {
+    // 0x80 is the euro sign in code page 936; Qt's own GB2312 codec disagrees.
+    EXPECT_EQ(bulletin::EncodingConvertor(QByteArray("\xd6\xd0\xce\xc4\x80"), u"GB2312"_s),
+              u"中文€"_s);
+    EXPECT_EQ(bulletin::EncodingConvertor(QByteArray("abc"), u"no-such-charset"_s), QString());
+    EXPECT_EQ(bulletin::EncodingConvertor(QByteArray("\xc3\xa9"), u"UTF-8"_s), u"é"_s);
+}
+
+} // namespace

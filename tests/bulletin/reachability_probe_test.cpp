@@ -1,0 +1,77 @@
+#include "bulletin/echo_probe.h"
+#include "bulletin/reachability_probe.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct AddressCase {
+    const char* text;
+    const char* expected; // dotted form of the result, "0" for none
+};
+
+class EchoAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(EchoAddress, ConvertsFourPartsKeepingTheLowEightBits) {
+    const std::uint32_t address = echo::addressOf(GetParam().text);
+    if (std::string(GetParam().expected) == "0") {
+        EXPECT_EQ(address, 0u);
+        return;
+    }
+    in_addr expected{};
+    ASSERT_EQ(inet_pton(AF_INET, GetParam().expected, &expected), 1);
+    EXPECT_EQ(address, expected.s_addr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EchoAddress,
+                         ::testing::Values(AddressCase{"127.0.0.1", "127.0.0.1"},
+                                           AddressCase{"300.1.2.3", "44.1.2.3"},
+                                           AddressCase{"10.0.0.256", "10.0.0.0"},
+                                           AddressCase{"127.0.0", "0"},
+                                           AddressCase{"1.2.3.4.5", "0"},
+                                           AddressCase{"a.b.c.d", "0"},
+                                           AddressCase{"1..2.3", "0"},
+                                           AddressCase{"1.2.3.", "0"},
+                                           AddressCase{"", "0"},
+                                           AddressCase{"1.2.3.-4", "0"}));
+
+TEST(ReachabilityProbe, LoopbackAnswers) {
+    EXPECT_TRUE(bulletin::ReachabilityProbe(u"127.0.0.1"_s));
+    EXPECT_TRUE(bulletin::ReachabilityProbe(u" 127.0.0.1 "_s));
+}
+
+TEST(ReachabilityProbe, MalformedHostIsFalseAtOnce) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(bulletin::ReachabilityProbe(u"127.0.0"_s));
+    EXPECT_FALSE(bulletin::ReachabilityProbe(u"a.b.c.d"_s));
+    EXPECT_LT(clock.elapsed(), 50); // nothing was sent, so nothing was waited for
+}
+
+// A host that receives the echo and stays silent: loopback in a private
+// network namespace whose kernel ignores echo requests.
+TEST(ReachabilityProbe, SilentHostIsFalseAfterTheTimeOut) {
+    QProcess isolated;
+    isolated.start(u"unshare"_s,
+                   {u"-n"_s, u"sh"_s, u"-c"_s,
+                    u"ip link set lo up && echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all && "
+                    "exec \"$0\" 127.0.0.1"_s,
+                    QStringLiteral(PROBE_CLI_PATH)});
+    ASSERT_TRUE(isolated.waitForFinished(10000));
+    const QString output = QString::fromLocal8Bit(isolated.readAllStandardOutput()).trimmed();
+    if (isolated.exitCode() != 0 || output.isEmpty())
+        GTEST_SKIP() << "no private network namespace here: "
+                     << isolated.readAllStandardError().toStdString();
+    const QStringList parts = output.split(u' ');
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], u"0");
+    EXPECT_GE(parts[1].toInt(), 180);
+    EXPECT_LT(parts[1].toInt(), 600);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "platform/file_operations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FileOperations : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString path(const QString& relative) const { return root.filePath(relative); }
+    void makeFile(const QString& relative, const QByteArray& content = "x") const {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray contentOf(const QString& relative) const {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    bool exists(const QString& relative) const { return QFileInfo::exists(path(relative)); }
+};
+
+TEST_F(FileOperations, FileExistsOnlyForVisiblePlainFiles) {
+    makeFile(u"Lanternchat.exe"_s);
+    makeFile(u".hidden.exe"_s);
+    QDir(root.path()).mkdir(u"folder.exe"_s);
+    EXPECT_TRUE(fileops::fileExists(path(u"Lanternchat.exe"_s)));
+    EXPECT_FALSE(fileops::fileExists(path(u".hidden.exe"_s)));
+    EXPECT_FALSE(fileops::fileExists(path(u"folder.exe"_s)));
+    EXPECT_FALSE(fileops::fileExists(path(u"missing.exe"_s)));
+}
+
+TEST_F(FileOperations, ListingsSkipHiddenEntriesAndSeparateKinds) {
+    for (const QString& folder : {u"mods/Beta"_s, u"mods/alpha"_s, u"mods/.git"_s})
+        QDir().mkpath(path(folder));
+    makeFile(u"mods/pack.modpak"_s);
+    makeFile(u"mods/Other.MODPAK"_s);
+    makeFile(u"mods/.hidden.modpak"_s);
+    makeFile(u"mods/readme.txt"_s);
+
+    EXPECT_EQ(fileops::listSubfolders(path(u"mods/"_s)), (QStringList{u"alpha"_s, u"Beta"_s}));
+    EXPECT_EQ(fileops::listFiles(path(u"mods/"_s)),
+              (QStringList{u"Other.MODPAK"_s, u"pack.modpak"_s, u"readme.txt"_s}));
+    // Wildcards match without regard to case, as on Windows; callers that
+    // want the exact case check it themselves.
+    EXPECT_EQ(fileops::listFiles(path(u"mods/*.modpak"_s)),
+              (QStringList{u"Other.MODPAK"_s, u"pack.modpak"_s}));
+    EXPECT_EQ(fileops::listSubfolders(path(u"missing/"_s)), QStringList());
+}
+
+TEST_F(FileOperations, MakeFolderCreatesTheLastLevelOnly) {
+    EXPECT_TRUE(fileops::makeFolder(path(u"Backup"_s)));
+    EXPECT_FALSE(fileops::makeFolder(path(u"Backup"_s)));
+    EXPECT_FALSE(fileops::makeFolder(path(u"a/b/c"_s)));
+    EXPECT_FALSE(exists(u"a"_s));
+}
+
+TEST_F(FileOperations, RenameNeverOverwrites) {
+    makeFile(u"old.modpak"_s, "old");
+    makeFile(u"taken.modpak"_s, "taken");
+    EXPECT_FALSE(fileops::renamePath(path(u"old.modpak"_s), path(u"taken.modpak"_s)));
+    EXPECT_EQ(contentOf(u"taken.modpak"_s), "taken");
+    EXPECT_EQ(contentOf(u"old.modpak"_s), "old");
+
+    // An empty folder is what Linux rename(2) would silently replace.
+    QDir().mkpath(path(u"src/inner"_s));
+    QDir().mkpath(path(u"empty"_s));
+    EXPECT_FALSE(fileops::renamePath(path(u"src"_s), path(u"empty"_s)));
+    EXPECT_TRUE(exists(u"src/inner"_s));
+
+    EXPECT_TRUE(fileops::renamePath(path(u"old.modpak"_s), path(u"new name.modpak"_s)));
+    EXPECT_EQ(contentOf(u"new name.modpak"_s), "old");
+}
+
+TEST_F(FileOperations, MoveFolderIntoDestinationRefusesANameClash) {
+    makeFile(u"mods/Lamps/lamps.modinfo"_s, "enabled");
+    makeFile(u"modsbak/Lamps/lamps.modinfo"_s, "disabled");
+    const QString sep = QDir::separator();
+    EXPECT_FALSE(fileops::moveFolder(path(u"mods/Lamps"_s), path(u"modsbak"_s) + sep));
+    EXPECT_EQ(contentOf(u"mods/Lamps/lamps.modinfo"_s), "enabled");
+    EXPECT_EQ(contentOf(u"modsbak/Lamps/lamps.modinfo"_s), "disabled");
+
+    makeFile(u"mods/Forge/forge.modinfo"_s, "forge");
+    EXPECT_TRUE(fileops::moveFolder(path(u"mods/Forge"_s), path(u"modsbak"_s) + sep));
+    EXPECT_EQ(contentOf(u"modsbak/Forge/forge.modinfo"_s), "forge");
+    EXPECT_FALSE(exists(u"mods/Forge"_s));
+    EXPECT_FALSE(fileops::moveFolder(path(u"mods/Missing"_s), path(u"modsbak"_s) + sep));
+}
+
+TEST_F(FileOperations, RemoveFileNeverTouchesFolders) {
+    makeFile(u"mods/a.modpak"_s);
+    makeFile(u"mods/b.modpak"_s);
+    makeFile(u"mods/keep.txt"_s);
+    QDir().mkpath(path(u"mods/dir.modpak"_s));
+    EXPECT_FALSE(fileops::removeFile(path(u"mods/dir.modpak"_s)));
+    EXPECT_TRUE(exists(u"mods/dir.modpak"_s));
+    EXPECT_TRUE(fileops::removeFile(path(u"mods/*.modpak"_s)));
+    EXPECT_FALSE(exists(u"mods/a.modpak"_s));
+    EXPECT_FALSE(exists(u"mods/b.modpak"_s));
+    EXPECT_TRUE(exists(u"mods/keep.txt"_s));
+    EXPECT_TRUE(exists(u"mods/dir.modpak"_s));
+}
+
+TEST_F(FileOperations, DeleteFolderDeletesTheTreeButNotReadOnlyFiles) {
+    makeFile(u"Backup/one/player/a.player"_s);
+    makeFile(u"Backup/one/universe/.hidden"_s);
+    EXPECT_TRUE(fileops::deleteFolder(path(u"Backup/one"_s)));
+    EXPECT_FALSE(exists(u"Backup/one"_s));
+
+    makeFile(u"Backup/two/locked.dat"_s);
+    makeFile(u"Backup/two/free.dat"_s);
+    QFile::setPermissions(path(u"Backup/two/locked.dat"_s), QFile::ReadOwner);
+    EXPECT_FALSE(fileops::deleteFolder(path(u"Backup/two"_s)));
+    EXPECT_TRUE(exists(u"Backup/two/locked.dat"_s));
+    EXPECT_FALSE(exists(u"Backup/two/free.dat"_s));
+
+    makeFile(u"plain.txt"_s);
+    EXPECT_FALSE(fileops::deleteFolder(path(u"plain.txt"_s)));
+    EXPECT_TRUE(exists(u"plain.txt"_s));
+}
+
+TEST_F(FileOperations, CopyFolderCreatesOrMergesAndReplaces) {
+    makeFile(u"game/player/a.player"_s, "new a");
+    makeFile(u"game/player/sub/b.player"_s, "new b");
+    makeFile(u"game/player/.hidden"_s, "hidden too");
+    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"no/parent/player"_s)));
+    QDir().mkpath(path(u"backup"_s));
+    EXPECT_TRUE(fileops::copyFolder(path(u"game/player"_s), path(u"backup/player"_s)));
+    EXPECT_EQ(contentOf(u"backup/player/sub/b.player"_s), "new b");
+    EXPECT_EQ(contentOf(u"backup/player/.hidden"_s), "hidden too");
+
+    makeFile(u"restore/player/a.player"_s, "old a");
+    makeFile(u"restore/player/only-here"_s, "kept");
+    EXPECT_TRUE(fileops::copyFolder(path(u"game/player"_s), path(u"restore/player"_s)));
+    EXPECT_EQ(contentOf(u"restore/player/a.player"_s), "new a");
+    EXPECT_EQ(contentOf(u"restore/player/only-here"_s), "kept");
+
+    EXPECT_FALSE(fileops::copyFolder(path(u"game/missing"_s), path(u"x"_s)));
+    EXPECT_FALSE(exists(u"x"_s));
+}
+
+} // namespace

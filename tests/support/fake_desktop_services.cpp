@@ -1,0 +1,134 @@
+#include "fake_desktop_services.h"
+
+#include "platform/file_operations.h"
+#include "platform/process_table.h"
+
+#include <QProcess>
+
+void FakeDesktopServices::record(const QString& operation, const QStringList& arguments) {
+    calls << operation + u' ' + arguments.join(u'|');
+}
+
+QStringList FakeDesktopServices::messageTexts() const {
+    QStringList texts;
+    for (const Message& message : messages)
+        texts << message.text;
+    return texts;
+}
+
+void FakeDesktopServices::openWebAddress(const QString& address) {
+    record(QStringLiteral("ViewIE"), {address});
+    openedAddresses << address;
+}
+
+bool FakeDesktopServices::exitproc(const QString& exeName) {
+    record(QStringLiteral("exitproc"), {exeName});
+    if (realProcesses)
+        return proctable::isRunning(exeName.toStdString());
+    return runningProcesses.contains(exeName);
+}
+
+std::optional<QString> FakeDesktopServices::PickFolder(const QString& title) {
+    record(QStringLiteral("PickFolder"), {title});
+    if (nextFolders.empty())
+        return std::nullopt;
+    auto answer = nextFolders.front();
+    nextFolders.pop_front();
+    return answer;
+}
+
+std::optional<QString> FakeDesktopServices::PickFile(const QList<FileFilter>& filters,
+                                                     const QString& title) {
+    record(QStringLiteral("PickFile"), {title});
+    fileFilters << filters;
+    if (nextFiles.empty())
+        return std::nullopt;
+    auto answer = nextFiles.front();
+    nextFiles.pop_front();
+    return answer;
+}
+
+void FakeDesktopServices::OpenFolderWindow(const QString& folder) {
+    record(QStringLiteral("OpenFolderWindow"), {folder});
+    openedFolders << folder;
+}
+
+qint64 FakeDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
+                                       WindowStyle style) {
+    record(QStringLiteral("RunProgram"), QStringList{program} + arguments);
+    startedPrograms << StartedProgram{program, arguments, style};
+    if (!realProcesses)
+        return 0;
+    qint64 processId = 0;
+    return QProcess::startDetached(program, arguments, QString(), &processId) ? processId : 0;
+}
+
+void FakeDesktopServices::LowerPriority(const QString& exeName, qint64 startedProcessId) {
+    record(QStringLiteral("LowerPriority"), {exeName, QString::number(startedProcessId)});
+}
+
+void FakeDesktopServices::ShowMessage(const QString& text, MessageStyle style) {
+    record(QStringLiteral("ShowMessage"), {text});
+    messages << Message{text, style};
+}
+
+bool FakeDesktopServices::CopyToClipboard(const QString& text) {
+    record(QStringLiteral("CopyToClipboard"), {text});
+    clipboard = clipboardKeepsText ? text : QStringLiteral("changed by another program");
+    return clipboard == text;
+}
+
+bool FakeDesktopServices::ReachabilityProbe(const QString& host) {
+    record(QStringLiteral("ReachabilityProbe"), {host});
+    probedHosts << host;
+    if (probeAnswers.empty())
+        return probeDefault;
+    const bool answer = probeAnswers.front();
+    probeAnswers.pop_front();
+    return answer;
+}
+
+bool FakeDesktopServices::FileExists(const QString& path) {
+    record(QStringLiteral("FileExists"), {path});
+    return !fails(QStringLiteral("FileExists")) && fileops::fileExists(path);
+}
+
+QStringList FakeDesktopServices::ListSubfolders(const QString& folder) {
+    record(QStringLiteral("ListSubfolders"), {folder});
+    return fails(QStringLiteral("ListSubfolders")) ? QStringList() : fileops::listSubfolders(folder);
+}
+
+QStringList FakeDesktopServices::ListFiles(const QString& pattern) {
+    record(QStringLiteral("ListFiles"), {pattern});
+    return fails(QStringLiteral("ListFiles")) ? QStringList() : fileops::listFiles(pattern);
+}
+
+bool FakeDesktopServices::MakeFolder(const QString& path) {
+    record(QStringLiteral("MakeFolder"), {path});
+    return !fails(QStringLiteral("MakeFolder")) && fileops::makeFolder(path);
+}
+
+bool FakeDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
+    record(QStringLiteral("RenamePath"), {oldPath, newPath});
+    return !fails(QStringLiteral("RenamePath")) && fileops::renamePath(oldPath, newPath);
+}
+
+bool FakeDesktopServices::RemoveFile(const QString& pattern) {
+    record(QStringLiteral("RemoveFile"), {pattern});
+    return !fails(QStringLiteral("RemoveFile")) && fileops::removeFile(pattern);
+}
+
+bool FakeDesktopServices::MoveFolder(const QString& source, const QString& destination) {
+    record(QStringLiteral("MoveFolder"), {source, destination});
+    return !fails(QStringLiteral("MoveFolder")) && fileops::moveFolder(source, destination);
+}
+
+bool FakeDesktopServices::DeleteFolder(const QString& path) {
+    record(QStringLiteral("DeleteFolder"), {path});
+    return !fails(QStringLiteral("DeleteFolder")) && fileops::deleteFolder(path);
+}
+
+bool FakeDesktopServices::CopyFolder(const QString& source, const QString& destination) {
+    record(QStringLiteral("CopyFolder"), {source, destination});
+    return !fails(QStringLiteral("CopyFolder")) && fileops::copyFolder(source, destination);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/desktop_services.h"
+
+#include <QSet>
+#include <QStringList>
+#include <deque>
+
+// DesktopServices for tests: records every call and answers from a script.
+// The file-system operations work on the real disk (tests use temporary
+// folders) unless a name in failing makes them fail.
+class FakeDesktopServices final : public DesktopServices {
+public:
+    struct StartedProgram {
+        QString program;
+        QStringList arguments;
+        WindowStyle style;
+    };
+    struct Message {
+        QString text;
+        MessageStyle style;
+    };
+
+    // Script. An empty queue of picks answers "cancelled".
+    std::deque<std::optional<QString>> nextFolders;
+    std::deque<std::optional<QString>> nextFiles;
+    QSet<QString> runningProcesses;     // names exitproc answers true for
+    bool realProcesses = false;         // start programs and ask the real process table
+    std::deque<bool> probeAnswers;      // then probeDefault
+    bool probeDefault = true;
+    bool clipboardKeepsText = true;
+    QSet<QString> failing;              // operation names, such as "CopyFolder"
+
+    // Record.
+    QStringList calls;                  // "Operation arg|arg…" in order
+    QStringList openedAddresses;
+    QStringList openedFolders;
+    QList<StartedProgram> startedPrograms;
+    QList<Message> messages;
+    QStringList probedHosts;
+    QString clipboard;
+    QList<QList<FileFilter>> fileFilters;
+
+    QStringList messageTexts() const;
+
+    bool exitproc(const QString& exeName) override;
+    std::optional<QString> PickFolder(const QString& title) override;
+    std::optional<QString> PickFile(const QList<FileFilter>& filters,
+                                    const QString& title) override;
+    void OpenFolderWindow(const QString& folder) override;
+    qint64 RunProgram(const QString& program, const QStringList& arguments,
+                      WindowStyle style) override;
+    void LowerPriority(const QString& exeName, qint64 startedProcessId) override;
+    void ShowMessage(const QString& text, MessageStyle style) override;
+    bool CopyToClipboard(const QString& text) override;
+    bool ReachabilityProbe(const QString& host) override;
+
+    bool FileExists(const QString& path) override;
+    QStringList ListSubfolders(const QString& folder) override;
+    QStringList ListFiles(const QString& pattern) override;
+    bool MakeFolder(const QString& path) override;
+    bool RenamePath(const QString& oldPath, const QString& newPath) override;
+    bool RemoveFile(const QString& pattern) override;
+    bool MoveFolder(const QString& source, const QString& destination) override;
+    bool DeleteFolder(const QString& path) override;
+    bool CopyFolder(const QString& source, const QString& destination) override;
+
+protected:
+    void openWebAddress(const QString& address) override;
+
+private:
+    void record(const QString& operation, const QStringList& arguments);
+    bool fails(const QString& operation) const { return failing.contains(operation); }
+};
