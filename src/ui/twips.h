@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+// Places and sizes are given in twips (1440 to the inch); the screen has 15
+// twips to the pixel.
+namespace twips {
+
+constexpr int toPixels(int value) { return value / 15; }
+
+inline void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+inline void move(QWidget* widget, int left, int top) {
+    widget->move(toPixels(left), toPixels(top));
+}
+
+} // namespace twips
