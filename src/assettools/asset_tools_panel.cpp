@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 using assettools::Tool;
@@ -149,8 +150,7 @@ void AssetToolsPanel::createControls() {
 }
 
 void AssetToolsPanel::createUnpackFrame() {
-    m_unpackFrame = addFrame(this, u"Frame12"_s, u"拆包"_s, 120, 240, 10335, 2895);
-    QWidget* frame = m_unpackFrame;
+    QGroupBox* frame = addFrame(this, u"Frame12"_s, u"拆包"_s, 120, 240, 10335, 2895);
     addLabel(frame, u"Label36"_s, u"选择文件："_s, 240, 480);
     m_archiveBox = addPathBox(frame, u"Text5"_s, kArchivePrompt, 1200, 440, 7695);
     m_chooseArchiveButton = addButton(frame, u"Command21"_s, u"选择文件"_s, 9120, 400, 975, 300);
@@ -176,8 +176,7 @@ void AssetToolsPanel::createUnpackFrame() {
 }
 
 void AssetToolsPanel::createPackFrame() {
-    m_packFrame = addFrame(this, u"Frame13"_s, u"封包"_s, 120, 3360, 10335, 2895);
-    QWidget* frame = m_packFrame;
+    QGroupBox* frame = addFrame(this, u"Frame13"_s, u"封包"_s, 120, 3360, 10335, 2895);
     addLabel(frame, u"Label50"_s, u"选择目录："_s, 240, 435);
     m_packSourceBox = addPathBox(frame, u"Text7"_s, kPackSourcePrompt, 1200, 405, 7695);
     m_choosePackSourceButton =

@@ -7,7 +7,6 @@
 class DesktopServices;
 class PackJob;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,7 +60,6 @@ private:
     PackJob* m_packJob = nullptr;
 
     // Unpack frame.
-    QGroupBox* m_unpackFrame = nullptr;
     QLineEdit* m_archiveBox = nullptr;
     QPushButton* m_chooseArchiveButton = nullptr;
     QLineEdit* m_unpackFolderBox = nullptr;
@@ -75,7 +73,6 @@ private:
     QCheckBox* m_unpackOpenFolderBox = nullptr;
 
     // Pack frame.
-    QGroupBox* m_packFrame = nullptr;
     QLineEdit* m_packSourceBox = nullptr;
     QPushButton* m_choosePackSourceButton = nullptr;
     QLineEdit* m_packFolderBox = nullptr;

@@ -55,6 +55,7 @@ private slots:
     void detectionSelects96OnEveryOpening();
     void formatBoxesStayTickedAndOpenFolderIsOneSetting();
     void pickersFillTheBoxesAndCancelChangesNothing();
+    void onlyTheSaveNameTakesTyping();
     void startChecksStopBeforeAnyChange();
     void unpackJobWithRealTool_data();
     void unpackJobWithRealTool();
@@ -278,6 +279,18 @@ void AssetToolsPanelTest::pickersFillTheBoxesAndCancelChangesNothing() {
     click("Command22");
     QCOMPARE(text("Text5"), archive);
     QCOMPARE(text("Text6"), QDir::toNativeSeparators(QDir::rootPath()) + u"unpacker"_s);
+}
+
+void AssetToolsPanelTest::onlyTheSaveNameTakesTyping() {
+    for (const char* name : {"Text5", "Text6", "Text7", "Text8"}) {
+        auto* box = control<QLineEdit>(name);
+        const QString before = box->text();
+        QTest::keyClicks(box, u"abc"_s);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), before);
+    }
+    QTest::keyClicks(control<QLineEdit>("Text19"), u"MyMod"_s);
+    QCOMPARE(text("Text19"), u"MyMod"_s);
 }
 
 void AssetToolsPanelTest::startChecksStopBeforeAnyChange() {
