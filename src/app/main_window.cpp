@@ -64,8 +64,9 @@ MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin
                                     screen()->availableGeometry()));
 }
 
+// Read at each use, so panels created before the bottom bar can take it.
 game::GameFolderText MainWindow::gameFolderText() const {
-    return m_gameBar->gameFolderText();
+    return [this] { return m_gameBar->gameFolder(); };
 }
 
 void MainWindow::createControls() {
@@ -73,6 +74,7 @@ void MainWindow::createControls() {
     // text between the steps of a handler.
     m_newsText = new QPlainTextEdit(this);
     m_newsText->setObjectName(u"Text4"_s);
+    m_newsText->setFocusPolicy(Qt::NoFocus); // never seen, so never typed into
     m_newsText->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_newsText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_newsText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -129,10 +129,6 @@ void GameBar::setGameFolder(const QString& folder) {
     m_gameFolderBox->setText(folder);
 }
 
-game::GameFolderText GameBar::gameFolderText() const {
-    return [box = m_gameFolderBox] { return box->text(); };
-}
-
 QString GameBar::chatToolPath() const {
     return paths::join(m_programFolder, kChatToolExecutable);
 }

@@ -29,7 +29,6 @@ public:
     // The GameFolder, or game::kFolderPlaceholder while none is chosen.
     QString gameFolder() const;
     void setGameFolder(const QString& folder);
-    game::GameFolderText gameFolderText() const;
 
     QCheckBox* lowerPriorityBox() const { return m_lowerPriorityBox; }
     QCheckBox* openGlBox() const { return m_openGlBox; }

@@ -645,6 +645,7 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
     const QString gameFolder = harness.folder.filePath(u"Star bound"_s);
     harness.services.nextFolders.push_back(gameFolder);
     QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);
+    QCOMPARE(window.gameFolderText()(), gameFolder);
     QTest::mouseClick(launch, Qt::LeftButton);
     QTRY_VERIFY(window.isMinimized());
     QCOMPARE(harness.services.startedPrograms.size(), 1);
