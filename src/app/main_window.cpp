@@ -3,8 +3,10 @@
 #include "app/about_panel.h"
 #include "app/community_links.h"
 #include "app/release_history_window.h"
+#include "assettools/asset_tools_panel.h"
 #include "bulletin/news_panel.h"
 #include "launcher/game_bar.h"
+#include "modmanager/mod_manager_panel.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "ui/check_digit_box.h"
@@ -163,8 +165,8 @@ void MainWindow::createPanels() {
     m_modMakerPanel = createPlaceholderPanel(u"Frame23"_s);
     m_backupPanel = createPlaceholderPanel(u"Frame11"_s);
     m_cataloguePanel = createPlaceholderPanel(u"Frame2"_s);
-    m_assetToolsPanel = createPlaceholderPanel(u"Frame9"_s);
-    m_modManagerPanel = createPlaceholderPanel(u"Frame7"_s);
+    m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
+    m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
     m_serverPanel = createPlaceholderPanel(u"Frame8"_s);
     m_aboutPanel = new AboutPanel(m_services, this);
 
@@ -268,9 +270,9 @@ void MainWindow::connectMenu() {
     };
     onClick(u"Command27"_s, [this] { m_newsPanel->openPanel(); });
     onClick(u"Command1"_s, [this] { showPanel(m_cataloguePanel); });
-    onClick(u"Command2"_s, [this] { showPanel(m_modManagerPanel); });
+    onClick(u"Command2"_s, [this] { m_modManagerPanel->openPanel(); });
     onClick(u"Command38"_s, [this] { showPanel(m_modMakerPanel); });
-    onClick(u"Command4"_s, [this] { showPanel(m_assetToolsPanel); });
+    onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });
     onClick(u"Command20"_s, [this] { showPanel(m_backupPanel); });
     onClick(u"Command3"_s, [this] { showPanel(m_serverPanel); });
     onClick(u"Command35"_s, [this] { showPanel(m_faqPanel); });

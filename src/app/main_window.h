@@ -9,6 +9,8 @@
 #include <functional>
 
 class AboutPanel;
+class AssetToolsPanel;
+class ModManagerPanel;
 class DesktopServices;
 class GameBar;
 class NewsPanel;
@@ -82,16 +84,16 @@ private:
     QFrame* m_menuViewport = nullptr;
 
     // The panels, front to back at start.
-    NewsPanel* m_newsPanel = nullptr;    // Frame10
-    QFrame* m_faqPanel = nullptr;        // Frame22
-    QFrame* m_modMakerPanel = nullptr;   // Frame23
-    QFrame* m_backupPanel = nullptr;     // Frame11
-    QFrame* m_cataloguePanel = nullptr;  // Frame2
-    QFrame* m_assetToolsPanel = nullptr; // Frame9
-    QFrame* m_modManagerPanel = nullptr; // Frame7
-    QFrame* m_serverPanel = nullptr;     // Frame8
-    AboutPanel* m_aboutPanel = nullptr;  // Frame18
-    QCheckBox* m_webOptionBox = nullptr; // Check3, the setting Web
+    NewsPanel* m_newsPanel = nullptr;             // Frame10
+    QFrame* m_faqPanel = nullptr;                 // Frame22
+    QFrame* m_modMakerPanel = nullptr;            // Frame23
+    QFrame* m_backupPanel = nullptr;              // Frame11
+    QFrame* m_cataloguePanel = nullptr;           // Frame2
+    AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
+    ModManagerPanel* m_modManagerPanel = nullptr; // Frame7
+    QFrame* m_serverPanel = nullptr;              // Frame8
+    AboutPanel* m_aboutPanel = nullptr;           // Frame18
+    QCheckBox* m_webOptionBox = nullptr;          // Check3, the setting Web
 
     GameBar* m_gameBar = nullptr; // Frame3
 

@@ -448,6 +448,10 @@ void MainWindowTest::menuButtonsBringTheirPanelsToTheFront() {
     QFETCH(QString, button);
     QFETCH(QString, panel);
     Harness harness;
+    // Some panels come to the front only once a game folder is chosen.
+    harness.writeFile(
+        u"option.ini"_s,
+        optionFile({u"GamePath="_s + QDir::toNativeSeparators(harness.folder.path())}));
     harness.open().show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
     QTest::mouseClick(harness.child(button), Qt::LeftButton);
