@@ -113,7 +113,7 @@ void BackupPanel::createControls() {
 void BackupPanel::createBackupSide() {
     auto* group = new QGroupBox(u"备份"_s, this);
     group->setObjectName(u"Frame19"_s);
-    twips::place(group, 120, 60, 5055, 6315);
+    twips::place(group, 120, 60, 4575, 6315);
 
     m_playerBox = makeCheckBox(group, u"Check11"_s, u"Player"_s, true, true);
     twips::place(m_playerBox, 360, 360, 2400, 300);
@@ -140,42 +140,42 @@ void BackupPanel::createBackupSide() {
     twips::place(m_modsBox, 360, 3900, 2400, 300);
 
     twips::place(makeLabel(group, u"Label66"_s, u"自定义备份名(方便识别，可为空)："_s), 360, 4440,
-                 4500, 255);
+                 4095, 255);
     m_nameBox = new QLineEdit(group);
     m_nameBox->setObjectName(u"Text9"_s);
-    twips::place(m_nameBox, 360, 4740, 4335, 330);
+    twips::place(m_nameBox, 360, 4740, 4095, 330);
 
     m_backupButton = makeButton(group, u"Command30"_s, u"开始备份"_s);
     twips::place(m_backupButton, 360, 5250, 1455, 450);
     m_backupStatus = makeLabel(group, u"Label59"_s, QString());
-    twips::place(m_backupStatus, 1980, 5340, 2700, 255);
+    twips::place(m_backupStatus, 1980, 5340, 2475, 255);
 
     QLabel* warning = makeLabel(group, u"Label67"_s, u"备份前请退出游戏，备份时请勿开游戏！"_s);
     makeRed(warning);
-    twips::place(warning, 360, 5850, 4560, 255);
+    twips::place(warning, 360, 5850, 4095, 255);
 }
 
 void BackupPanel::createRestoreSide() {
     auto* group = new QGroupBox(u"还原"_s, this);
     group->setObjectName(u"Frame20"_s);
-    twips::place(group, 5295, 60, 5160, 6315);
+    twips::place(group, 4815, 60, 5640, 6315);
 
     m_entryList = new QListWidget(group);
     m_entryList->setObjectName(u"List6"_s);
-    twips::place(m_entryList, 240, 360, 4680, 4500);
+    twips::place(m_entryList, 240, 360, 5160, 4500);
 
     m_restoreButton = makeButton(group, u"Command31"_s, u"还原选择档"_s);
     twips::place(m_restoreButton, 240, 5010, 1455, 450);
     m_deleteButton = makeButton(group, u"Command32"_s, u"删除选择档"_s);
     twips::place(m_deleteButton, 1815, 5010, 1455, 450);
     m_restoreStatus = makeLabel(group, u"Label94"_s, QString());
-    twips::place(m_restoreStatus, 3450, 5100, 1500, 255);
+    twips::place(m_restoreStatus, 3450, 5100, 1950, 255);
 
     QLabel* warning =
         makeLabel(group, u"Label46"_s, u"还原前请退出游戏，还原时请勿开游戏，还原会替换现有档！"_s);
     makeRed(warning);
     warning->setWordWrap(true);
-    twips::place(warning, 240, 5640, 4680, 540);
+    twips::place(warning, 240, 5640, 5160, 540);
 }
 
 void BackupPanel::connectControls() {
