@@ -1,6 +1,7 @@
 #include "backup/backup_panel.h"
 
 #include "backup/backup_naming.h"
+#include "backup/folder_copy_job.h"
 #include "platform/desktop_services.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
@@ -222,7 +223,6 @@ void BackupPanel::onBackupClicked() {
 
     m_backupStatus->setText(kBackingUp);
     m_backupButton->setEnabled(false);
-    paintBeforeBlocking();
     const bool whole = makeBackup(gameFolder, target);
     m_backupStatus->setText(whole ? kBackupDone : kBackupFailed);
     m_backupButton->setEnabled(true);
@@ -232,6 +232,7 @@ void BackupPanel::onBackupClicked() {
 }
 
 bool BackupPanel::makeBackup(const QString& gameFolder, const QString& target) {
+    FolderCopyJob copying(m_services, this);
     const bool created = m_services.MakeFolder(target);
     if (!created && !QFileInfo(target).isDir())
         return false;
@@ -242,7 +243,7 @@ bool BackupPanel::makeBackup(const QString& gameFolder, const QString& target) {
             continue;
         const QString source = paths::join(gameFolder, name);
         // A save folder the game has not made yet is simply not copied.
-        if (!copyFolder(source, paths::join(target, name)) && QFileInfo(source).isDir()) {
+        if (!copying.copy(source, paths::join(target, name)) && QFileInfo(source).isDir()) {
             // A half backup restored later would mix old and missing files.
             if (created)
                 m_services.DeleteFolder(target);
@@ -260,19 +261,22 @@ void BackupPanel::onRestoreClicked() {
     m_restoreStatus->setText(kRestoring);
     m_restoreButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
-    paintBeforeBlocking();
-    const QString gameFolder = m_gameFolder();
-    const QString entry = selectedEntry();
-    // Without a selection there is nothing to restore; the Backup folder
-    // itself must never be merged into the game folder.
-    const bool whole =
-        entry.isEmpty() || copyFolder(paths::join(game::backupRoot(gameFolder), entry), gameFolder);
+    const bool whole = restoreEntry(m_gameFolder(), selectedEntry());
     m_restoreStatus->setText(whole ? kRestoreDone : kRestoreFailed);
     m_restoreButton->setEnabled(true);
     m_deleteButton->setEnabled(true);
     if (!whole)
         m_services.ShowMessage(kRestoreFailedMessage);
     openPanel();
+}
+
+bool BackupPanel::restoreEntry(const QString& gameFolder, const QString& entry) {
+    // Without a selection there is nothing to restore; the Backup folder
+    // itself must never be merged into the game folder.
+    if (entry.isEmpty())
+        return true;
+    FolderCopyJob copying(m_services, this);
+    return copying.copy(paths::join(game::backupRoot(gameFolder), entry), gameFolder);
 }
 
 void BackupPanel::onDeleteClicked() {
@@ -294,17 +298,7 @@ bool BackupPanel::gameIsRunning() {
            m_services.exitproc(game::kOpenGlExecutable);
 }
 
-bool BackupPanel::copyFolder(const QString& source, const QString& destination) {
-    return m_services.CopyFolder(source, destination);
-}
-
 QString BackupPanel::selectedEntry() const {
     const QList<QListWidgetItem*> selected = m_entryList->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
-// The copies block the window, so "备份中.." and the disabled buttons are
-// painted before they start.
-void BackupPanel::paintBeforeBlocking() {
-    repaint();
 }

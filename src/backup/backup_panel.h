@@ -41,9 +41,9 @@ private:
     // Fills target with the chosen save folders; false when the backup is not
     // whole, in which case the entry this call created is gone again.
     bool makeBackup(const QString& gameFolder, const QString& target);
-    bool copyFolder(const QString& source, const QString& destination);
+    // Merges the entry into the game folder; false when that failed part-way.
+    bool restoreEntry(const QString& gameFolder, const QString& entry);
     QString selectedEntry() const;
-    void paintBeforeBlocking();
 
     DesktopServices& m_services;
     game::GameFolderText m_gameFolder;

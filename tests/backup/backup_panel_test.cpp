@@ -1,6 +1,7 @@
 #include "backup/backup_panel.h"
 #include "fake_desktop_services.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 
@@ -51,6 +55,7 @@ private slots:
     void failedCopyLeavesNoHalfBackup();
     void failedRestoreIsReported_data();
     void failedRestoreIsReported();
+    void copyRunsWhileTheWindowWaitsUnderAModalHold();
 
 private:
     QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
@@ -421,6 +426,46 @@ void BackupPanelTest::failedRestoreIsReported() {
     QCOMPARE(listedEntries(), QStringList{u"manual"_s});
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
+}
+
+void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
+    m_panel->openPanel();
+    // The copy stops after its first file until the window has been seen.
+    QSemaphore firstFileCopied;
+    QSemaphore mayGoOn;
+    std::atomic<bool> held = false;
+    m_services->afterEachCopiedFile = [&] {
+        if (!held.exchange(true)) {
+            firstFileCopied.release();
+            mayGoOn.tryAcquire(1, 10000);
+        }
+    };
+    QString hold;
+    QString progress;
+    QString status;
+    bool backupButtonEnabled = true;
+    QTimer::singleShot(0, this, [&] {
+        if (!firstFileCopied.tryAcquire(1, 10000))
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            hold = modal->objectName();
+            QTRY_VERIFY(modal->findChild<QLabel*>()->text().contains(u"已复制 1 个文件"_s));
+            progress = modal->findChild<QLabel*>()->text();
+        }
+        status = label(u"Label59"_s);
+        backupButtonEnabled = m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled();
+        mayGoOn.release();
+    });
+    click(u"Command30"_s);
+
+    QCOMPARE(hold, u"copyProgress"_s);
+    QVERIFY2(progress.contains(u"已复制 1 个文件"_s), qPrintable(progress));
+    QCOMPARE(status, u"备份中.."_s);
+    QVERIFY(!backupButtonEnabled);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QCOMPARE(contentOf(entryPath(entriesOnDisk().constFirst(), u"player/a1b2.metadata"_s)), "meta");
 }
 
 QTEST_MAIN(BackupPanelTest)
