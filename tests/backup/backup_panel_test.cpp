@@ -8,13 +8,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -49,6 +52,7 @@ private slots:
     void choicesDecideWhatIsCopied();
     void runningGameRefusesBackupAndRestoreButNotDelete_data();
     void runningGameRefusesBackupAndRestoreButNotDelete();
+    void runningGameIsFoundInTheProcessTable();
     void restoreMergesTheEntryIntoTheGameFolder();
     void withoutSelectionRestoreAndDeleteTouchNothing();
     void failedCopyLeavesNoHalfBackup_data();
@@ -324,6 +328,23 @@ void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
     QCOMPARE(entriesOnDisk().size(), 1);
     QVERIFY(!entriesOnDisk().contains(u"manual"_s));
     QCOMPARE(m_services->messages.size(), 2);
+}
+
+void BackupPanelTest::runningGameIsFoundInTheProcessTable() {
+    // A real process named like the OpenGL game: a copy of sleep.
+    QTemporaryDir programs;
+    const QString game = programs.filePath(u"starbound_opengl.exe"_s);
+    QVERIFY(QFile::copy(u"/bin/sleep"_s, game));
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+    qint64 id = 0;
+    QVERIFY(QProcess::startDetached(game, {u"30"_s}, QString(), &id));
+    const auto stop = qScopeGuard([id] { ::kill(pid_t(id), SIGKILL); });
+
+    m_services->realProcesses = true;
+    m_panel->openPanel();
+    click(u"Command30"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{kGameRunning});
+    QCOMPARE(entriesOnDisk(), QStringList());
 }
 
 void BackupPanelTest::restoreMergesTheEntryIntoTheGameFolder() {
