@@ -48,6 +48,17 @@ std::optional<QString> FakeDesktopServices::PickFile(const QList<FileFilter>& fi
     return answer;
 }
 
+std::optional<QString> FakeDesktopServices::PickSaveFile(const QString& title,
+                                                         const QString& suggestedPath) {
+    record(QStringLiteral("PickSaveFile"), {title, suggestedPath});
+    suggestedSavePaths << suggestedPath;
+    if (nextSaveFiles.empty())
+        return std::nullopt;
+    auto answer = nextSaveFiles.front();
+    nextSaveFiles.pop_front();
+    return answer;
+}
+
 void FakeDesktopServices::OpenFolderWindow(const QString& folder) {
     record(QStringLiteral("OpenFolderWindow"), {folder});
     openedFolders << folder;
@@ -95,7 +106,8 @@ bool FakeDesktopServices::FileExists(const QString& path) {
 
 QStringList FakeDesktopServices::ListSubfolders(const QString& folder) {
     record(QStringLiteral("ListSubfolders"), {folder});
-    return fails(QStringLiteral("ListSubfolders")) ? QStringList() : fileops::listSubfolders(folder);
+    return fails(QStringLiteral("ListSubfolders")) ? QStringList()
+                                                   : fileops::listSubfolders(folder);
 }
 
 QStringList FakeDesktopServices::ListFiles(const QString& pattern) {
