@@ -54,8 +54,11 @@ BrowserWindow::BrowserWindow(DesktopServices& services, QWidget* parent)
 }
 
 BrowserWindow::~BrowserWindow() {
-    // A page must go before its profile.
+    // A page must go before its profile, and the profile cancels running
+    // downloads as it goes, which nobody is to report any more.
     delete m_view;
+    delete m_downloads;
+    delete m_profile;
 }
 
 void BrowserWindow::createControls() {

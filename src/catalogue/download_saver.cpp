@@ -31,12 +31,19 @@ DownloadSaver::DownloadSaver(DesktopServices& services, const QString& downloadF
     , m_downloadFolder(downloadFolder) {}
 
 void DownloadSaver::save(QWebEngineDownloadRequest* request) {
-    const std::optional<QString> target = m_services.PickSaveFile(
-        kSaveTitle, paths::join(m_downloadFolder, request->downloadFileName()));
+    const quint32 id = request->id();
+    const std::optional<QString> target =
+        m_targets.contains(id)
+            ? m_targets.value(id)
+            : m_services.PickSaveFile(kSaveTitle,
+                                      paths::join(m_downloadFolder, request->downloadFileName()));
     if (!target) {
         request->cancel();
         return;
     }
+    m_targets.insert(id, *target);
+    m_running.removeIf([id](const auto& running) { return !running || running->id() == id; });
+
     const QFileInfo file(*target);
     request->setDownloadDirectory(file.absolutePath());
     request->setDownloadFileName(file.fileName());
@@ -48,28 +55,29 @@ void DownloadSaver::save(QWebEngineDownloadRequest* request) {
     // Queued: the message box waits for the user and must not run inside the
     // browser engine's own notification.
     connect(
-        request, &QWebEngineDownloadRequest::isFinishedChanged, this,
-        [this, request] { finish(request); }, Qt::QueuedConnection);
+        request, &QWebEngineDownloadRequest::stateChanged, this,
+        [this, request] { settle(request); }, Qt::QueuedConnection);
     m_running << request;
     request->accept();
     reportProgress();
 }
 
-void DownloadSaver::finish(QWebEngineDownloadRequest* request) {
-    if (!m_running.contains(request) || !request->isFinished())
+void DownloadSaver::settle(QWebEngineDownloadRequest* request) {
+    const QWebEngineDownloadRequest::DownloadState state = request->state();
+    if (!m_running.contains(request) || state == QWebEngineDownloadRequest::DownloadRequested ||
+        state == QWebEngineDownloadRequest::DownloadInProgress)
         return;
     m_running.removeAll(request);
-    switch (request->state()) {
-    case QWebEngineDownloadRequest::DownloadCompleted:
-        m_services.ShowMessage(kFinished.arg(savedPath(request)));
-        break;
-    case QWebEngineDownloadRequest::DownloadInterrupted:
-        m_services.ShowMessage(kFailed.arg(savedPath(request)));
-        break;
-    default:
-        break;
-    }
+    m_targets.remove(request->id());
+    // An interrupted transfer has been retried already and nothing offers to
+    // resume it, so its partial file goes. The engine cancels an accepted
+    // download only when it cannot write the file: a failure as well.
+    if (state == QWebEngineDownloadRequest::DownloadInterrupted)
+        request->cancel();
     reportProgress();
+    const QString& text =
+        state == QWebEngineDownloadRequest::DownloadCompleted ? kFinished : kFailed;
+    m_services.ShowMessage(text.arg(savedPath(request)));
 }
 
 void DownloadSaver::reportProgress() {

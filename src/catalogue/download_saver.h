@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -29,9 +30,12 @@ signals:
 
 private:
     void reportProgress();
-    void finish(QWebEngineDownloadRequest* request);
+    void settle(QWebEngineDownloadRequest* request);
 
     DesktopServices& m_services;
     QString m_downloadFolder;
     QList<QPointer<QWebEngineDownloadRequest>> m_running;
+    // The chosen file of each running download, by download id: when a
+    // transfer breaks, the engine restarts it as a new request of the same id.
+    QHash<quint32, QString> m_targets;
 };
