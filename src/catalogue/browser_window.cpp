@@ -49,6 +49,8 @@ BrowserWindow::BrowserWindow(DesktopServices& services, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_services(services) {
     setObjectName(u"Form2"_s);
+    // Closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     createControls();
     connectControls();
 }
