@@ -6,6 +6,7 @@
 #include "assettools/asset_tools_panel.h"
 #include "backup/backup_panel.h"
 #include "bulletin/news_panel.h"
+#include "catalogue/catalogue_panel.h"
 #include "launcher/game_bar.h"
 #include "modmaker/mod_maker_panel.h"
 #include "modmanager/mod_manager_panel.h"
@@ -166,16 +167,13 @@ void MainWindow::createPanels() {
     m_faqPanel = createPlaceholderPanel(u"Frame22"_s);
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolderText(), this);
     m_backupPanel = new BackupPanel(m_services, gameFolderText(), this);
-    m_cataloguePanel = createPlaceholderPanel(u"Frame2"_s);
+    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
     m_serverPanel = createPlaceholderPanel(u"Frame8"_s);
     m_aboutPanel = new AboutPanel(m_services, this);
 
-    // The catalogue panel's own option box, until that panel is in place.
-    m_webOptionBox = new QCheckBox(u"使用内置浏览(无法正常打开下载页面时用)"_s, m_cataloguePanel);
-    m_webOptionBox->setObjectName(u"Check3"_s);
-    twips::place(m_webOptionBox, 120, 6240, 4335, 255);
+    m_webOptionBox = m_cataloguePanel->webOptionBox();
 
     // Front to back: the news panel is in front at start.
     const QList<QWidget*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
@@ -271,7 +269,7 @@ void MainWindow::connectMenu() {
         connect(menuButton(name), &QPushButton::clicked, this, action);
     };
     onClick(u"Command27"_s, [this] { m_newsPanel->openPanel(); });
-    onClick(u"Command1"_s, [this] { showPanel(m_cataloguePanel); });
+    onClick(u"Command1"_s, [this] { m_cataloguePanel->openPanel(); });
     onClick(u"Command2"_s, [this] { m_modManagerPanel->openPanel(); });
     onClick(u"Command38"_s, [this] { m_modMakerPanel->openPanel(); });
     onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });

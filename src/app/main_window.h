@@ -9,6 +9,7 @@
 #include <functional>
 
 class AboutPanel;
+class CataloguePanel;
 class BackupPanel;
 class ModMakerPanel;
 class AssetToolsPanel;
@@ -90,7 +91,7 @@ private:
     QFrame* m_faqPanel = nullptr;                 // Frame22
     ModMakerPanel* m_modMakerPanel = nullptr;     // Frame23
     BackupPanel* m_backupPanel = nullptr;         // Frame11
-    QFrame* m_cataloguePanel = nullptr;           // Frame2
+    CataloguePanel* m_cataloguePanel = nullptr;   // Frame2
     AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
     ModManagerPanel* m_modManagerPanel = nullptr; // Frame7
     QFrame* m_serverPanel = nullptr;              // Frame8

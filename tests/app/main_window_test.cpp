@@ -235,8 +235,7 @@ void MainWindowTest::controlsStandWhereTheDesignPutsThem_data() {
     row(u"Label44"_s, u"Frame10"_s, {5520, 6120, -1, 0}, u"Steam"_s);
     row(u"Command28"_s, u"Frame10"_s, {7080, 6120, 975, 255}, u"Refresh"_s);
     row(u"Check4"_s, u"Frame10"_s, {8280, 6120, 2295, 255}, u"下次启动时不读取资讯"_s);
-    // The catalogue panel's option box and the About panel.
-    row(u"Check3"_s, u"Frame2"_s, {120, 6240, -1, 0}, u"使用内置浏览(无法正常打开下载页面时用)"_s);
+    // The About panel.
     row(u"Image2"_s, u"Frame18"_s, {7680, 2880, 2415, 3015});
 }
 
