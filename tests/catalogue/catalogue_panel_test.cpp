@@ -148,7 +148,9 @@ void CataloguePanelTest::openingListsTheModsAndTheUpdateTime() {
 
     QCOMPARE(m_services->probedHosts, QStringList{u"127.0.0.1"_s});
     QCOMPARE(m_server->requestCount(kPage), 2);
-    QCOMPARE(entries(modList()), (QStringList{u"Glowmoss Lamps"_s, u"Tidewright Forge"_s}));
+    QCOMPARE(entries(modList()),
+             (QStringList{u"Glowmoss Lamps"_s, u"Tidewright Forge"_s, u"Starlit Banners"_s,
+                          u"Hollow Moon Outfits"_s, u"Cinder Rail Carts"_s}));
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：2014年4月2日"_s);
     QCOMPARE(entries(versionList()), QStringList{u"请先在左侧选择MOD"_s});
     QCOMPARE(captions(), kBareCaptions);

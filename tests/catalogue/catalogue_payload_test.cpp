@@ -35,10 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OnlyATagHasNoLines", u"<br />"_s, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CataloguePage, WorkedExampleGivesUpdateTimeAndModList) {
+TEST(CataloguePage, FixturePageGivesUpdateTimeAndModList) {
     const QString page = fixture::bulletinPageText();
     EXPECT_EQ(updateTimeOf(page), u"2014年4月2日"_s);
-    EXPECT_EQ(modListOf(page), (QStringList{u"Glowmoss Lamps"_s, u"Tidewright Forge"_s}));
+    EXPECT_EQ(modListOf(page),
+              (QStringList{u"Glowmoss Lamps"_s, u"Tidewright Forge"_s, u"Starlit Banners"_s,
+                           u"Hollow Moon Outfits"_s, u"Cinder Rail Carts"_s}));
 }
 
 TEST(CataloguePage, MissingOrSingleMarkers) {

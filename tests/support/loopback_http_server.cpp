@@ -32,6 +32,7 @@ void LoopbackHttpServer::onConnection() {
             const QString path =
                 requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
             m_requests << path;
+            emit requestReceived(path);
             answer(socket, path);
         });
     }

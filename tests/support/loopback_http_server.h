@@ -18,9 +18,9 @@ public:
         QByteArray body;
         QByteArray contentType = "text/html; charset=gb2312";
         int delayMs = 0;
-        bool stall = false;      // send the headers and body, then nothing more
-        bool breakOff = false;   // send the headers and body, then close early
-        QByteArray redirectTo;   // a Location for a 302
+        bool stall = false;    // send the headers and body, then nothing more
+        bool breakOff = false; // send the headers and body, then close early
+        QByteArray redirectTo; // a Location for a 302
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
@@ -40,6 +40,10 @@ public:
     // Requests received, by path, in order of arrival.
     const QStringList& requests() const { return m_requests; }
     int requestCount(const QString& path) const { return int(m_requests.count(path)); }
+
+signals:
+    // A request for path has arrived and is about to be answered.
+    void requestReceived(const QString& path);
 
 private:
     void onConnection();
