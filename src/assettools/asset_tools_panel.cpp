@@ -1,0 +1,403 @@
+#include "assettools/asset_tools_panel.h"
+
+#include "assettools/pack_job.h"
+#include "assettools/unpack_job.h"
+#include "platform/desktop_services.h"
+#include "platform/paths.h"
+#include "ui/keyboard_lock.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+using assettools::Tool;
+using assettools::ToolKind;
+using assettools::ToolSet;
+
+namespace {
+
+const QString kArchivePrompt = u"请按右侧按钮选择PAK或MODPAK格式文件"_s;
+const QString kUnpackFolderPrompt = u"请按右侧按钮选择拆出文件的位置存放文件夹"_s;
+const QString kPackSourcePrompt = u"请按右侧按钮选择需要封装的文件夹"_s;
+const QString kPackFolderPrompt = u"请按右侧按钮选择封装的文件存放的文件夹"_s;
+
+const QString kChooseFileMessage = u"请选择文件"_s;
+const QString kChooseFolderMessage = u"请选择目录"_s;
+const QString kEnterSaveNameMessage = u"请输入保存名字"_s;
+
+const QString kUnpackButton = u"一键拆包"_s;
+const QString kPackButton = u"一键封包"_s;
+const QString kUnpacking = u"拆包中.."_s;
+const QString kUnpacked = u"拆包完成.."_s;
+const QString kPacking = u"封包中.."_s;
+const QString kPacked = u"封包完成.."_s;
+const QString kOpenFolderWhenDone = u"完成后打开输出目录"_s;
+const QString kChooseFolderButton = u"选择目录"_s;
+const QString kOutputFolderLabel = u"输出目录："_s;
+const QString kFormatFrame = u"格式："_s;
+const QString kVersionFrame = u"版本："_s;
+
+const QString kArchivePickerTitle = u"请选择要拆包的文件"_s;
+const QString kUnpackFolderPickerTitle = u"请选择拆出文件的位置存放文件夹："_s;
+const QString kPackSourcePickerTitle = u"请选择需要封装的文件夹："_s;
+const QString kPackFolderPickerTitle = u"请选择封装的文件保存的位置："_s;
+
+// ".pak" comes last so that the two established filters keep their places;
+// without it the ".pak" archives the frame promises to unpack could not be
+// picked at all.
+const QList<FileFilter> kArchiveFilters{
+    {u"MOD文件(*.mod)"_s, u"*.mod"_s},
+    {u"MODPAK文件(*.modpak)"_s, u"*.modpak"_s},
+    {u"PAK文件(*.pak)"_s, u"*.pak"_s},
+};
+
+template <typename Control> Control* named(Control* control, const QString& name) {
+    control->setObjectName(name);
+    return control;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                 const QColor& colour = QColor()) {
+    auto* label = named(new QLabel(text, parent), name);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    label->adjustSize();
+    twips::move(label, left, top);
+    return label;
+}
+
+QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                    int width, int height) {
+    auto* frame = named(new QGroupBox(caption, parent), name);
+    twips::place(frame, left, top, width, height);
+    return frame;
+}
+
+// A box that only a picker fills.
+QLineEdit* addPathBox(QWidget* parent, const QString& name, const QString& prompt, int left,
+                      int top, int width) {
+    auto* box = named(new QLineEdit(prompt, parent), name);
+    KeyboardLock::install(box);
+    twips::place(box, left, top, width, 270);
+    return box;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                       int top, int width, int height) {
+    auto* button = named(new QPushButton(caption, parent), name);
+    button->setEnabled(false);
+    twips::place(button, left, top, width, height);
+    return button;
+}
+
+QCheckBox* addTickedBox(QWidget* parent, const QString& name, const QString& caption, int left,
+                        int top, int width) {
+    auto* box = named(new QCheckBox(caption, parent), name);
+    box->setChecked(true);
+    twips::place(box, left, top, width, 255);
+    return box;
+}
+
+QRadioButton* addOption(QWidget* parent, const QString& name, const QString& caption, int left,
+                        int top, int width) {
+    auto* option = named(new QRadioButton(caption, parent), name);
+    twips::place(option, left, top, width, 255);
+    return option;
+}
+
+QRadioButton* addToolOption(QWidget* parent, const QString& name, ToolSet set, int top) {
+    auto* option = addOption(parent, name, assettools::missingCaption(set), 240, top, 1695);
+    option->setEnabled(false);
+    return option;
+}
+
+void setStatus(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& programFolder,
+                                 QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_programFolder(programFolder)
+    , m_unpackJob(new UnpackJob(services, this))
+    , m_packJob(new PackJob(
+          services, [this] { return m_packOpenFolderBox->isChecked(); }, this)) {
+    setObjectName(u"Frame9"_s);
+    twips::place(this, 2400, 360, 10575, 6495);
+    setFixedSize(size());
+    setAutoFillBackground(true);
+    createControls();
+    connectControls();
+}
+
+void AssetToolsPanel::createControls() {
+    createUnpackFrame();
+    createPackFrame();
+}
+
+void AssetToolsPanel::createUnpackFrame() {
+    QGroupBox* frame = addFrame(this, u"Frame12"_s, u"拆包"_s, 120, 240, 10335, 2895);
+    addLabel(frame, u"Label36"_s, u"选择文件："_s, 240, 480);
+    m_archiveBox = addPathBox(frame, u"Text5"_s, kArchivePrompt, 1200, 440, 7695);
+    m_chooseArchiveButton = addButton(frame, u"Command21"_s, u"选择文件"_s, 9120, 400, 975, 300);
+    addLabel(frame, u"Label49"_s, kOutputFolderLabel, 240, 960);
+    m_unpackFolderBox = addPathBox(frame, u"Text6"_s, kUnpackFolderPrompt, 1200, 920, 7695);
+    m_chooseUnpackFolderButton =
+        addButton(frame, u"Command22"_s, kChooseFolderButton, 9120, 880, 975, 300);
+
+    QGroupBox* formats = addFrame(frame, u"Frame14"_s, kFormatFrame, 240, 1440, 2175, 1215);
+    m_pakFormatBox = addTickedBox(formats, u"Check7"_s, u"PAK"_s, 240, 360, 1695);
+    m_modpakFormatBox = addTickedBox(formats, u"Check8"_s, u"MODPAK"_s, 240, 720, 1695);
+
+    QGroupBox* versions = addFrame(frame, u"Frame15"_s, kVersionFrame, 2640, 1440, 2175, 1215);
+    m_unpacker95Option = addToolOption(versions, u"Option3"_s, ToolSet::Set95, 360);
+    m_unpacker96Option = addToolOption(versions, u"Option4"_s, ToolSet::Set96, 720);
+
+    addLabel(frame, u"Label62"_s, u"注意：路径和文件名中不能含有中文和特殊符号！"_s, 5040, 1440,
+             QColor(255, 0, 0));
+    m_unpackButton =
+        addButton(frame, u"Command25"_s, kUnpackButton + u"[!]"_s, 6960, 1800, 1455, 495);
+    m_unpackStatus = addLabel(frame, u"Label64"_s, QString(), 5040, 2520);
+    m_unpackOpenFolderBox = addTickedBox(frame, u"Check5"_s, kOpenFolderWhenDone, 8160, 2520, 2055);
+}
+
+void AssetToolsPanel::createPackFrame() {
+    QGroupBox* frame = addFrame(this, u"Frame13"_s, u"封包"_s, 120, 3360, 10335, 2895);
+    addLabel(frame, u"Label50"_s, u"选择目录："_s, 240, 435);
+    m_packSourceBox = addPathBox(frame, u"Text7"_s, kPackSourcePrompt, 1200, 405, 7695);
+    m_choosePackSourceButton =
+        addButton(frame, u"Command23"_s, kChooseFolderButton, 9120, 360, 975, 300);
+    addLabel(frame, u"Label51"_s, kOutputFolderLabel, 240, 915);
+    m_packFolderBox = addPathBox(frame, u"Text8"_s, kPackFolderPrompt, 1200, 885, 5175);
+    addLabel(frame, u"Label95"_s, u"保存名字："_s, 6480, 915);
+    m_saveNameBox = named(new QLineEdit(frame), u"Text19"_s);
+    twips::place(m_saveNameBox, 7440, 885, 1455, 270);
+    m_choosePackFolderButton =
+        addButton(frame, u"Command24"_s, kChooseFolderButton, 9120, 840, 975, 300);
+
+    QGroupBox* formats = addFrame(frame, u"Frame16"_s, kFormatFrame, 240, 1395, 2175, 1215);
+    m_pakOption = addOption(formats, u"Option1"_s, u"PAK"_s, 120, 360, 1815);
+    m_pakOption->setChecked(true);
+    m_modpakOption = addOption(formats, u"Option2"_s, u"MODPAK"_s, 120, 720, 1935);
+
+    QGroupBox* versions = addFrame(frame, u"Frame17"_s, kVersionFrame, 2640, 1395, 2175, 1215);
+    m_packer95Option = addToolOption(versions, u"Option7"_s, ToolSet::Set95, 360);
+    m_packer96Option = addToolOption(versions, u"Option8"_s, ToolSet::Set96, 720);
+
+    addLabel(frame, u"Label63"_s, u"注意：路径和文件夹名中不能含有中文和特殊符号！"_s, 5040, 1440,
+             QColor(255, 0, 0));
+    m_packButton = addButton(frame, u"Command26"_s, kPackButton + u"[!]"_s, 6960, 1800, 1455, 495);
+    m_packStatus = addLabel(frame, u"Label65"_s, QString(), 5040, 2520);
+    m_packOpenFolderBox = addTickedBox(frame, u"Check6"_s, kOpenFolderWhenDone, 8160, 2520, 2055);
+}
+
+void AssetToolsPanel::connectControls() {
+    connect(m_pakFormatBox, &QCheckBox::clicked, this, [this] { keepTicked(m_pakFormatBox); });
+    connect(m_modpakFormatBox, &QCheckBox::clicked, this,
+            [this] { keepTicked(m_modpakFormatBox); });
+    connect(m_unpackOpenFolderBox, &QCheckBox::clicked, this,
+            [this] { mirrorOpenFolder(m_unpackOpenFolderBox); });
+    connect(m_packOpenFolderBox, &QCheckBox::clicked, this,
+            [this] { mirrorOpenFolder(m_packOpenFolderBox); });
+
+    connect(m_chooseArchiveButton, &QPushButton::clicked, this, &AssetToolsPanel::chooseArchive);
+    connect(m_chooseUnpackFolderButton, &QPushButton::clicked, this,
+            &AssetToolsPanel::chooseUnpackFolder);
+    connect(m_unpackButton, &QPushButton::clicked, this, &AssetToolsPanel::startUnpack);
+    connect(m_unpackJob, &UnpackJob::toolRunning, this, &AssetToolsPanel::showUnpackBusy);
+    connect(m_unpackJob, &UnpackJob::toolEnded, this, &AssetToolsPanel::finishUnpack);
+
+    connect(m_choosePackSourceButton, &QPushButton::clicked, this,
+            &AssetToolsPanel::choosePackSource);
+    connect(m_choosePackFolderButton, &QPushButton::clicked, this,
+            &AssetToolsPanel::choosePackFolder);
+    connect(m_packButton, &QPushButton::clicked, this, &AssetToolsPanel::startPack);
+    connect(m_packJob, &PackJob::toolRunning, this, &AssetToolsPanel::showPackBusy);
+    connect(m_packJob, &PackJob::toolEnded, this, &AssetToolsPanel::finishPack);
+}
+
+void AssetToolsPanel::openPanel() {
+    raise();
+    detectToolSets();
+}
+
+// A missing tool changes nothing: detection never takes back what an earlier
+// opening found.
+void AssetToolsPanel::detectToolSets() {
+    for (const Tool tool : assettools::kDetectionOrder)
+        if (m_services.FileExists(assettools::toolPath(m_programFolder, tool)))
+            enableFoundTool(tool);
+}
+
+void AssetToolsPanel::enableFoundTool(Tool tool) {
+    QRadioButton* option = optionFor(tool);
+    option->setText(assettools::foundCaption(tool.set));
+    option->setEnabled(true);
+    option->setChecked(true);
+    if (tool.kind == ToolKind::Unpacker) {
+        m_chooseArchiveButton->setEnabled(true);
+        m_chooseUnpackFolderButton->setEnabled(true);
+        m_unpackButton->setText(kUnpackButton);
+        m_unpackButton->setEnabled(true);
+    } else {
+        m_choosePackSourceButton->setEnabled(true);
+        m_choosePackFolderButton->setEnabled(true);
+        m_packButton->setText(kPackButton);
+        m_packButton->setEnabled(true);
+    }
+}
+
+QRadioButton* AssetToolsPanel::optionFor(Tool tool) const {
+    if (tool.kind == ToolKind::Unpacker)
+        return tool.set == ToolSet::Set95 ? m_unpacker95Option : m_unpacker96Option;
+    return tool.set == ToolSet::Set95 ? m_packer95Option : m_packer96Option;
+}
+
+// The tool of the selected option, or nothing when no option is selected.
+QString AssetToolsPanel::selectedToolPath(ToolKind kind) const {
+    for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96})
+        if (optionFor({set, kind})->isChecked())
+            return assettools::toolPath(m_programFolder, {set, kind});
+    return QString();
+}
+
+void AssetToolsPanel::enableIfFound(QRadioButton* option, ToolSet set) {
+    if (option->text() == assettools::foundCaption(set))
+        option->setEnabled(true);
+}
+
+// Both formats are always accepted; the boxes only say so.
+void AssetToolsPanel::keepTicked(QCheckBox* box) {
+    box->setChecked(true);
+}
+
+// The two open-folder boxes are one setting shown in both frames.
+void AssetToolsPanel::mirrorOpenFolder(QCheckBox* clicked) {
+    const Qt::CheckState state = clicked->checkState();
+    if (state == Qt::PartiallyChecked)
+        return;
+    m_unpackOpenFolderBox->setCheckState(state);
+    m_packOpenFolderBox->setCheckState(state);
+}
+
+void AssetToolsPanel::chooseArchive() {
+    if (const auto file = m_services.PickFile(kArchiveFilters, kArchivePickerTitle))
+        m_archiveBox->setText(*file);
+}
+
+void AssetToolsPanel::chooseUnpackFolder() {
+    if (const auto folder = m_services.PickFolder(kUnpackFolderPickerTitle))
+        m_unpackFolderBox->setText(assettools::unpackOutputFolder(*folder));
+}
+
+void AssetToolsPanel::startUnpack() {
+    if (m_archiveBox->text() == kArchivePrompt) {
+        m_services.ShowMessage(kChooseFileMessage);
+        return;
+    }
+    if (m_unpackFolderBox->text() == kUnpackFolderPrompt) {
+        m_services.ShowMessage(kChooseFolderMessage);
+        return;
+    }
+    m_services.MakeFolder(m_unpackFolderBox->text());
+    m_unpackJob->start(selectedToolPath(ToolKind::Unpacker), m_archiveBox->text(),
+                       m_unpackFolderBox->text());
+}
+
+void AssetToolsPanel::showUnpackBusy() {
+    setStatus(m_unpackStatus, kUnpacking);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_archiveBox, m_chooseArchiveButton, m_unpackFolderBox, m_chooseUnpackFolderButton,
+             m_pakFormatBox, m_modpakFormatBox, m_unpacker95Option, m_unpacker96Option,
+             m_unpackButton})
+        control->setEnabled(false);
+}
+
+void AssetToolsPanel::finishUnpack() {
+    setStatus(m_unpackStatus, kUnpacked);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_archiveBox, m_chooseArchiveButton, m_unpackFolderBox, m_chooseUnpackFolderButton,
+             m_pakFormatBox, m_modpakFormatBox})
+        control->setEnabled(true);
+    enableIfFound(m_unpacker95Option, ToolSet::Set95);
+    enableIfFound(m_unpacker96Option, ToolSet::Set96);
+    m_unpackButton->setEnabled(true);
+    if (m_unpackOpenFolderBox->isChecked())
+        m_services.OpenFolderWindow(m_unpackFolderBox->text() + QDir::separator());
+}
+
+void AssetToolsPanel::choosePackSource() {
+    if (const auto folder = m_services.PickFolder(kPackSourcePickerTitle))
+        m_packSourceBox->setText(*folder);
+}
+
+void AssetToolsPanel::choosePackFolder() {
+    if (const auto folder = m_services.PickFolder(kPackFolderPickerTitle))
+        m_packFolderBox->setText(assettools::packOutputFolder(*folder));
+}
+
+void AssetToolsPanel::startPack() {
+    const QString sourceFolder = m_packSourceBox->text();
+    const QString outputFolder = m_packFolderBox->text();
+    if (sourceFolder == kPackSourcePrompt || outputFolder == kPackFolderPrompt) {
+        m_services.ShowMessage(kChooseFolderMessage);
+        return;
+    }
+    if (m_saveNameBox->text().isEmpty()) {
+        m_services.ShowMessage(kEnterSaveNameMessage);
+        return;
+    }
+    if (m_pakOption->isChecked()) {
+        m_saveNameBox->setText(assettools::withArchiveExtension(m_saveNameBox->text(),
+                                                                assettools::ArchiveFormat::Pak));
+    } else if (m_modpakOption->isChecked()) {
+        m_saveNameBox->setText(assettools::withArchiveExtension(m_saveNameBox->text(),
+                                                                assettools::ArchiveFormat::Modpak));
+        renameDescriptionFile(sourceFolder);
+    }
+    m_packJob->start(selectedToolPath(ToolKind::Packer), sourceFolder,
+                     outputFolder + m_saveNameBox->text(), outputFolder);
+}
+
+// A MODPAK carries its description as "pak.modinfo". The rename never replaces
+// a file, so an existing "pak.modinfo" is kept and nothing is lost.
+void AssetToolsPanel::renameDescriptionFile(const QString& sourceFolder) {
+    const QString name = assettools::descriptionFileToRename(
+        m_services.ListFiles(paths::join(sourceFolder, u"*.modinfo"_s)));
+    if (!name.isEmpty())
+        m_services.RenamePath(paths::join(sourceFolder, name),
+                              paths::join(sourceFolder, assettools::kPackedDescriptionName));
+}
+
+void AssetToolsPanel::showPackBusy() {
+    setStatus(m_packStatus, kPacking);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_packSourceBox, m_choosePackSourceButton, m_packFolderBox, m_choosePackFolderButton,
+             m_pakOption, m_modpakOption, m_packer95Option, m_packer96Option, m_packButton})
+        control->setEnabled(false);
+}
+
+void AssetToolsPanel::finishPack() {
+    setStatus(m_packStatus, kPacked);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_packSourceBox, m_choosePackSourceButton, m_packFolderBox,
+                                         m_choosePackFolderButton, m_pakOption, m_modpakOption})
+        control->setEnabled(true);
+    enableIfFound(m_packer95Option, ToolSet::Set95);
+    enableIfFound(m_packer96Option, ToolSet::Set96);
+    m_packButton->setEnabled(true);
+}

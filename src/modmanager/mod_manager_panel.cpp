@@ -1,0 +1,183 @@
+#include "modmanager/mod_manager_panel.h"
+
+#include "modmanager/mod_lists.h"
+#include "platform/desktop_services.h"
+#include "platform/paths.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLoading = u"读取中..."_s;
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                 const QColor& colour = QColor()) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    label->adjustSize();
+    twips::move(label, left, top);
+    return label;
+}
+
+QListWidget* addList(QWidget* parent, const QString& name, int left, int top) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->addItem(kLoading);
+    twips::place(list, left, top, 3375, 4380);
+    return list;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, int left,
+                       int top) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    twips::place(button, left, top, 855, 375);
+    return button;
+}
+
+QString selectedName(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void selectFirst(QListWidget* list) {
+    if (list->count() > 0)
+        list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+} // namespace
+
+ModManagerPanel::ModManagerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+                                 QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_gameFolder(std::move(gameFolder)) {
+    setObjectName(u"Frame7"_s);
+    twips::place(this, 2400, 360, 10575, 6495);
+    setFixedSize(size());
+    setAutoFillBackground(true);
+    createControls();
+    connectControls();
+}
+
+void ModManagerPanel::createControls() {
+    addLabel(this, u"Label20"_s, u"启用的MOD"_s, 2400, 480);
+    m_enabledList = addList(this, u"List4"_s, 1200, 720);
+    addLabel(this, u"Label38"_s, u"停用的MOD"_s, 7080, 480);
+    m_disabledList = addList(this, u"List5"_s, 5880, 720);
+
+    m_disableButton = addButton(this, u"Command17"_s, u"停用>>"_s, 4800, 2040);
+    m_enableButton = addButton(this, u"Command18"_s, u"<<启用"_s, 4800, 2640);
+    m_deleteButton = addButton(this, u"Command19"_s, u">删除<"_s, 4800, 3600);
+
+    addLabel(this, u"Label41"_s, u"警告："_s, 4680, 4080);
+    addLabel(this, u"Label42"_s, u"删除不可还原"_s, 4680, 4320);
+    addLabel(this, u"Label43"_s, u"请谨慎操作！"_s, 4680, 4560);
+    addLabel(
+        this, u"Label39"_s,
+        u"注意：停用MOD前，请关闭游戏并确认你已经清理了该MOD的相关物品，否则造成的一切后果由你自己承担！"_s,
+        1200, 5400, QColor(255, 0, 0));
+    addLabel(
+        this, u"Label40"_s,
+        u"建议：停用MOD前，请备份player和universe文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s,
+        1200, 5760, QColor(0, 0, 255));
+    addLabel(
+        this, u"Label68"_s,
+        u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s,
+        1200, 6120, QColor(255, 0, 255));
+}
+
+void ModManagerPanel::connectControls() {
+    connect(m_enabledList, &QListWidget::itemSelectionChanged, this,
+            [this] { keepSingleSelection(m_enabledList, m_disabledList); });
+    connect(m_disabledList, &QListWidget::itemSelectionChanged, this,
+            [this] { keepSingleSelection(m_disabledList, m_enabledList); });
+    connect(m_disableButton, &QPushButton::clicked, this, &ModManagerPanel::disableMod);
+    connect(m_enableButton, &QPushButton::clicked, this, &ModManagerPanel::enableMod);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ModManagerPanel::deleteMod);
+}
+
+void ModManagerPanel::openPanel() {
+    refreshModLists();
+}
+
+void ModManagerPanel::refreshModLists() {
+    const QString gameFolder = m_gameFolder();
+    if (!game::isChosen(gameFolder)) {
+        m_services.ShowMessage(game::kChooseFolderFirst);
+        return;
+    }
+    fillList(m_enabledList, game::modsFolder(gameFolder));
+    fillList(m_disabledList, game::disabledModsFolder(gameFolder));
+    selectFirst(m_disabledList);
+    selectFirst(m_enabledList);
+    raise();
+}
+
+void ModManagerPanel::fillList(QListWidget* list, const QString& folder) {
+    list->clear();
+    m_services.MakeFolder(folder);
+    list->addItems(modlists::modEntries(m_services.ListSubfolders(folder),
+                                        m_services.ListFiles(paths::join(folder, QString()))));
+}
+
+// At most one entry of the two lists is selected.
+void ModManagerPanel::keepSingleSelection(QListWidget* changed, QListWidget* other) {
+    if (!changed->selectedItems().isEmpty())
+        other->clearSelection();
+}
+
+void ModManagerPanel::disableMod() {
+    const QString gameFolder = m_gameFolder();
+    moveEntry(game::modsFolder(gameFolder), selectedName(m_enabledList),
+              game::disabledModsFolder(gameFolder));
+    refreshModLists();
+    selectFirst(m_enabledList);
+}
+
+void ModManagerPanel::enableMod() {
+    const QString gameFolder = m_gameFolder();
+    moveEntry(game::disabledModsFolder(gameFolder), selectedName(m_disabledList),
+              game::modsFolder(gameFolder));
+    refreshModLists();
+    selectFirst(m_disabledList);
+}
+
+void ModManagerPanel::deleteMod() {
+    const QString gameFolder = m_gameFolder();
+    deleteEntry(game::modsFolder(gameFolder), selectedName(m_enabledList));
+    deleteEntry(game::disabledModsFolder(gameFolder), selectedName(m_disabledList));
+    refreshModLists();
+}
+
+// The kind of entry is not remembered, so both moves are tried: a folder goes
+// with the first, a packed file with the second. Neither replaces an entry of
+// the same name in the target, so a clash moves nothing and loses nothing.
+void ModManagerPanel::moveEntry(const QString& fromFolder, const QString& name,
+                                const QString& toFolder) {
+    if (name.isEmpty())
+        return;
+    const QString source = paths::join(fromFolder, name);
+    m_services.MoveFolder(source, paths::join(toFolder, QString()));
+    m_services.RenamePath(source, paths::join(toFolder, name));
+}
+
+void ModManagerPanel::deleteEntry(const QString& folder, const QString& name) {
+    if (name.isEmpty())
+        return;
+    const QString path = paths::join(folder, name);
+    m_services.DeleteFolder(path);
+    if (!modlists::looksLikePattern(name))
+        m_services.RemoveFile(path);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "launcher/game_installation.h"
+
+#include <QFrame>
+
+class DesktopServices;
+class QListWidget;
+class QPushButton;
+
+// The installed MODs: the enabled ones in the game's mods folder, the disabled
+// ones in modsbak beside it. Disable and enable move a MOD between the two,
+// delete removes it; after every action both lists are read again from disk,
+// so they always show what really happened.
+class ModManagerPanel : public QFrame {
+    Q_OBJECT
+public:
+    ModManagerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+                    QWidget* parent = nullptr);
+
+    // The menu button's action: reads both lists and brings the panel to the
+    // front, or, with no game folder chosen, only asks for one.
+    void openPanel();
+
+private:
+    void createControls();
+    void connectControls();
+
+    void refreshModLists();
+    void fillList(QListWidget* list, const QString& folder);
+    void keepSingleSelection(QListWidget* changed, QListWidget* other);
+    void disableMod();
+    void enableMod();
+    void deleteMod();
+    void moveEntry(const QString& fromFolder, const QString& name, const QString& toFolder);
+    void deleteEntry(const QString& folder, const QString& name);
+
+    DesktopServices& m_services;
+    game::GameFolderText m_gameFolder;
+
+    QListWidget* m_enabledList = nullptr;
+    QListWidget* m_disabledList = nullptr;
+    QPushButton* m_disableButton = nullptr;
+    QPushButton* m_enableButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+};

@@ -1,0 +1,528 @@
+#include "assettools/asset_tools_panel.h"
+#include "fake_desktop_services.h"
+#include "platform/process_table.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kArchivePrompt = u"请按右侧按钮选择PAK或MODPAK格式文件"_s;
+const QString kUnpackFolderPrompt = u"请按右侧按钮选择拆出文件的位置存放文件夹"_s;
+const QString kPackSourcePrompt = u"请按右侧按钮选择需要封装的文件夹"_s;
+const QString kPackFolderPrompt = u"请按右侧按钮选择封装的文件存放的文件夹"_s;
+const QChar kSep = QDir::separator();
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList fileNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class AssetToolsPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void detectionWithNoToolSets();
+    void detectionWithOnlyThe95Packer();
+    void detectionSelects96OnEveryOpening();
+    void formatBoxesStayTickedAndOpenFolderIsOneSetting();
+    void pickersFillTheBoxesAndCancelChangesNothing();
+    void onlyTheSaveNameTakesTyping();
+    void startChecksStopBeforeAnyChange();
+    void unpackJobWithRealTool_data();
+    void unpackJobWithRealTool();
+    void packJobWithRealToolRenamesDescription();
+    void modpakRenameNeverOverwrites_data();
+    void modpakRenameNeverOverwrites();
+    void saveNameGetsTheExtensionOnEveryStart();
+    void cutBackOfThePackOutputEnds_data();
+    void cutBackOfThePackOutputEnds();
+
+private:
+    template <typename T> T* control(const char* name) const {
+        T* found = m_panel->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString text(const char* name) const { return control<QLineEdit>(name)->text(); }
+    bool enabled(const char* name) const { return control<QWidget>(name)->isEnabled(); }
+    void click(const char* name);
+    QString toolFolder(const QString& set) const { return m_programFolder + kSep + set; }
+    void installTool(const QString& set, const QString& fixture, const QString& name);
+    QStringList recordedArguments(const QString& set) const;
+    void release(const QString& set) const { writeFile(toolFolder(set) + kSep + u"release"_s, ""); }
+    QString path(const QString& relative) const {
+        return QDir::toNativeSeparators(m_dir->filePath(relative));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_programFolder;
+    std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<QWidget> m_window;
+    AssetToolsPanel* m_panel = nullptr;
+};
+
+void AssetToolsPanelTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_programFolder = path(u"Quill 程序"_s);
+    QVERIFY(QDir().mkpath(m_programFolder));
+    m_services = std::make_unique<FakeDesktopServices>();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(900, 600);
+    m_panel = new AssetToolsPanel(*m_services, m_programFolder, m_window.get());
+    new QFrame(m_window.get()); // another panel on top
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void AssetToolsPanelTest::cleanup() {
+    // Let every fixture tool end, so no process of these names outlives the test.
+    release(u"95"_s);
+    release(u"96"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!proctable::isRunning("asset_unpacker.exe") &&
+                                 !proctable::isRunning("asset_packer.exe"),
+                             10000);
+    m_window.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+void AssetToolsPanelTest::click(const char* name) {
+    auto* widget = control<QAbstractButton>(name);
+    QVERIFY2(widget->isEnabled(), name);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+}
+
+// fixture empty: an empty file, enough for detection.
+void AssetToolsPanelTest::installTool(const QString& set, const QString& fixture,
+                                      const QString& name) {
+    const QString target = toolFolder(set) + kSep + name;
+    QVERIFY(QDir().mkpath(toolFolder(set)));
+    if (fixture.isEmpty()) {
+        writeFile(target, "");
+        return;
+    }
+    QVERIFY(QFile::copy(fixture, target));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+QStringList AssetToolsPanelTest::recordedArguments(const QString& set) const {
+    const QJsonDocument document =
+        QJsonDocument::fromJson(readFile(toolFolder(set) + kSep + u"arguments.json"_s));
+    QStringList arguments;
+    for (const auto value : document.array())
+        arguments << value.toString();
+    return arguments;
+}
+
+void AssetToolsPanelTest::detectionWithNoToolSets() {
+    m_panel->openPanel();
+    QCOMPARE(m_window->children().last(), m_panel);
+    for (const char* name : {"Command21", "Command22", "Command23", "Command24", "Command25",
+                             "Command26", "Option3", "Option4", "Option7", "Option8"})
+        QVERIFY2(!enabled(name), name);
+    QCOMPARE(control<QPushButton>("Command25")->text(), u"一键拆包[!]"_s);
+    QCOMPARE(control<QPushButton>("Command26")->text(), u"一键封包[!]"_s);
+    QCOMPARE(control<QRadioButton>("Option3")->text(), u"(3DM)9.5以下[!]"_s);
+    QCOMPARE(control<QRadioButton>("Option8")->text(), u"(3DM)9.6以上[!]"_s);
+    for (const char* name : {"Option3", "Option4", "Option7", "Option8"})
+        QVERIFY2(!control<QRadioButton>(name)->isChecked(), name);
+}
+
+void AssetToolsPanelTest::detectionWithOnlyThe95Packer() {
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    // Tools are found by their exact place and name only.
+    installTool(u"96"_s, QString(), u"asset_packer.EXE"_s);
+    QVERIFY(QDir().mkpath(toolFolder(u"96"_s) + kSep + u"asset_unpacker.exe"_s));
+    m_panel->openPanel();
+
+    auto* option7 = control<QRadioButton>("Option7");
+    QCOMPARE(option7->text(), u"(3DM)9.5以下"_s);
+    QVERIFY(option7->isEnabled() && option7->isChecked());
+    QVERIFY(enabled("Command23") && enabled("Command24") && enabled("Command26"));
+    QCOMPARE(control<QPushButton>("Command26")->text(), u"一键封包"_s);
+    QVERIFY(!enabled("Option8"));
+    QCOMPARE(control<QRadioButton>("Option8")->text(), u"(3DM)9.6以上[!]"_s);
+    // The unpack frame stays as it started.
+    for (const char* name : {"Command21", "Command22", "Command25", "Option3", "Option4"})
+        QVERIFY2(!enabled(name), name);
+    QCOMPARE(control<QPushButton>("Command25")->text(), u"一键拆包[!]"_s);
+}
+
+void AssetToolsPanelTest::detectionSelects96OnEveryOpening() {
+    installTool(u"95"_s, QString(), u"asset_unpacker.exe"_s);
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+    QVERIFY(control<QRadioButton>("Option3")->isChecked());
+    QVERIFY(control<QRadioButton>("Option7")->isChecked());
+
+    // A set added later is found at the next opening and wins.
+    installTool(u"96"_s, QString(), u"asset_unpacker.exe"_s);
+    installTool(u"96"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+    QVERIFY(control<QRadioButton>("Option4")->isChecked());
+    QVERIFY(control<QRadioButton>("Option8")->isChecked());
+
+    click("Option3");
+    click("Option7");
+    QVERIFY(control<QRadioButton>("Option3")->isChecked());
+    QVERIFY(control<QRadioButton>("Option7")->isChecked());
+    m_panel->openPanel();
+    QVERIFY(control<QRadioButton>("Option4")->isChecked());
+    QVERIFY(control<QRadioButton>("Option8")->isChecked());
+    QVERIFY(!control<QRadioButton>("Option3")->isChecked());
+
+    // A tool removed after detection keeps its option.
+    QVERIFY(QFile::remove(toolFolder(u"96"_s) + kSep + u"asset_unpacker.exe"_s));
+    m_panel->openPanel();
+    QVERIFY(enabled("Option4"));
+    QCOMPARE(control<QRadioButton>("Option4")->text(), u"(3DM)9.6以上"_s);
+}
+
+void AssetToolsPanelTest::formatBoxesStayTickedAndOpenFolderIsOneSetting() {
+    for (const char* name : {"Check7", "Check8"}) {
+        click(name);
+        QVERIFY2(control<QCheckBox>(name)->isChecked(), name);
+    }
+    auto* check5 = control<QCheckBox>("Check5");
+    auto* check6 = control<QCheckBox>("Check6");
+    QVERIFY(check5->isChecked() && check6->isChecked());
+    click("Check6");
+    QVERIFY(!check5->isChecked() && !check6->isChecked());
+    click("Check5");
+    QVERIFY(check5->isChecked() && check6->isChecked());
+    click("Check5");
+    QVERIFY(!check5->isChecked() && !check6->isChecked());
+}
+
+void AssetToolsPanelTest::pickersFillTheBoxesAndCancelChangesNothing() {
+    installTool(u"95"_s, QString(), u"asset_unpacker.exe"_s);
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+
+    // Cancelled pickers (the script is empty) leave every box as it was.
+    for (const char* name : {"Command21", "Command22", "Command23", "Command24"})
+        click(name);
+    QCOMPARE(text("Text5"), kArchivePrompt);
+    QCOMPARE(text("Text6"), kUnpackFolderPrompt);
+    QCOMPARE(text("Text7"), kPackSourcePrompt);
+    QCOMPARE(text("Text8"), kPackFolderPrompt);
+    QCOMPARE(m_services->calls.filter(u"Pick"_s),
+             (QStringList{u"PickFile 请选择要拆包的文件"_s,
+                          u"PickFolder 请选择拆出文件的位置存放文件夹："_s,
+                          u"PickFolder 请选择需要封装的文件夹："_s,
+                          u"PickFolder 请选择封装的文件保存的位置："_s}));
+    const QList<FileFilter> filters = m_services->fileFilters.last();
+    QCOMPARE(filters.size(), 3);
+    QCOMPARE(filters[0].description, u"MOD文件(*.mod)"_s);
+    QCOMPARE(filters[0].pattern, u"*.mod"_s);
+    QCOMPARE(filters[1].description, u"MODPAK文件(*.modpak)"_s);
+    QCOMPARE(filters[1].pattern, u"*.modpak"_s);
+    QCOMPARE(filters[2].description, u"PAK文件(*.pak)"_s);
+    QCOMPARE(filters[2].pattern, u"*.pak"_s);
+
+    const QString archive = path(u"assets/packed.pak"_s);
+    const QString work = path(u"Work"_s);
+    m_services->nextFiles.push_back(archive);
+    click("Command21");
+    QCOMPARE(text("Text5"), archive);
+
+    // The suffix goes onto the picked folder, never onto the box's old text.
+    m_services->nextFolders = {work, work, QDir::rootPath()};
+    click("Command22");
+    QCOMPARE(text("Text6"), work + kSep + u"unpacker"_s);
+    click("Command22");
+    QCOMPARE(text("Text6"), work + kSep + u"unpacker"_s);
+    click("Command22");
+    QCOMPARE(text("Text6"), QDir::toNativeSeparators(QDir::rootPath()) + u"unpacker"_s);
+
+    m_services->nextFolders = {work, work, QDir::toNativeSeparators(QDir::rootPath())};
+    click("Command23");
+    QCOMPARE(text("Text7"), work);
+    click("Command24");
+    QCOMPARE(text("Text8"), work + kSep);
+    click("Command24");
+    QCOMPARE(text("Text8"), QDir::toNativeSeparators(QDir::rootPath()) + kSep);
+
+    // Cancelling after a choice keeps the choice.
+    click("Command21");
+    click("Command22");
+    QCOMPARE(text("Text5"), archive);
+    QCOMPARE(text("Text6"), QDir::toNativeSeparators(QDir::rootPath()) + u"unpacker"_s);
+}
+
+void AssetToolsPanelTest::onlyTheSaveNameTakesTyping() {
+    for (const char* name : {"Text5", "Text6", "Text7", "Text8"}) {
+        auto* box = control<QLineEdit>(name);
+        const QString before = box->text();
+        QTest::keyClicks(box, u"abc"_s);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), before);
+    }
+    QTest::keyClicks(control<QLineEdit>("Text19"), u"MyMod"_s);
+    QCOMPARE(text("Text19"), u"MyMod"_s);
+}
+
+void AssetToolsPanelTest::startChecksStopBeforeAnyChange() {
+    installTool(u"95"_s, QString(), u"asset_unpacker.exe"_s);
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+    const QString source = path(u"My Mod"_s);
+    writeFile(source + kSep + u"a.modinfo"_s, "a");
+    const QString output = path(u"Out"_s);
+
+    click("Command25");
+    m_services->nextFiles.push_back(path(u"x.modpak"_s));
+    click("Command21");
+    click("Command25");
+    QCOMPARE(m_services->messageTexts(), (QStringList{u"请选择文件"_s, u"请选择目录"_s}));
+
+    m_services->messages.clear();
+    click("Command26");
+    m_services->nextFolders = {source, output};
+    click("Command23");
+    click("Command26");
+    click("Command24");
+    click("Option2"); // MODPAK, which would rename the description file
+    click("Command26");
+    QCOMPARE(m_services->messageTexts(),
+             (QStringList{u"请选择目录"_s, u"请选择目录"_s, u"请输入保存名字"_s}));
+
+    QCOMPARE(text("Text19"), QString());
+    QCOMPARE(fileNames(source), QStringList{u"a.modinfo"_s});
+    QVERIFY(m_services->startedPrograms.isEmpty());
+    QVERIFY(m_services->calls.filter(u"MakeFolder"_s).isEmpty());
+    QVERIFY(!control<QTimer>("Timer4")->isActive());
+    QVERIFY(!control<QTimer>("Timer5")->isActive());
+
+    // Blanks are a name.
+    control<QLineEdit>("Text19")->setText(u" "_s);
+    click("Command26");
+    QCOMPARE(m_services->messages.size(), 3);
+    QCOMPARE(text("Text19"), u" .modpak"_s);
+}
+
+void AssetToolsPanelTest::unpackJobWithRealTool_data() {
+    QTest::addColumn<bool>("clearOpenFolderWhileBusy");
+    QTest::newRow("open folder ticked") << false;
+    QTest::newRow("open folder cleared while busy") << true;
+}
+
+void AssetToolsPanelTest::unpackJobWithRealTool() {
+    QFETCH(bool, clearOpenFolderWhileBusy);
+    m_services->realProcesses = true;
+    installTool(u"95"_s, QString::fromUtf8(FIXTURE_UNPACKER), u"asset_unpacker.exe"_s);
+    m_panel->openPanel();
+
+    // Blanks, quotes and Chinese characters reach the tool intact.
+    const QString archive = path(u"my archives 中文/it's \"quoted\" 包.pak"_s);
+    writeFile(archive, "archive");
+    const QString picked = path(u"Out 输出"_s);
+    QVERIFY(QDir().mkpath(picked));
+    const QString output = picked + kSep + u"unpacker"_s;
+    m_services->nextFiles.push_back(archive);
+    m_services->nextFolders.push_back(picked);
+    click("Command21");
+    click("Command22");
+    click("Command25");
+
+    QVERIFY(QFileInfo(output).isDir()); // created before the tool runs
+    QCOMPARE(m_services->startedPrograms.size(), 1);
+    QCOMPARE(m_services->startedPrograms[0].program,
+             m_programFolder + kSep + u"95"_s + kSep + u"asset_unpacker.exe"_s);
+    QCOMPARE(m_services->startedPrograms[0].style, WindowStyle::ShowCurrent);
+
+    auto* status = control<QLabel>("Label64");
+    QTRY_COMPARE(status->text(), u"拆包中.."_s);
+    for (const char* name : {"Text5", "Command21", "Text6", "Command22", "Check7", "Check8",
+                             "Option3", "Option4", "Command25"})
+        QVERIFY2(!enabled(name), name);
+    QVERIFY(enabled("Check5"));
+    QVERIFY(control<QTimer>("Timer4")->isActive());
+    QTRY_COMPARE(recordedArguments(u"95"_s), (QStringList{archive, output}));
+
+    if (clearOpenFolderWhileBusy)
+        click("Check5");
+    release(u"95"_s);
+    QTRY_COMPARE(status->text(), u"拆包完成.."_s);
+    QVERIFY(!control<QTimer>("Timer4")->isActive());
+    for (const char* name :
+         {"Text5", "Command21", "Text6", "Command22", "Check7", "Check8", "Option3", "Command25"})
+        QVERIFY2(enabled(name), name);
+    QVERIFY(!enabled("Option4")); // its tool was never found
+    QCOMPARE(readFile(output + kSep + u"unpacked.txt"_s), archive.toUtf8());
+    QCOMPARE(m_services->openedFolders,
+             clearOpenFolderWhileBusy ? QStringList() : QStringList{output + kSep});
+}
+
+void AssetToolsPanelTest::packJobWithRealToolRenamesDescription() {
+    m_services->realProcesses = true;
+    installTool(u"96"_s, QString::fromUtf8(FIXTURE_PACKER), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+
+    const QString source = path(u"My Mod 模组"_s);
+    writeFile(source + kSep + u"a.modinfo"_s, "first");
+    writeFile(source + kSep + u"b.modinfo"_s, "second");
+    writeFile(source + kSep + u"sub"_s + kSep + u"c.modinfo"_s, "nested");
+    const QString picked = path(u"Out dir"_s);
+    QVERIFY(QDir().mkpath(picked));
+    m_services->nextFolders = {source, picked};
+    click("Command23");
+    click("Command24");
+    control<QLineEdit>("Text19")->setText(u"MyMod"_s);
+    click("Option2");
+    click("Command26");
+
+    QCOMPARE(text("Text19"), u"MyMod.modpak"_s);
+    QCOMPARE(fileNames(source), (QStringList{u"b.modinfo"_s, u"pak.modinfo"_s}));
+    QCOMPARE(readFile(source + kSep + u"pak.modinfo"_s), QByteArray("first"));
+    QCOMPARE(fileNames(source + kSep + u"sub"_s), QStringList{u"c.modinfo"_s});
+
+    auto* status = control<QLabel>("Label65");
+    QTRY_COMPARE(status->text(), u"封包中.."_s);
+    for (const char* name : {"Text7", "Command23", "Text8", "Command24", "Option1", "Option2",
+                             "Option7", "Option8", "Command26"})
+        QVERIFY2(!enabled(name), name);
+    QVERIFY(enabled("Text19") && enabled("Check6"));
+    const QString archive = picked + kSep + u"MyMod.modpak"_s;
+    QTRY_COMPARE(recordedArguments(u"96"_s), (QStringList{source, archive}));
+
+    // Editing the name now no longer touches the running job.
+    control<QLineEdit>("Text19")->setText(u"Other"_s);
+    release(u"96"_s);
+    QTRY_COMPARE(status->text(), u"封包完成.."_s);
+    QTRY_VERIFY(!control<QTimer>("Timer5")->isActive());
+    for (const char* name :
+         {"Text7", "Command23", "Text8", "Command24", "Option1", "Option2", "Option8", "Command26"})
+        QVERIFY2(enabled(name), name);
+    QVERIFY(!enabled("Option7"));
+    QCOMPARE(readFile(archive), source.toUtf8());
+    QCOMPARE(m_services->openedFolders, QStringList{picked + kSep});
+}
+
+void AssetToolsPanelTest::modpakRenameNeverOverwrites_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("no description file") << QStringList{u"x.txt"_s} << QStringList{u"x.txt"_s};
+    QTest::newRow("upper-case extension")
+        << QStringList{u"Mine.MODINFO"_s} << QStringList{u"pak.modinfo"_s};
+    QTest::newRow("pak.modinfo exists") << QStringList{u"other.modinfo"_s, u"pak.modinfo"_s}
+                                        << QStringList{u"other.modinfo"_s, u"pak.modinfo"_s};
+    QTest::newRow("PAK.modinfo exists") << QStringList{u"PAK.modinfo"_s, u"a.modinfo"_s}
+                                        << QStringList{u"PAK.modinfo"_s, u"a.modinfo"_s};
+    QTest::newRow("hidden description file")
+        << QStringList{u".h.modinfo"_s} << QStringList{u".h.modinfo"_s};
+}
+
+void AssetToolsPanelTest::modpakRenameNeverOverwrites() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+    const QString source = path(u"src"_s);
+    for (const QString& name : before)
+        writeFile(source + kSep + name, name.toUtf8());
+    m_services->nextFolders = {source, path(u"out"_s)};
+    click("Command23");
+    click("Command24");
+    control<QLineEdit>("Text19")->setText(u"m"_s);
+    click("Option2");
+    click("Command26");
+
+    QStringList expected = after;
+    expected.sort();
+    QStringList present = fileNames(source);
+    present.sort();
+    QCOMPARE(present, expected);
+    // Every content is still there: renamed, never replaced.
+    QStringList contents;
+    for (const QString& name : present)
+        contents << QString::fromUtf8(readFile(source + kSep + name));
+    contents.sort();
+    QStringList original = before;
+    original.sort();
+    QCOMPARE(contents, original);
+}
+
+void AssetToolsPanelTest::saveNameGetsTheExtensionOnEveryStart() {
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+    const QString out = path(u"out"_s);
+    m_services->nextFolders = {path(u"src"_s), out};
+    click("Command23");
+    click("Command24");
+    control<QLineEdit>("Text19")->setText(u"MyMod"_s);
+
+    const QStringList expected{u"MyMod.pak"_s, u"MyMod.pak.pak"_s, u"MyMod.pak.pak.modpak"_s};
+    for (int run = 0; run < expected.size(); ++run) {
+        if (run == 2)
+            click("Option2");
+        click("Command26");
+        QCOMPARE(text("Text19"), expected[run]);
+        QCOMPARE(m_services->startedPrograms.last().arguments,
+                 (QStringList{path(u"src"_s), out + kSep + expected[run]}));
+        // No packer runs: the first tick finishes and opens the folder.
+        QTRY_VERIFY(!control<QTimer>("Timer5")->isActive());
+        QCOMPARE(m_services->openedFolders.size(), run + 1);
+    }
+}
+
+void AssetToolsPanelTest::cutBackOfThePackOutputEnds_data() {
+    // As left by editing the box; "{out}" stands for a real folder followed by
+    // a separator.
+    QTest::addColumn<QString>("outputText");
+    QTest::addColumn<bool>("opensFolder");
+    QTest::newRow("cut back to the folder") << u"{out}part"_s << true;
+    QTest::newRow("no separator at all") << u"no-separator"_s << false;
+    QTest::newRow("emptied") << QString() << false;
+}
+
+void AssetToolsPanelTest::cutBackOfThePackOutputEnds() {
+    QFETCH(QString, outputText);
+    QFETCH(bool, opensFolder);
+    const QString folder = path(u"out"_s) + kSep;
+    outputText.replace(u"{out}"_s, folder);
+    installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
+    m_panel->openPanel();
+    m_services->nextFolders = {path(u"src"_s)};
+    click("Command23");
+    control<QLineEdit>("Text8")->setText(outputText);
+    control<QLineEdit>("Text19")->setText(u"m"_s);
+    click("Command26");
+    QTRY_VERIFY(!control<QTimer>("Timer5")->isActive());
+    QCOMPARE(control<QLabel>("Label65")->text(), u"封包完成.."_s);
+    QCOMPARE(m_services->openedFolders, opensFolder ? QStringList{folder} : QStringList());
+}
+
+QTEST_MAIN(AssetToolsPanelTest)
+#include "asset_tools_panel_test.moc"

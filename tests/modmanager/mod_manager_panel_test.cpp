@@ -1,0 +1,346 @@
+#include "fake_desktop_services.h"
+#include "launcher/game_installation.h"
+#include "modmanager/mod_manager_panel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList texts(const QListWidget* list) {
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row)
+        result << list->item(row)->text();
+    return result;
+}
+
+QString selected(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+} // namespace
+
+class ModManagerPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void placeholderAsksForFolderAndChangesNothing();
+    void missingFoldersAreCreated();
+    void vanishedGameFolderGivesEmptyListsSilently();
+    void listsFoldersThenExactCasePackedFiles();
+    void clickingOneListClearsTheOther();
+    void disableAndEnableMoveWholeEntries_data();
+    void disableAndEnableMoveWholeEntries();
+    void selectionAfterEachAction();
+    void nameClashMovesNothing_data();
+    void nameClashMovesNothing();
+    void disableReadsOnlyTheEnabledList();
+    void deleteTouchesOnlyTheSelectedSide();
+    void deleteOfPatternLikeNameKeepsOtherFiles();
+
+private:
+    QString mods(const QString& name = QString()) const;
+    QString modsbak(const QString& name = QString()) const;
+    QListWidget* list(const char* name) const;
+    void click(const char* buttonName);
+    void clickEntry(QListWidget* list, const QString& text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_gameFolder;
+    std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<QWidget> m_window;
+    ModManagerPanel* m_panel = nullptr;
+    QWidget* m_otherPanel = nullptr;
+};
+
+void ModManagerPanelTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // A blank and Chinese characters, as real install folders have.
+    m_gameFolder = QDir::toNativeSeparators(m_dir->filePath(u"Star bound 星界"_s));
+    QVERIFY(QDir().mkpath(m_gameFolder));
+    m_services = std::make_unique<FakeDesktopServices>();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(900, 600);
+    m_panel = new ModManagerPanel(
+        *m_services, [this] { return m_gameFolder; }, m_window.get());
+    // Another panel lies on top, as in the main window.
+    m_otherPanel = new QFrame(m_window.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void ModManagerPanelTest::cleanup() {
+    m_window.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+QString ModManagerPanelTest::mods(const QString& name) const {
+    const QString folder = game::modsFolder(m_gameFolder);
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
+QString ModManagerPanelTest::modsbak(const QString& name) const {
+    const QString folder = game::disabledModsFolder(m_gameFolder);
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
+QListWidget* ModManagerPanelTest::list(const char* name) const {
+    return m_panel->findChild<QListWidget*>(QString::fromLatin1(name));
+}
+
+void ModManagerPanelTest::click(const char* buttonName) {
+    auto* button = m_panel->findChild<QPushButton*>(QString::fromLatin1(buttonName));
+    QVERIFY(button);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ModManagerPanelTest::clickEntry(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    list->scrollToItem(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.first()).center());
+}
+
+void ModManagerPanelTest::placeholderAsksForFolderAndChangesNothing() {
+    m_gameFolder = game::kFolderPlaceholder;
+    m_panel->openPanel();
+    QCOMPARE(m_services->messageTexts(), QStringList{u"请选择游戏路径！"_s});
+    QCOMPARE(texts(list("List4")), QStringList{u"读取中..."_s});
+    QCOMPARE(texts(list("List5")), QStringList{u"读取中..."_s});
+    QCOMPARE(m_window->children().last(), m_otherPanel); // still in front
+    QVERIFY(!m_services->calls.join(u'\n').contains(u"MakeFolder"_s));
+}
+
+void ModManagerPanelTest::missingFoldersAreCreated() {
+    m_panel->openPanel();
+    QVERIFY(QFileInfo(mods()).isDir());
+    QVERIFY(QFileInfo(modsbak()).isDir());
+    QCOMPARE(list("List4")->count(), 0);
+    QCOMPARE(list("List5")->count(), 0);
+    QCOMPARE(m_window->children().last(), m_panel);
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void ModManagerPanelTest::vanishedGameFolderGivesEmptyListsSilently() {
+    m_gameFolder = QDir::toNativeSeparators(m_dir->filePath(u"gone/deeper"_s));
+    m_panel->openPanel();
+    QCOMPARE(list("List4")->count(), 0);
+    QCOMPARE(list("List5")->count(), 0);
+    QVERIFY(m_services->messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_gameFolder));
+}
+
+void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
+    for (const QString& folder : {u"B"_s, u"a"_s, u".hidden"_s, u"f.modpak"_s})
+        writeFile(mods(folder + u"/content.txt"_s), "x");
+    for (const QString& file : {u"x.modpak"_s, u"y.MODPAK"_s, u"readme.txt"_s, u".secret.modpak"_s})
+        writeFile(mods(file), "x");
+    writeFile(modsbak(u"old.modpak"_s), "x");
+    writeFile(modsbak(u"Old Folder/content.txt"_s), "x");
+
+    m_panel->openPanel();
+    // The listing gives folders in the Windows order (case ignored).
+    QCOMPARE(texts(list("List4")), (QStringList{u"a"_s, u"B"_s, u"f.modpak"_s, u"x.modpak"_s}));
+    QCOMPARE(texts(list("List5")), (QStringList{u"Old Folder"_s, u"old.modpak"_s}));
+    QCOMPARE(selected(list("List4")), u"a"_s);
+    QCOMPARE(selected(list("List5")), QString());
+}
+
+void ModManagerPanelTest::clickingOneListClearsTheOther() {
+    writeFile(mods(u"a/x"_s), "x");
+    writeFile(modsbak(u"b/x"_s), "x");
+    writeFile(modsbak(u"c.modpak"_s), "x");
+    m_panel->openPanel();
+
+    clickEntry(list("List5"), u"c.modpak"_s);
+    QCOMPARE(selected(list("List5")), u"c.modpak"_s);
+    QCOMPARE(selected(list("List4")), QString());
+
+    clickEntry(list("List4"), u"a"_s);
+    QCOMPARE(selected(list("List4")), u"a"_s);
+    QCOMPARE(selected(list("List5")), QString());
+}
+
+void ModManagerPanelTest::disableAndEnableMoveWholeEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file"); // a file inside the entry, or empty for a packed file
+    QTest::newRow("folder with content") << u"Frackin 宇宙"_s << u"sub/data.json"_s;
+    QTest::newRow("packed file") << u"weapons pack.modpak"_s << QString();
+}
+
+void ModManagerPanelTest::disableAndEnableMoveWholeEntries() {
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    const QString inside = file.isEmpty() ? entry : entry + u'/' + file;
+    writeFile(mods(inside), "payload");
+    m_panel->openPanel();
+
+    clickEntry(list("List4"), entry);
+    click("Command17");
+    QCOMPARE(readFile(modsbak(inside)), QByteArray("payload"));
+    QVERIFY(!QFileInfo::exists(mods(entry)));
+    QCOMPARE(texts(list("List4")), QStringList());
+    QCOMPARE(texts(list("List5")), QStringList{entry});
+
+    clickEntry(list("List5"), entry);
+    click("Command18");
+    QCOMPARE(readFile(mods(inside)), QByteArray("payload"));
+    QVERIFY(!QFileInfo::exists(modsbak(entry)));
+    QCOMPARE(texts(list("List4")), QStringList{entry});
+    QCOMPARE(texts(list("List5")), QStringList());
+}
+
+void ModManagerPanelTest::selectionAfterEachAction() {
+    for (const QString& folder : {u"a"_s, u"b"_s, u"c"_s})
+        writeFile(mods(folder + u"/x"_s), "x");
+    m_panel->openPanel();
+
+    // Disable: the first enabled entry is selected.
+    clickEntry(list("List4"), u"b"_s);
+    click("Command17");
+    QCOMPARE(texts(list("List5")), QStringList{u"b"_s});
+    QCOMPARE(selected(list("List4")), u"a"_s);
+    QCOMPARE(selected(list("List5")), QString());
+
+    clickEntry(list("List4"), u"c"_s);
+    click("Command17");
+    QCOMPARE(texts(list("List5")), (QStringList{u"b"_s, u"c"_s}));
+
+    // Enable: the first disabled entry is selected, the enabled list has none.
+    clickEntry(list("List5"), u"c"_s);
+    click("Command18");
+    QCOMPARE(texts(list("List4")), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(selected(list("List5")), u"b"_s);
+    QCOMPARE(selected(list("List4")), QString());
+
+    // Enable that empties the disabled list: the first enabled entry instead.
+    click("Command18");
+    QCOMPARE(texts(list("List5")), QStringList());
+    QCOMPARE(selected(list("List4")), u"a"_s);
+
+    // Delete: refreshed, first enabled entry selected.
+    clickEntry(list("List4"), u"b"_s);
+    click("Command19");
+    QCOMPARE(texts(list("List4")), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(selected(list("List4")), u"a"_s);
+    QVERIFY(!QFileInfo::exists(mods(u"b"_s)));
+
+    // Only the disabled list holds entries: its first one is selected.
+    click("Command17");
+    click("Command17");
+    QCOMPARE(texts(list("List4")), QStringList());
+    QCOMPARE(selected(list("List5")), u"a"_s);
+}
+
+void ModManagerPanelTest::nameClashMovesNothing_data() {
+    QTest::addColumn<bool>("disable"); // else enable
+    QTest::addColumn<QString>("sourceInside");
+    QTest::addColumn<QString>("targetInside");
+    QTest::newRow("disable folder onto folder") << true << u"m/a.txt"_s << u"m/b.txt"_s;
+    QTest::newRow("enable folder onto folder") << false << u"m/a.txt"_s << u"m/b.txt"_s;
+    QTest::newRow("disable file onto file") << true << u"m.modpak"_s << u"m.modpak"_s;
+    QTest::newRow("enable file onto file") << false << u"m.modpak"_s << u"m.modpak"_s;
+    QTest::newRow("disable folder onto file") << true << u"m.modpak/a.txt"_s << u"m.modpak"_s;
+    QTest::newRow("enable file onto folder") << false << u"m.modpak"_s << u"m.modpak/b.txt"_s;
+}
+
+void ModManagerPanelTest::nameClashMovesNothing() {
+    QFETCH(bool, disable);
+    QFETCH(QString, sourceInside);
+    QFETCH(QString, targetInside);
+    const auto source = [&](const QString& n) { return disable ? mods(n) : modsbak(n); };
+    const auto target = [&](const QString& n) { return disable ? modsbak(n) : mods(n); };
+    writeFile(source(sourceInside), "source");
+    writeFile(target(targetInside), "target");
+    m_panel->openPanel();
+    const QStringList enabledBefore = texts(list("List4"));
+    const QStringList disabledBefore = texts(list("List5"));
+    const QString entry = sourceInside.section(u'/', 0, 0);
+
+    clickEntry(list(disable ? "List4" : "List5"), entry);
+    click(disable ? "Command17" : "Command18");
+
+    QCOMPARE(readFile(source(sourceInside)), QByteArray("source"));
+    QCOMPARE(readFile(target(targetInside)), QByteArray("target"));
+    QCOMPARE(QDir(target(entry)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
+             QFileInfo(target(entry)).isDir() ? 1 : 0);
+    QCOMPARE(texts(list("List4")), enabledBefore);
+    QCOMPARE(texts(list("List5")), disabledBefore);
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
+    writeFile(mods(u"a/x"_s), "x");
+    writeFile(modsbak(u"b/x"_s), "x");
+    m_panel->openPanel();
+    clickEntry(list("List5"), u"b"_s);
+    click("Command17");
+    QVERIFY(QFileInfo::exists(mods(u"a/x"_s)));
+    QVERIFY(QFileInfo::exists(modsbak(u"b/x"_s)));
+    // Nothing was tried on the bare folder either.
+    for (const QString& call : std::as_const(m_services->calls))
+        QVERIFY2(!call.startsWith(u"MoveFolder"_s) && !call.startsWith(u"RenamePath"_s),
+                 qPrintable(call));
+}
+
+void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
+    writeFile(mods(u"same/x.txt"_s), "enabled");
+    writeFile(modsbak(u"same/x.txt"_s), "disabled");
+    writeFile(mods(u"p.modpak"_s), "enabled");
+    writeFile(modsbak(u"p.modpak"_s), "disabled");
+    m_panel->openPanel();
+
+    clickEntry(list("List4"), u"same"_s);
+    click("Command19");
+    QVERIFY(!QFileInfo::exists(mods(u"same"_s)));
+    QCOMPARE(readFile(modsbak(u"same/x.txt"_s)), QByteArray("disabled"));
+
+    clickEntry(list("List5"), u"p.modpak"_s);
+    click("Command19");
+    QVERIFY(!QFileInfo::exists(modsbak(u"p.modpak"_s)));
+    QCOMPARE(readFile(mods(u"p.modpak"_s)), QByteArray("enabled"));
+
+    QCOMPARE(texts(list("List4")), QStringList{u"p.modpak"_s});
+    QCOMPARE(texts(list("List5")), QStringList{u"same"_s});
+}
+
+// On Linux a file may be called "*.modpak"; deleting it must not take every
+// other packed MOD with it.
+void ModManagerPanelTest::deleteOfPatternLikeNameKeepsOtherFiles() {
+    writeFile(mods(u"*.modpak"_s), "odd");
+    writeFile(mods(u"keep.modpak"_s), "keep");
+    m_panel->openPanel();
+    clickEntry(list("List4"), u"*.modpak"_s);
+    click("Command19");
+    QCOMPARE(readFile(mods(u"keep.modpak"_s)), QByteArray("keep"));
+    QVERIFY(texts(list("List4")).contains(u"keep.modpak"_s));
+}
+
+QTEST_MAIN(ModManagerPanelTest)
+#include "mod_manager_panel_test.moc"
