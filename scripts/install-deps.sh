@@ -6,22 +6,39 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config          # build
   qt6-base-dev qt6-webengine-dev libgl-dev  # Qt Widgets, Network, Test, WebEngine
-  libgtest-dev                              # GoogleTest
+  libgtest-dev googletest                   # GoogleTest (built, and sources for Windows)
   fonts-noto-cjk                            # Chinese text on Linux
   xvfb xauth imagemagick                    # headless runs and screenshots
   iproute2 util-linux                       # private network namespaces in the probe tests
   clang-format
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The Windows pieces, cross-compiled and tested under Wine. Installed without
+# their recommendations (32-bit Wine, fonts, sound, Mono, Gecko), which the
+# console tests do not need.
+lean_packages=(
+  g++-mingw-w64-x86-64-posix  # mingw-w64 for 64-bit Windows, posix thread model
+  wine wine64                 # 64-bit Wine only: no i386 multiarch
+  locales                     # locale sources for the tests' code page 936
+)
+
+missing_of() {
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$package"
+    fi
+  done
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_lean < <(missing_of "${lean_packages[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_lean[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+if [ ${#missing_lean[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing_lean[@]}"
+fi

@@ -6,5 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TESTS=ON
 cmake --build build-tests -j "$(nproc)"
-cd build-tests
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2
+
+# The Windows pieces: built for Windows with mingw-w64, tested under Wine.
+cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+cmake --build build-windows -j "$(nproc)"
+ctest --test-dir build-windows --output-on-failure -j 2
+grep -h '^\[ compared \]' build-windows/Testing/Temporary/LastTest.log || true

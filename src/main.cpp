@@ -1,16 +1,22 @@
 // Builds the real services and the main window; nothing else starts here.
 
+#include "app/main_window.h"
 #include "build_config.h"
+#include "bulletin/bulletin_source.h"
+#include "platform/paths.h"
 #include "platform/system_desktop_services.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
+    // Qt WebEngine shares its OpenGL contexts with the widgets; this must be
+    // set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     SystemDesktopServices services;
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillmere"));
+    const BulletinSource bulletin{QString::fromUtf8(QUILLMERE_BULLETIN_URL),
+                                  QString::fromUtf8(QUILLMERE_PROBE_HOST)};
+    MainWindow window(services, bulletin, paths::programFolder());
     services.setDialogOwner(&window);
     window.show();
     return app.exec();

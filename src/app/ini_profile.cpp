@@ -35,7 +35,8 @@ std::vector<Line> splitLines(std::string_view content) {
         std::size_t textEnd = lf;
         if (textEnd > start && content[textEnd - 1] == '\r')
             --textEnd;
-        lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, lf + 1 - textEnd)});
+        lines.push_back(
+            {content.substr(start, textEnd - start), content.substr(textEnd, lf + 1 - textEnd)});
         start = lf + 1;
     }
     return lines;
@@ -53,15 +54,45 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
+// The first byte of a double-byte character of code page 936; its second
+// byte may look like an ASCII letter or a bracket.
+bool isLeadByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// Names match without regard to the case of ASCII letters; double-byte
+// characters must match exactly.
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (isLeadByte(a[i]) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (asciiLower(a[i]) != asciiLower(b[i])) {
             return false;
+        }
+    }
     return true;
+}
+
+// Where the last "]" of text stands, never counting the second byte of a
+// double-byte character.
+std::size_t lastCloseBracket(std::string_view text) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isLeadByte(text[i]) && i + 1 < text.size())
+            ++i;
+        else if (text[i] == ']')
+            found = i;
+    }
+    return found;
 }
 
 // The section name of a header line, or nothing for other lines.
@@ -70,24 +101,25 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     if (line.empty() || line.front() != '[')
         return std::nullopt;
     line.remove_prefix(1);
-    const std::size_t close = line.rfind(']');
-    if (close != std::string_view::npos)
-        line = line.substr(0, close);
-    return trim(line);
+    const std::size_t close = lastCloseBracket(line);
+    if (close == std::string_view::npos)
+        return std::nullopt; // "[" without "]" starts a key line, not a section
+    return trim(line.substr(0, close));
 }
 
 struct Entry {
     std::string_view name;
     std::string_view value;
+    bool hasValue;
 };
 
-// A key line: name and value around the first "="; a line without "=" is a
-// name with an empty value.
+// A key line: name and value around the first "=". A line without "=" is a
+// name without a value: a write may give it one, a read does not find it.
 Entry entryOf(std::string_view line) {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
-        return {trim(line), {}};
-    return {trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+        return {trim(line), {}, false};
+    return {trim(line.substr(0, eq)), trim(line.substr(eq + 1)), true};
 }
 
 // Where a section starts (its header line) and ends (one past its last line
@@ -142,7 +174,11 @@ std::optional<std::string> readValue(std::string_view content, std::string_view 
     const auto keyLine = findKey(lines, *span, key);
     if (!keyLine)
         return std::nullopt;
-    return std::string(unquote(entryOf(lines[*keyLine].text).value));
+    // The first line of that name decides, even when it has no value.
+    const Entry entry = entryOf(lines[*keyLine].text);
+    if (!entry.hasValue)
+        return std::nullopt;
+    return std::string(unquote(entry.value));
 }
 
 std::string writeValue(std::string_view content, std::string_view section, std::string_view key,

@@ -14,8 +14,10 @@
 namespace ini {
 
 // The value of key in section, trimmed of blanks and of one pair of matching
-// surrounding quotes; nothing when the section or the key is missing. Section
-// and key names match without regard to ASCII case; the first match counts.
+// surrounding quotes; nothing when the section or the key is missing, or when
+// the key's first line has no "=". Section and key names match without regard
+// to ASCII case (double-byte characters of code page 936 match exactly); the
+// first match counts. A "[" line without its "]" is no section header.
 std::optional<std::string> readValue(std::string_view content, std::string_view section,
                                      std::string_view key);
 

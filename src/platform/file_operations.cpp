@@ -1,6 +1,7 @@
 #include "platform/file_operations.h"
 
 #include "platform/paths.h"
+#include "platform/rename_no_replace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,13 @@ namespace {
 
 constexpr auto kVisibleOrder = QDir::Name | QDir::IgnoreCase;
 
-bool isSeparator(QChar c) { return c == u'/' || c == QDir::separator(); }
+bool isSeparator(QChar c) {
+    return c == u'/' || c == QDir::separator();
+}
 
-bool hasWildcard(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+bool hasWildcard(const QString& name) {
+    return name.contains(u'*') || name.contains(u'?');
+}
 
 // Splits "folder/name" into the folder and the last part.
 std::pair<QString, QString> splitLast(const QString& path) {
@@ -78,8 +83,8 @@ bool deleteTree(const fs::path& folder) {
 
 bool copyTree(const fs::path& source, const fs::path& destination) {
     std::error_code ec;
-    fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-             ec);
+    fs::copy(source, destination,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     return !ec;
 }
 
@@ -104,6 +109,10 @@ QStringList listFiles(const QString& pattern) {
 bool makeFolder(const QString& path) {
     std::error_code ec;
     return fs::create_directory(paths::toFsPath(withoutTrailingSeparator(path)), ec);
+}
+
+int renameNoReplace(const QString& oldPath, const QString& newPath) {
+    return nativefs::renameNoReplace(paths::toFsPath(oldPath), paths::toFsPath(newPath));
 }
 
 bool renamePath(const QString& oldPath, const QString& newPath) {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 void KeyboardLock::install(QWidget* box) {
     auto* lock = new KeyboardLock(box);
@@ -14,9 +16,18 @@ void KeyboardLock::install(QWidget* box) {
         combo->lineEdit()->installEventFilter(lock);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(box))
         area->viewport()->installEventFilter(lock);
+    // A multi-line box would type Tab as a character; let it move the focus.
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->setTabChangesFocus(true);
+    if (auto* rich = qobject_cast<QTextEdit*>(box))
+        rich->setTabChangesFocus(true);
 }
 
 bool KeyboardLock::eventFilter(QObject* watched, QEvent* event) {
+    // Text composed in an input method (Chinese typing) arrives without key
+    // presses; neither its draft nor its result may reach the box.
+    if (event->type() == QEvent::InputMethod)
+        return true;
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

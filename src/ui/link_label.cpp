@@ -1,10 +1,12 @@
 #include "ui/link_label.h"
 
+#include "ui/classic_font.h"
+
 #include <QMouseEvent>
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent) {
-    QFont linkFont(QStringLiteral("宋体"), 9);
+    QFont linkFont = ui::classicFont(9);
     linkFont.setUnderline(true);
     setFont(linkFont);
     QPalette blue = palette();

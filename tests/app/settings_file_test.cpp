@@ -1,5 +1,6 @@
 #include "app/ini_profile.h"
 #include "app/saved_settings.h"
+#include "ini_cases.h"
 #include "platform/codepage.h"
 
 #include <QDir>
@@ -9,12 +10,8 @@
 
 namespace {
 
-struct ReadCase {
-    const char* name;
-    std::string content;
-    std::string key;
-    std::optional<std::string> expected;
-};
+using inicases::ReadCase;
+using inicases::WriteCase;
 
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -23,38 +20,8 @@ TEST_P(IniRead, FindsTheValueTheProfileFunctionsWould) {
     EXPECT_EQ(ini::readValue(c.content, "option", c.key), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniRead,
-    ::testing::Values(
-        ReadCase{"Plain", "[option]\r\nWeb=1\r\n", "Web", "1"},
-        ReadCase{"KeyCaseIgnored", "[option]\r\nGAMEPATH=C:\\Game\r\n", "GamePath", "C:\\Game"},
-        ReadCase{"SectionCaseIgnored", "[OPTION]\r\nWeb=2\r\n", "Web", "2"},
-        ReadCase{"EmptyValueIsEmptyText", "[option]\r\nGamePath=\r\n", "GamePath", ""},
-        ReadCase{"MissingKey", "[option]\r\nWeb=1\r\n", "Opengl", std::nullopt},
-        ReadCase{"MissingSection", "[other]\r\nWeb=1\r\n", "Web", std::nullopt},
-        ReadCase{"EmptyFile", "", "Web", std::nullopt},
-        ReadCase{"KeyInOtherSectionOnly", "[other]\r\nWeb=1\r\n[option]\r\nX=2\r\n", "Web",
-                 std::nullopt},
-        ReadCase{"BlanksAroundTrimmed", "[option]\r\n  Web  =  1 \t\r\n", "Web", "1"},
-        ReadCase{"BlanksInsideKept", "[option]\r\nGamePath=C:\\Program Files\\SB\r\n",
-                 "GamePath", "C:\\Program Files\\SB"},
-        ReadCase{"QuotesStripped", "[option]\r\nGamePath=\"C:\\A B\"\r\n", "GamePath", "C:\\A B"},
-        ReadCase{"UnbalancedQuoteKept", "[option]\r\nGamePath=\"C:\\A\r\n", "GamePath",
-                 "\"C:\\A"},
-        ReadCase{"FirstKeyWins", "[option]\r\nWeb=1\r\nWeb=2\r\n", "Web", "1"},
-        ReadCase{"LfOnlyLines", "[option]\nWeb=1\nOpengl=0\n", "Opengl", "0"},
-        ReadCase{"CommentLineIsNotTheKey", "[option]\r\n;Web=1\r\nWeb=0\r\n", "Web", "0"},
-        ReadCase{"ValueWithEquals", "[option]\r\nServer=a=b\r\n", "Server", "a=b"},
-        ReadCase{"HeaderWithBlanks", " [ option ] \r\nWeb=1\r\n", "Web", "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct WriteCase {
-    const char* name;
-    std::string before;
-    std::string key;
-    std::string value;
-    std::string after;
-};
+INSTANTIATE_TEST_SUITE_P(Cases, IniRead, ::testing::ValuesIn(inicases::readCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
@@ -63,27 +30,8 @@ TEST_P(IniWrite, ChangesOnlyWhatItMust) {
     EXPECT_EQ(ini::writeValue(c.before, "option", c.key, c.value), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniWrite,
-    ::testing::Values(
-        WriteCase{"NewFile", "", "Server", "127.0.0.1", "[option]\r\nServer=127.0.0.1\r\n"},
-        WriteCase{"AppendsKeyAtEndOfSection", "[option]\r\nServer=a\r\n", "GamePath", "b",
-                  "[option]\r\nServer=a\r\nGamePath=b\r\n"},
-        WriteCase{"ReplacesInPlace", "[option]\r\nServer=a\r\nWeb=0\r\nTTF=1\r\n", "web", "1",
-                  "[option]\r\nServer=a\r\nWeb=1\r\nTTF=1\r\n"},
-        WriteCase{"OtherSectionsUntouched",
-                  "[first]\r\nWeb=9\r\n\r\n[option]\r\nWeb=0\r\n\r\n[last]\nx = y\n", "Web", "1",
-                  "[first]\r\nWeb=9\r\n\r\n[option]\r\nWeb=1\r\n\r\n[last]\nx = y\n"},
-        WriteCase{"NewKeyBeforeBlankLinesAndNextSection",
-                  "[option]\r\nServer=a\r\n\r\n[next]\r\nk=v\r\n", "Web", "0",
-                  "[option]\r\nServer=a\r\nWeb=0\r\n\r\n[next]\r\nk=v\r\n"},
-        WriteCase{"MissingSectionAppended", "[other]\r\nk=v", "Web", "0",
-                  "[other]\r\nk=v\r\n[option]\r\nWeb=0\r\n"},
-        WriteCase{"LastLineWithoutBreak", "[option]\r\nServer=a", "Web", "0",
-                  "[option]\r\nServer=a\r\nWeb=0\r\n"},
-        WriteCase{"EmptyValue", "[option]\r\nGamePath=x\r\n", "GamePath", "",
-                  "[option]\r\nGamePath=\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IniWrite, ::testing::ValuesIn(inicases::writeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniCut, NeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(ini::cutToBytes(std::string(300, 'a'), 255).size(), 255u);
@@ -115,7 +63,8 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndFirstWriteCreatesIt) {
     SavedSettings settings(iniPath());
     EXPECT_EQ(settings.ReadSetting(QStringLiteral("Opengl"), QStringLiteral("1")), u"1");
     settings.WriteSetting(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-    settings.WriteSetting(QStringLiteral("GamePath"), QStringLiteral("点击右侧按钮选择游戏安装目录"));
+    settings.WriteSetting(QStringLiteral("GamePath"),
+                          QStringLiteral("点击右侧按钮选择游戏安装目录"));
     settings.WriteSetting(QStringLiteral("ShowNew"), QStringLiteral("0"));
     EXPECT_EQ(bytesOnDisk(), QByteArray("[option]\r\nServer=127.0.0.1\r\nGamePath=") +
                                  codepage::toCp936(QStringLiteral("点击右侧按钮选择游戏安装目录")) +
@@ -184,7 +133,8 @@ TEST_F(SettingsFile, FileWithoutTheSectionGetsItAppended) {
     SavedSettings settings(iniPath());
     EXPECT_EQ(settings.ReadSetting(QStringLiteral("GamePath"), QStringLiteral("d")), u"d");
     settings.WriteSetting(QStringLiteral("GamePath"), QStringLiteral("here"));
-    EXPECT_EQ(bytesOnDisk(), QByteArray("[Other]\r\nGamePath=elsewhere\r\n[option]\r\nGamePath=here\r\n"));
+    EXPECT_EQ(bytesOnDisk(),
+              QByteArray("[Other]\r\nGamePath=elsewhere\r\n[option]\r\nGamePath=here\r\n"));
 }
 
 TEST_F(SettingsFile, UnwritableFolderIsSilent) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFrame>
+
+class DesktopServices;
+
+// The About panel (Frame18): fixed texts about the program and its helpers,
+// the link to the board offering the source code and a picture that opens
+// the community wiki on a double click.
+class AboutPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit AboutPanel(DesktopServices& services, QWidget* parent = nullptr);
+
+    void openPanel();
+
+private:
+    void createControls();
+    void addLine(const QString& text, int top);
+
+    DesktopServices& m_services;
+};

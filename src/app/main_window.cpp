@@ -1,0 +1,370 @@
+#include "app/main_window.h"
+
+#include "app/about_panel.h"
+#include "app/community_links.h"
+#include "app/release_history_window.h"
+#include "assettools/asset_tools_panel.h"
+#include "bulletin/news_panel.h"
+#include "launcher/game_bar.h"
+#include "modmanager/mod_manager_panel.h"
+#include "platform/desktop_services.h"
+#include "platform/paths.h"
+#include "ui/check_digit_box.h"
+#include "ui/classic_font.h"
+#include "ui/link_label.h"
+#include "ui/picture_box.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNewsLoading = u"资讯读取中..."_s;
+const QString kNewsSkipped = u"你已勾选启动程序时不加载资讯，你可以使用刷新按钮来读取资讯"_s;
+
+// The menu pages by one button step; at the lower rest the last button
+// stands whole at this top.
+constexpr int kMenuStep = 480;
+constexpr int kLastButtonLowestTop = 4320;
+
+int topInTwips(const QWidget* widget) {
+    return widget->y() * 15;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin,
+                       const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+    , m_services(services)
+    , m_bulletin(bulletin)
+    , m_programFolder(programFolder)
+    , m_settings(paths::join(programFolder, u"option.ini"_s)) {
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Quillmere"_s);
+    setWindowIcon(QIcon(u":/pictures/icon.png"_s));
+    setFont(ui::classicFont(9));
+    setFixedSize(twips::toPixels(12945), twips::toPixels(8145));
+    createControls();
+    connectControls();
+    runStartUpSequence();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+}
+
+// Read at each use, so panels created before the bottom bar can take it.
+game::GameFolderText MainWindow::gameFolderText() const {
+    return [this] { return m_gameBar->gameFolder(); };
+}
+
+void MainWindow::createControls() {
+    // Created first, so the strip and the menu column cover it: it only holds
+    // text between the steps of a handler.
+    m_newsText = new QPlainTextEdit(this);
+    m_newsText->setObjectName(u"Text4"_s);
+    m_newsText->setFocusPolicy(Qt::NoFocus); // never seen, so never typed into
+    m_newsText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_newsText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_newsText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    twips::place(m_newsText, 0, 0, 1215, 975);
+
+    createPanels();
+
+    m_gameBar = new GameBar(m_services, m_settings, m_programFolder, m_bulletin.probeHost, this);
+    twips::move(m_gameBar, 0, 6720);
+
+    createFooter();
+    createTopStrip();
+    // Last, so the bottom bar does not cover the lower paging button.
+    createMenuColumn();
+    createTimers();
+}
+
+void MainWindow::createTopStrip() {
+    auto* strip = createRegion(u"Frame4"_s);
+    twips::place(strip, 0, -120, 12975, 615);
+
+    auto* title = new QLabel(u"公告："_s, strip);
+    title->setObjectName(u"Label3"_s);
+    twips::move(title, 0, 240);
+    title->adjustSize();
+
+    auto* ticker = new QLabel(u"公告获取中.."_s, strip);
+    ticker->setObjectName(u"Label2"_s);
+    QPalette red = ticker->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    ticker->setPalette(red);
+    twips::move(ticker, 480, 240);
+    ticker->adjustSize();
+}
+
+void MainWindow::createMenuColumn() {
+    auto* column = createRegion(u"Frame1"_s);
+    twips::place(column, 0, 360, 2415, 6495);
+
+    auto* logo = new PictureBox(QPixmap(u":/pictures/logo.png"_s), column);
+    logo->setObjectName(u"Image1"_s);
+    twips::place(logo, 0, 120, 2490, 900);
+    connect(logo, &PictureBox::doubleClicked, this,
+            [this] { m_services.ViewIE(community::kOfficialSite); });
+
+    auto* up = new QPushButton(u"▲"_s, column);
+    up->setObjectName(u"Command36"_s);
+    twips::place(up, 0, 960, 2415, 375);
+    connect(up, &QPushButton::clicked, this, &MainWindow::pageMenuUp);
+
+    // The viewport clips the buttons; paging only moves them inside it.
+    m_menuViewport = new QFrame(column);
+    m_menuViewport->setObjectName(u"Frame21"_s);
+    twips::place(m_menuViewport, 0, 1320, 2415, 4815);
+
+    auto* down = new QPushButton(u"▼"_s, column);
+    down->setObjectName(u"Command37"_s);
+    twips::place(down, 0, 6120, 2415, 375);
+    connect(down, &QPushButton::clicked, this, &MainWindow::pageMenuDown);
+
+    const QList<std::pair<QString, QString>> entries = {
+        {u"Command27"_s, u"最 新 资 讯"_s},    {u"Command1"_s, u"M O D 下 载"_s},
+        {u"Command2"_s, u"M O D 管 理"_s},     {u"Command38"_s, u"M O D 制 作"_s},
+        {u"Command4"_s, u"PAK文件拆封包"_s},   {u"Command20"_s, u"本地档备份管理"_s},
+        {u"Command3"_s, u"多人服务器查询"_s},  {u"Command33"_s, u"坐标分享查询"_s},
+        {u"Command35"_s, u"常见问题解答"_s},   {u"Command29"_s, u"About && Thanks"_s},
+        {u"Command34"_s, u"自定义按键修改"_s},
+    };
+    int top = 0;
+    for (const auto& [name, caption] : entries) {
+        auto* button = new QPushButton(caption, m_menuViewport);
+        button->setObjectName(name);
+        twips::place(button, 0, top, 2415, 495);
+        m_menuButtons << button;
+        top += kMenuStep;
+    }
+    menuButton(u"Command33"_s)->setEnabled(false);
+    menuButton(u"Command34"_s)->setEnabled(false);
+}
+
+// Every panel is created here, in the order of the stacking table; a panel
+// still to come is an empty frame with its name.
+void MainWindow::createPanels() {
+    m_newsPanel = new NewsPanel(m_services, this);
+    m_faqPanel = createPlaceholderPanel(u"Frame22"_s);
+    m_modMakerPanel = createPlaceholderPanel(u"Frame23"_s);
+    m_backupPanel = createPlaceholderPanel(u"Frame11"_s);
+    m_cataloguePanel = createPlaceholderPanel(u"Frame2"_s);
+    m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
+    m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
+    m_serverPanel = createPlaceholderPanel(u"Frame8"_s);
+    m_aboutPanel = new AboutPanel(m_services, this);
+
+    // The catalogue panel's own option box, until that panel is in place.
+    m_webOptionBox = new QCheckBox(u"使用内置浏览(无法正常打开下载页面时用)"_s, m_cataloguePanel);
+    m_webOptionBox->setObjectName(u"Check3"_s);
+    twips::place(m_webOptionBox, 120, 6240, 4335, 255);
+
+    // Front to back: the news panel is in front at start.
+    const QList<QWidget*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
+                                         m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
+                                         m_modManagerPanel, m_serverPanel,    m_aboutPanel};
+    for (auto panel = frontToBack.crbegin(); panel != frontToBack.crend(); ++panel) {
+        // Opaque, so the panel in front hides the others.
+        (*panel)->setAutoFillBackground(true);
+        twips::move(*panel, 2400, 360);
+        (*panel)->raise();
+    }
+}
+
+// A region of the window: opaque, like every frame of the window.
+QFrame* MainWindow::createRegion(const QString& name) {
+    auto* region = new QFrame(this);
+    region->setObjectName(name);
+    region->setAutoFillBackground(true);
+    return region;
+}
+
+QFrame* MainWindow::createPlaceholderPanel(const QString& name) {
+    auto* panel = new QFrame(this);
+    panel->setObjectName(name);
+    panel->setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    return panel;
+}
+
+void MainWindow::createFooter() {
+    auto* footer = createRegion(u"Frame5"_s);
+    twips::place(footer, 0, 7560, 12975, 615);
+
+    // The ideographic blanks leave room for the version label laid over them.
+    auto* versionLine = new QLabel(u"当前版本：　　　　　最新版本：版本获取中.."_s, footer);
+    versionLine->setObjectName(u"Label4"_s);
+    twips::move(versionLine, 120, 240);
+    versionLine->adjustSize();
+
+    auto* ownVersion = new QLabel(u"2.3.0.1"_s, footer);
+    ownVersion->setObjectName(u"Label30"_s);
+    twips::move(ownVersion, 1080, 240);
+    ownVersion->adjustSize();
+
+    auto* newVersionLink = new LinkLabel(QString(), footer);
+    newVersionLink->setObjectName(u"Label31"_s);
+    twips::move(newVersionLink, 4680, 240);
+    newVersionLink->adjustSize();
+
+    auto* chatGroup = new QLabel(u"综合交流QQ群："_s + community::kChatGroupNumber, footer);
+    chatGroup->setObjectName(u"Label8"_s);
+    twips::move(chatGroup, 7920, 240);
+    chatGroup->adjustSize();
+
+    auto* historyLink = new LinkLabel(u"更新记录"_s, footer);
+    historyLink->setObjectName(u"Label5"_s);
+    twips::move(historyLink, 10440, 240);
+    historyLink->adjustSize();
+    connect(historyLink, &LinkLabel::clicked, this, &MainWindow::showReleaseHistory);
+
+    auto* forumLink = new LinkLabel(u"Starbound贴吧"_s, footer);
+    forumLink->setObjectName(u"Label6"_s);
+    twips::move(forumLink, 11640, 240);
+    forumLink->adjustSize();
+    connect(forumLink, &LinkLabel::clicked, this,
+            [this] { m_services.ViewIE(community::kChineseForum); });
+}
+
+void MainWindow::createTimers() {
+    m_tickerTimer = new QTimer(this);
+    m_tickerTimer->setObjectName(u"Timer1"_s);
+    m_tickerTimer->setInterval(300);
+    connect(m_tickerTimer, &QTimer::timeout, this, &MainWindow::tickerScrollTick);
+    m_tickerTimer->start();
+
+    m_announcementTimer = new QTimer(this);
+    m_announcementTimer->setObjectName(u"Timer2"_s);
+    m_announcementTimer->setInterval(100);
+    connect(m_announcementTimer, &QTimer::timeout, this, &MainWindow::announcementFetchTick);
+
+    m_versionTimer = new QTimer(this);
+    m_versionTimer->setObjectName(u"Timer3"_s);
+    m_versionTimer->setInterval(100);
+    connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::versionCheckTick);
+}
+
+void MainWindow::connectControls() {
+    connectMenu();
+}
+
+// One line per menu button: what its click does.
+void MainWindow::connectMenu() {
+    const auto onClick = [this](const QString& name, auto action) {
+        connect(menuButton(name), &QPushButton::clicked, this, action);
+    };
+    onClick(u"Command27"_s, [this] { m_newsPanel->openPanel(); });
+    onClick(u"Command1"_s, [this] { showPanel(m_cataloguePanel); });
+    onClick(u"Command2"_s, [this] { m_modManagerPanel->openPanel(); });
+    onClick(u"Command38"_s, [this] { showPanel(m_modMakerPanel); });
+    onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });
+    onClick(u"Command20"_s, [this] { showPanel(m_backupPanel); });
+    onClick(u"Command3"_s, [this] { showPanel(m_serverPanel); });
+    onClick(u"Command35"_s, [this] { showPanel(m_faqPanel); });
+    onClick(u"Command29"_s, [this] { m_aboutPanel->openPanel(); });
+}
+
+QPushButton* MainWindow::menuButton(const QString& name) const {
+    for (QPushButton* button : m_menuButtons)
+        if (button->objectName() == name)
+            return button;
+    return nullptr;
+}
+
+void MainWindow::showPanel(QWidget* panel) {
+    panel->raise();
+}
+
+void MainWindow::pageMenuDown() {
+    if (topInTwips(m_menuButtons.last()) > kLastButtonLowestTop)
+        moveMenu(-kMenuStep);
+}
+
+void MainWindow::pageMenuUp() {
+    if (topInTwips(m_menuButtons.first()) < 0)
+        moveMenu(kMenuStep);
+}
+
+void MainWindow::moveMenu(int twipsDown) {
+    for (QPushButton* button : m_menuButtons)
+        button->move(button->x(), button->y() + twips::toPixels(twipsDown));
+}
+
+void MainWindow::showReleaseHistory() {
+    ReleaseHistoryWindow history(this);
+    history.exec();
+}
+
+void MainWindow::runStartUpSequence() {
+    m_gameBar->enableChatToolWhenPresent();
+    m_gameBar->setServerText(m_settings.ReadSetting(u"Server"_s, m_bulletin.probeHost));
+    m_gameBar->setGameFolder(m_settings.ReadSetting(u"GamePath"_s, game::kFolderPlaceholder));
+    checkdigit::apply(m_newsPanel->skipNewsBox(), m_settings.ReadSetting(u"ShowNew"_s, u"0"_s));
+    checkdigit::apply(m_gameBar->lowerPriorityBox(),
+                      m_settings.ReadSetting(u"LowerPriority"_s, u"0"_s));
+    checkdigit::apply(m_gameBar->openGlBox(), m_settings.ReadSetting(u"Opengl"_s, u"1"_s));
+    checkdigit::apply(m_webOptionBox, m_settings.ReadSetting(u"Web"_s, u"0"_s));
+    m_newsPanel->resetView();
+    showNewsPlaceholder();
+    m_announcementTimer->start();
+    m_versionTimer->start();
+}
+
+void MainWindow::showNewsPlaceholder() {
+    m_newsText->setPlainText(checkdigit::isOn(m_newsPanel->skipNewsBox()) ? kNewsSkipped
+                                                                          : kNewsLoading);
+    m_newsPanel->writeDocument(m_newsText->toPlainText());
+}
+
+void MainWindow::runClosingSequence() {
+    m_settings.WriteSetting(u"Server"_s, m_gameBar->serverText());
+    m_settings.WriteSetting(u"GamePath"_s, m_gameBar->gameFolder());
+    m_settings.WriteSetting(u"ShowNew"_s, checkdigit::of(m_newsPanel->skipNewsBox()));
+    m_settings.WriteSetting(u"LowerPriority"_s, checkdigit::of(m_gameBar->lowerPriorityBox()));
+    m_settings.WriteSetting(u"Opengl"_s, checkdigit::of(m_gameBar->openGlBox()));
+    m_settings.WriteSetting(u"Web"_s, checkdigit::of(m_webOptionBox));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    runClosingSequence();
+    event->accept();
+    m_endProgram();
+}
+
+void MainWindow::endProgramNow() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        window->hide();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void MainWindow::tickerScrollTick() {
+    // The announcement line's scroll comes here.
+}
+
+void MainWindow::announcementFetchTick() {
+    // Disarmed before any work: a tick that waits for the page must not let
+    // a second tick of the same timer start inside its wait.
+    m_announcementTimer->stop();
+}
+
+void MainWindow::versionCheckTick() {
+    // Disarmed first for the same reason as the announcement fetch.
+    m_versionTimer->stop();
+}

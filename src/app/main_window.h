@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/saved_settings.h"
+#include "bulletin/bulletin_source.h"
+#include "launcher/game_installation.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class AboutPanel;
+class AssetToolsPanel;
+class ModManagerPanel;
+class DesktopServices;
+class GameBar;
+class NewsPanel;
+class QCheckBox;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The main window (Form1): the announcement strip, the menu column with its
+// paging buttons, the nine panels stacked in the content area, the bottom bar
+// and the footer. Creating it restores the settings of option.ini into its
+// controls; closing it writes them back and ends the program.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(DesktopServices& services, const BulletinSource& bulletin,
+               const QString& programFolder, QWidget* parent = nullptr);
+
+    // What runs once closing has written the settings. By default the process
+    // ends on the spot (endProgramNow); tests put a recorder here.
+    void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
+    // Hides every window and ends the process without returning, so that no
+    // handler waiting in a nested event loop (a page download) runs any further.
+    [[noreturn]] static void endProgramNow();
+
+    const SavedSettings& settings() const { return m_settings; }
+    game::GameFolderText gameFolderText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createTopStrip();
+    void createMenuColumn();
+    void createPanels();
+    QFrame* createRegion(const QString& name);
+    QFrame* createPlaceholderPanel(const QString& name);
+    void createFooter();
+    void createTimers();
+    void connectControls();
+    void connectMenu();
+
+    void runStartUpSequence();
+    void showNewsPlaceholder();
+    void runClosingSequence();
+
+    void showPanel(QWidget* panel);
+    QPushButton* menuButton(const QString& name) const;
+    void pageMenuDown();
+    void pageMenuUp();
+    void moveMenu(int twipsDown);
+    void showReleaseHistory();
+
+    // Timer1: scrolls the announcement line.
+    void tickerScrollTick();
+    // Timer2: the announcement fetch, once.
+    void announcementFetchTick();
+    // Timer3: the caption, the version check and the start-up news load, once.
+    void versionCheckTick();
+
+    DesktopServices& m_services;
+    const BulletinSource& m_bulletin;
+    QString m_programFolder;
+    SavedSettings m_settings;
+    std::function<void()> m_endProgram = &MainWindow::endProgramNow;
+
+    QPlainTextEdit* m_newsText = nullptr; // Text4, the holder of the news text
+    QList<QPushButton*> m_menuButtons;    // top to bottom
+    QFrame* m_menuViewport = nullptr;
+
+    // The panels, front to back at start.
+    NewsPanel* m_newsPanel = nullptr;             // Frame10
+    QFrame* m_faqPanel = nullptr;                 // Frame22
+    QFrame* m_modMakerPanel = nullptr;            // Frame23
+    QFrame* m_backupPanel = nullptr;              // Frame11
+    QFrame* m_cataloguePanel = nullptr;           // Frame2
+    AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
+    ModManagerPanel* m_modManagerPanel = nullptr; // Frame7
+    QFrame* m_serverPanel = nullptr;              // Frame8
+    AboutPanel* m_aboutPanel = nullptr;           // Frame18
+    QCheckBox* m_webOptionBox = nullptr;          // Check3, the setting Web
+
+    GameBar* m_gameBar = nullptr; // Frame3
+
+    QTimer* m_tickerTimer = nullptr;       // Timer1
+    QTimer* m_announcementTimer = nullptr; // Timer2
+    QTimer* m_versionTimer = nullptr;      // Timer3
+};

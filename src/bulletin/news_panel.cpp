@@ -1,0 +1,72 @@
+#include "bulletin/news_panel.h"
+
+#include "app/community_links.h"
+#include "platform/desktop_services.h"
+#include "ui/link_label.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+NewsPanel::NewsPanel(DesktopServices& services, QWidget* parent)
+    : QFrame(parent)
+    , m_services(services) {
+    setObjectName(u"Frame10"_s);
+    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    createControls();
+    connectControls();
+}
+
+void NewsPanel::openPanel() {
+    raise();
+}
+
+void NewsPanel::resetView() {
+    m_newsView->setUrl(QUrl(u"about:blank"_s));
+}
+
+void NewsPanel::writeDocument(const QString& html) {
+    m_newsView->setHtml(html);
+}
+
+void NewsPanel::createControls() {
+    m_newsView = new QWebEngineView(this);
+    m_newsView->setObjectName(u"WebBrowser1"_s);
+    twips::place(m_newsView, 0, 120, 10575, 5895);
+
+    m_officialSiteLink = new LinkLabel(u"更多资讯请看Starbound官网"_s, this);
+    m_officialSiteLink->setObjectName(u"Label45"_s);
+    twips::move(m_officialSiteLink, 120, 6120);
+    m_officialSiteLink->adjustSize();
+
+    auto* buyTheGame = new QLabel(u"请支持作者，购买正版游戏！"_s, this);
+    buyTheGame->setObjectName(u"Label48"_s);
+    QPalette red = buyTheGame->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    buyTheGame->setPalette(red);
+    twips::move(buyTheGame, 3120, 6120);
+    buyTheGame->adjustSize();
+
+    m_storePageLink = new LinkLabel(u"Steam"_s, this);
+    m_storePageLink->setObjectName(u"Label44"_s);
+    twips::move(m_storePageLink, 5520, 6120);
+    m_storePageLink->adjustSize();
+
+    m_refreshButton = new QPushButton(u"Refresh"_s, this);
+    m_refreshButton->setObjectName(u"Command28"_s);
+    twips::place(m_refreshButton, 7080, 6120, 975, 255);
+
+    m_skipNewsBox = new QCheckBox(u"下次启动时不读取资讯"_s, this);
+    m_skipNewsBox->setObjectName(u"Check4"_s);
+    twips::place(m_skipNewsBox, 8280, 6120, 2295, 255);
+}
+
+void NewsPanel::connectControls() {
+    connect(m_officialSiteLink, &LinkLabel::clicked, this,
+            [this] { m_services.ViewIE(community::kOfficialSite); });
+    connect(m_storePageLink, &LinkLabel::clicked, this,
+            [this] { m_services.ViewIE(community::kStorePage); });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFrame>
+
+class DesktopServices;
+class LinkLabel;
+class QCheckBox;
+class QPushButton;
+class QWebEngineView;
+
+// The news panel (Frame10): the news view, which shows the bulletin page's
+// news fragment as a document, two links, a reminder to buy the game, the
+// refresh button and the box that skips the news at the next start.
+class NewsPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit NewsPanel(DesktopServices& services, QWidget* parent = nullptr);
+
+    void openPanel();
+
+    // Drops whatever document the view shows.
+    void resetView();
+    // Makes html the view's whole document.
+    void writeDocument(const QString& html);
+
+    QWebEngineView* newsView() const { return m_newsView; }
+    QPushButton* refreshButton() const { return m_refreshButton; }
+    // Check4, the setting ShowNew: ticked or greyed means no news at start-up.
+    QCheckBox* skipNewsBox() const { return m_skipNewsBox; }
+
+private:
+    void createControls();
+    void connectControls();
+
+    DesktopServices& m_services;
+    QWebEngineView* m_newsView = nullptr;
+    LinkLabel* m_officialSiteLink = nullptr;
+    LinkLabel* m_storePageLink = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QCheckBox* m_skipNewsBox = nullptr;
+};

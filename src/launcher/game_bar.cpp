@@ -1,0 +1,201 @@
+#include "launcher/game_bar.h"
+
+#include "app/saved_settings.h"
+#include "launcher/reminder_flag.h"
+#include "platform/desktop_services.h"
+#include "platform/paths.h"
+#include "ui/check_digit_box.h"
+#include "ui/keyboard_lock.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kChatToolExecutable = u"Lanternchat.exe"_s;
+const QString kChatToolCaption = u"中文输入工具"_s;
+const QString kChatToolMissingCaption = u"中文输入工具[!]"_s;
+const QString kPickFolderTitle = u"请选择星界边境游戏安装文件夹："_s;
+const QString kFontReminder = u"检测到您的游戏可能未安装中文字体\r\n\r\n"
+                              u"如游戏中出现方框，请下载中文字体\r\n\r\n"
+                              u"（提示：本消息仅提醒一次！）"_s;
+const QString kSecurityReminder = u"中文输入工具可能会被误报，请允许运行和添加信任！\r\n\r\n"
+                                  u"（提示：本消息仅提醒一次！）"_s;
+const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
+const QString kFontReminderKey = u"TTF"_s;
+const QString kSecurityReminderKey = u"NMR"_s;
+
+} // namespace
+
+GameBar::GameBar(DesktopServices& services, const SavedSettings& settings,
+                 const QString& programFolder, const QString& probeHost, QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_settings(settings)
+    , m_programFolder(programFolder) {
+    setObjectName(u"Frame3"_s);
+    setAutoFillBackground(true);
+    setFixedSize(twips::toPixels(12975), twips::toPixels(975));
+    createControls();
+    m_serverBox->addItem(probeHost);
+    m_serverBox->setEditText(probeHost);
+    connectControls();
+}
+
+void GameBar::createControls() {
+    auto* serverLabel = new QLabel(u"服务器："_s, this);
+    serverLabel->setObjectName(u"Label1"_s);
+    twips::move(serverLabel, 120, 590);
+    serverLabel->adjustSize();
+
+    m_serverBox = new QComboBox(this);
+    m_serverBox->setObjectName(u"Combo1"_s);
+    m_serverBox->setEditable(true);
+    m_serverBox->setInsertPolicy(QComboBox::NoInsert);
+    twips::place(m_serverBox, 960, 520, 1935, 300);
+    KeyboardLock::install(m_serverBox);
+
+    auto* folderLabel = new QLabel(u"游戏路径："_s, this);
+    folderLabel->setObjectName(u"Label7"_s);
+    twips::move(folderLabel, 3480, 285);
+    folderLabel->adjustSize();
+
+    m_gameFolderBox = new QLineEdit(game::kFolderPlaceholder, this);
+    m_gameFolderBox->setObjectName(u"Text1"_s);
+    twips::place(m_gameFolderBox, 4440, 240, 3135, 270);
+    KeyboardLock::install(m_gameFolderBox);
+
+    m_pickFolderButton = new QPushButton(u"..."_s, this);
+    m_pickFolderButton->setObjectName(u"Command8"_s);
+    twips::place(m_pickFolderButton, 7680, 240, 615, 255);
+
+    m_lowerPriorityBox = new QCheckBox(u"降低优先级保证系统运行"_s, this);
+    m_lowerPriorityBox->setObjectName(u"Check1"_s);
+    twips::place(m_lowerPriorityBox, 3480, 600, 2415, 180);
+
+    m_openGlBox = new QCheckBox(u"使用OpenGL模式运行游戏"_s, this);
+    m_openGlBox->setObjectName(u"Check2"_s);
+    m_openGlBox->setChecked(true);
+    twips::place(m_openGlBox, 6000, 600, 2655, 180);
+
+    m_openFolderButton = new QPushButton(u"打开游戏目录"_s, this);
+    m_openFolderButton->setObjectName(u"Command6"_s);
+    twips::place(m_openFolderButton, 8640, 300, 1335, 495);
+
+    m_chatToolButton = new QPushButton(kChatToolMissingCaption, this);
+    m_chatToolButton->setObjectName(u"Command7"_s);
+    m_chatToolButton->setEnabled(false);
+    twips::place(m_chatToolButton, 10080, 300, 1335, 495);
+
+    m_launchButton = new QPushButton(u"启动游戏"_s, this);
+    m_launchButton->setObjectName(u"Command5"_s);
+    twips::place(m_launchButton, 11520, 300, 1335, 495);
+}
+
+void GameBar::connectControls() {
+    connect(m_pickFolderButton, &QPushButton::clicked, this, &GameBar::chooseGameFolder);
+    connect(m_openFolderButton, &QPushButton::clicked, this, &GameBar::openGameFolder);
+    connect(m_chatToolButton, &QPushButton::clicked, this, &GameBar::startChatTool);
+    connect(m_launchButton, &QPushButton::clicked, this, &GameBar::launchGame);
+}
+
+void GameBar::enableChatToolWhenPresent() {
+    if (!m_services.FileExists(chatToolPath()))
+        return;
+    m_chatToolButton->setText(kChatToolCaption);
+    m_chatToolButton->setEnabled(true);
+}
+
+QString GameBar::serverText() const {
+    return m_serverBox->currentText();
+}
+
+void GameBar::setServerText(const QString& text) {
+    m_serverBox->setEditText(text);
+}
+
+QString GameBar::gameFolder() const {
+    return m_gameFolderBox->text();
+}
+
+void GameBar::setGameFolder(const QString& folder) {
+    m_gameFolderBox->setText(folder);
+}
+
+QString GameBar::chatToolPath() const {
+    return paths::join(m_programFolder, kChatToolExecutable);
+}
+
+void GameBar::chooseGameFolder() {
+    // The answer is taken as it is; the folder is not examined.
+    if (const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle))
+        setGameFolder(*folder);
+}
+
+void GameBar::openGameFolder() {
+    const QString folder = gameFolder();
+    if (!game::isChosen(folder)) {
+        m_services.ShowMessage(game::kChooseFolderFirst);
+        return;
+    }
+    m_services.OpenFolderWindow(folder + QDir::separator());
+}
+
+void GameBar::launchGame() {
+    const QString folder = gameFolder();
+    if (!game::isChosen(folder)) {
+        m_services.ShowMessage(game::kChooseFolderFirst);
+        return;
+    }
+    window()->showMinimized();
+    const bool openGl = checkdigit::isOn(m_openGlBox);
+    const qint64 processId =
+        m_services.RunProgram(game::gameExecutablePath(folder, openGl), {}, WindowStyle::Normal);
+    // The option promises a lower priority: the started game and every other
+    // process of its name get below-normal, right after the start.
+    if (checkdigit::isOn(m_lowerPriorityBox))
+        m_services.LowerPriority(openGl ? game::kOpenGlExecutable : game::kGameExecutable,
+                                 processId);
+}
+
+void GameBar::startChatTool() {
+    const QString folder = gameFolder();
+    if (!game::isChosen(folder)) {
+        m_services.ShowMessage(game::kChooseFolderFirst);
+        return;
+    }
+    // Both reminders come before the running test, so a first click shows
+    // them even when the tool already runs.
+    remindOfMissingFont(folder);
+    remindOfSecuritySoftware();
+    if (m_services.exitproc(kChatToolExecutable)) {
+        m_services.ShowMessage(kChatToolRunning);
+        return;
+    }
+    m_services.RunProgram(chatToolPath(), {}, WindowStyle::Normal);
+}
+
+void GameBar::remindOfMissingFont(const QString& folder) {
+    const bool shown = game::reminderShown(m_settings.ReadSetting(kFontReminderKey, u"0"_s));
+    bool fontPresent = false;
+    for (const QString& path : game::chineseFontPaths(folder))
+        fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
+    if (shown || fontPresent)
+        return;
+    m_services.ShowMessage(kFontReminder);
+    m_settings.WriteSetting(kFontReminderKey, u"1"_s);
+}
+
+void GameBar::remindOfSecuritySoftware() {
+    if (game::reminderShown(m_settings.ReadSetting(kSecurityReminderKey, u"0"_s)))
+        return;
+    m_services.ShowMessage(kSecurityReminder);
+    m_settings.WriteSetting(kSecurityReminderKey, u"1"_s);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "launcher/game_installation.h"
+
+#include <QFrame>
+
+class DesktopServices;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class SavedSettings;
+
+// The bottom bar (Frame3): the server box, the game folder with its picker,
+// the two launch options, and the buttons that open the game folder, start
+// the chat tool and start the game.
+class GameBar : public QFrame {
+    Q_OBJECT
+public:
+    GameBar(DesktopServices& services, const SavedSettings& settings, const QString& programFolder,
+            const QString& probeHost, QWidget* parent = nullptr);
+
+    // Enables the chat-tool button when the tool lies in the program folder;
+    // a tool added later needs a restart.
+    void enableChatToolWhenPresent();
+
+    QString serverText() const;
+    void setServerText(const QString& text);
+    // The GameFolder, or game::kFolderPlaceholder while none is chosen.
+    QString gameFolder() const;
+    void setGameFolder(const QString& folder);
+
+    QCheckBox* lowerPriorityBox() const { return m_lowerPriorityBox; }
+    QCheckBox* openGlBox() const { return m_openGlBox; }
+
+private:
+    void createControls();
+    void connectControls();
+
+    void chooseGameFolder();
+    void openGameFolder();
+    void launchGame();
+    void startChatTool();
+    void remindOfMissingFont(const QString& folder);
+    void remindOfSecuritySoftware();
+    QString chatToolPath() const;
+
+    DesktopServices& m_services;
+    const SavedSettings& m_settings;
+    QString m_programFolder;
+
+    QComboBox* m_serverBox = nullptr;
+    QLineEdit* m_gameFolderBox = nullptr;
+    QPushButton* m_pickFolderButton = nullptr;
+    QCheckBox* m_lowerPriorityBox = nullptr;
+    QCheckBox* m_openGlBox = nullptr;
+    QPushButton* m_openFolderButton = nullptr;
+    QPushButton* m_chatToolButton = nullptr;
+    QPushButton* m_launchButton = nullptr;
+};

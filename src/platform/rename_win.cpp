@@ -1,0 +1,31 @@
+#include "platform/rename_no_replace.h"
+
+#include <cerrno>
+#include <windows.h>
+
+namespace nativefs {
+
+// Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced, and
+// without MOVEFILE_COPY_ALLOWED a move to another volume is refused rather
+// than turned into a copy, so the caller decides how to cross volumes.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), 0))
+        return 0;
+    switch (::GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+} // namespace nativefs

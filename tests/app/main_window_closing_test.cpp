@@ -1,0 +1,40 @@
+#include "gui_test_main.h"
+#include "platform/codepage.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// Closing the real program while a handler waits for a page: the settings are
+// written, the process ends at once and the waiting handler never goes on.
+class MainWindowClosingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closingDuringAPageWaitEndsAtOnce() {
+        QTemporaryDir folder;
+        const QString marker = folder.filePath(u"handler-went-on"_s);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QString::fromUtf8(CLOSING_PROBE_PATH), {folder.path(), marker});
+        QVERIFY(program.waitForStarted());
+        // The page would only give up after its 20 s transfer timeout.
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(marker));
+
+        QFile settings(folder.filePath(u"option.ini"_s));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(),
+                 codepage::toCp936(
+                     u"[option]\r\nServer=127.0.0.1\r\nGamePath=点击右侧按钮选择游戏安装目录"
+                     u"\r\nShowNew=0\r\nLowerPriority=0\r\nOpengl=1\r\nWeb=0\r\n"_s));
+    }
+};
+
+QUILLMERE_GUI_TEST_MAIN(MainWindowClosingTest)
+#include "main_window_closing_test.moc"

@@ -1,0 +1,312 @@
+#include "app/saved_settings.h"
+#include "fake_desktop_services.h"
+#include "gui_test_main.h"
+#include "launcher/game_bar.h"
+#include "launcher/game_installation.h"
+#include "platform/paths.h"
+#include "platform/process_table.h"
+#include "platform/system_desktop_services.h"
+#include "ui/check_digit_box.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFontReminder =
+    u"检测到您的游戏可能未安装中文字体\r\n\r\n如游戏中出现方框，请下载中文字体"
+    u"\r\n\r\n（提示：本消息仅提醒一次！）"_s;
+const QString kSecurityReminder = u"中文输入工具可能会被误报，请允许运行和添加信任！\r\n\r\n"
+                                  u"（提示：本消息仅提醒一次！）"_s;
+const QString kToolRunning = u"工具已经开启，请勿重复启动！"_s;
+
+// A copy of the fixture program under the given name, made executable.
+bool placeFixtureProgram(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    return QFile::copy(QString::fromUtf8(FIXTURE_GAME_PATH), path) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A started process that is killed when the test ends.
+class RunningProgram {
+public:
+    explicit RunningProgram(const QString& path) {
+        QProcess::startDetached(path, {}, QString(), &m_id);
+    }
+    explicit RunningProgram(qint64 id)
+        : m_id(id) {}
+    ~RunningProgram() {
+        if (m_id > 0)
+            ::kill(pid_t(m_id), SIGKILL);
+    }
+    qint64 id() const { return m_id; }
+
+private:
+    qint64 m_id = 0;
+};
+
+// The bar in a window of its own, on a program folder with the chat tool and
+// a game folder whose path holds a blank.
+class Harness {
+public:
+    explicit Harness(DesktopServices* services = nullptr)
+        : settings(paths::join(programFolder.path(), u"option.ini"_s)) {
+        writeFile(paths::join(programFolder.path(), u"Lanternchat.exe"_s));
+        gameFolder = paths::join(gameRoot.path(), u"Star bound"_s);
+        QDir().mkpath(gameFolder);
+        bar = new GameBar(services ? *services : fake, settings, programFolder.path(),
+                          u"127.0.0.1"_s, &window);
+        bar->enableChatToolWhenPresent();
+    }
+
+    template <typename T = QPushButton> T* child(const QString& name) {
+        return bar->findChild<T*>(name);
+    }
+    void chooseGameFolder() { bar->setGameFolder(gameFolder); }
+    void click(const QString& button) { QTest::mouseClick(child(button), Qt::LeftButton); }
+    QString setting(const QString& key) const { return settings.ReadSetting(key, u"<absent>"_s); }
+    static void writeFile(const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QString chatToolPath() const { return paths::join(programFolder.path(), u"Lanternchat.exe"_s); }
+
+    QTemporaryDir programFolder;
+    QTemporaryDir gameRoot;
+    QString gameFolder;
+    FakeDesktopServices fake;
+    SavedSettings settings;
+    QWidget window;
+    GameBar* bar = nullptr;
+};
+
+} // namespace
+
+class GameBarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pickerAnswerIsTakenUnchanged_data();
+    void pickerAnswerIsTakenUnchanged();
+    void placeholderAnswersAndTouchesNothing_data();
+    void placeholderAnswersAndTouchesNothing();
+    void openFolderAddsTheSeparator();
+    void launchStartsTheChosenExecutable_data();
+    void launchStartsTheChosenExecutable();
+    void realLaunchLowersThePriority();
+
+    void firstClickRemindsTwiceThenStartsTheTool();
+    void anyFontFileSilencesTheFontReminder();
+    void reminderFlagsAreReadOnEveryClick_data();
+    void reminderFlagsAreReadOnEveryClick();
+    void remindersComeBeforeTheRunningTest();
+};
+
+void GameBarTest::pickerAnswerIsTakenUnchanged_data() {
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cancel") << std::optional<QString>() << game::kFolderPlaceholder;
+    QTest::newRow("blanks") << std::optional<QString>(u"C:\\Program Files (x86)\\Star bound"_s)
+                            << u"C:\\Program Files (x86)\\Star bound"_s;
+    QTest::newRow("drive root") << std::optional<QString>(u"D:\\"_s) << u"D:\\"_s;
+}
+
+void GameBarTest::pickerAnswerIsTakenUnchanged() {
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, shown);
+    Harness harness;
+    harness.fake.calls.clear();
+    harness.fake.nextFolders.push_back(answer);
+    harness.click(u"Command8"_s);
+    QCOMPARE(harness.fake.calls, QStringList{u"PickFolder 请选择星界边境游戏安装文件夹："_s});
+    QCOMPARE(harness.child<QLineEdit>(u"Text1"_s)->text(), shown);
+}
+
+void GameBarTest::placeholderAnswersAndTouchesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("open folder") << u"Command6"_s;
+    QTest::newRow("launch") << u"Command5"_s;
+    QTest::newRow("chat tool") << u"Command7"_s;
+}
+
+void GameBarTest::placeholderAnswersAndTouchesNothing() {
+    QFETCH(QString, button);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    harness.fake.calls.clear();
+    harness.click(button);
+    QCOMPARE(harness.fake.calls, QStringList{u"ShowMessage 请选择游戏路径！"_s});
+    QVERIFY(!harness.window.isMinimized());
+    QVERIFY(!QFile::exists(harness.settings.path()));
+}
+
+void GameBarTest::openFolderAddsTheSeparator() {
+    Harness harness;
+    harness.chooseGameFolder();
+    harness.click(u"Command6"_s);
+    QCOMPARE(harness.fake.openedFolders, QStringList{harness.gameFolder + QDir::separator()});
+    QVERIFY(harness.fake.messages.isEmpty());
+}
+
+void GameBarTest::launchStartsTheChosenExecutable_data() {
+    QTest::addColumn<QString>("openGl");
+    QTest::addColumn<QString>("lowerPriority");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("lowered");
+    QTest::newRow("OpenGL ticked") << u"1"_s << u"0"_s << u"starbound_opengl.exe"_s << false;
+    QTest::newRow("OpenGL greyed, priority greyed")
+        << u"2"_s << u"2"_s << u"starbound_opengl.exe"_s << true;
+    QTest::newRow("OpenGL off, priority ticked") << u"0"_s << u"1"_s << u"starbound.exe"_s << true;
+}
+
+void GameBarTest::launchStartsTheChosenExecutable() {
+    QFETCH(QString, openGl);
+    QFETCH(QString, lowerPriority);
+    QFETCH(QString, executable);
+    QFETCH(bool, lowered);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    harness.chooseGameFolder();
+    checkdigit::apply(harness.bar->openGlBox(), openGl);
+    checkdigit::apply(harness.bar->lowerPriorityBox(), lowerPriority);
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    const QString program = paths::join(paths::join(harness.gameFolder, u"win32"_s), executable);
+    QStringList expected = {u"RunProgram "_s + program};
+    if (lowered)
+        expected << u"LowerPriority "_s + executable + u"|0"_s;
+    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(harness.fake.startedPrograms[0].program, program);
+    QVERIFY(harness.fake.startedPrograms[0].arguments.isEmpty());
+    QCOMPARE(harness.fake.startedPrograms[0].style, WindowStyle::Normal);
+    QTRY_VERIFY(harness.window.isMinimized());
+}
+
+void GameBarTest::realLaunchLowersThePriority() {
+#ifndef Q_OS_LINUX
+    QSKIP("Priorities are read back through the Linux process table");
+#else
+    // A game that already runs under the same name gets the priority too.
+    QTemporaryDir otherInstall;
+    const QString other = otherInstall.filePath(u"starbound_opengl.exe"_s);
+    QVERIFY(placeFixtureProgram(other));
+    const RunningProgram running(other);
+    QVERIFY(running.id() > 0);
+
+    SystemDesktopServices services;
+    Harness harness(&services);
+    const QString game =
+        paths::join(paths::join(harness.gameFolder, u"win32"_s), u"starbound_opengl.exe"_s);
+    QVERIFY(placeFixtureProgram(game));
+    harness.chooseGameFolder();
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    harness.click(u"Command5"_s);
+
+    // The game started from the chosen folder, told apart from the other one
+    // by its executable's path.
+    const auto startedGame = [&]() -> qint64 {
+        for (long long id : proctable::idsNamed("starbound_opengl.exe"))
+            if (id != running.id() && QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(id)) == game)
+                return id;
+        return 0;
+    };
+    QTRY_VERIFY(startedGame() > 0);
+    const RunningProgram started(startedGame());
+    errno = 0;
+    QCOMPARE(::getpriority(PRIO_PROCESS, id_t(started.id())), 10);
+    QCOMPARE(::getpriority(PRIO_PROCESS, id_t(running.id())), 10);
+#endif
+}
+
+void GameBarTest::firstClickRemindsTwiceThenStartsTheTool() {
+    Harness harness;
+    harness.chooseGameFolder();
+    QVERIFY(harness.child(u"Command7"_s)->isEnabled());
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts(), (QStringList{kFontReminder, kSecurityReminder}));
+    QCOMPARE(harness.setting(u"TTF"_s), u"1"_s);
+    QCOMPARE(harness.setting(u"NMR"_s), u"1"_s);
+    QCOMPARE(harness.fake.startedPrograms.size(), 1);
+    QCOMPARE(harness.fake.startedPrograms[0].program, harness.chatToolPath());
+    QVERIFY(harness.fake.startedPrograms[0].arguments.isEmpty());
+
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messages.size(), 2);
+    QCOMPARE(harness.fake.startedPrograms.size(), 2);
+
+    // Once per settings file: a new file brings both back.
+    QVERIFY(QFile::remove(harness.settings.path()));
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts().mid(2), (QStringList{kFontReminder, kSecurityReminder}));
+}
+
+void GameBarTest::anyFontFileSilencesTheFontReminder() {
+    Harness probe;
+    for (const QString& fontPath : game::chineseFontPaths(probe.gameFolder)) {
+        Harness harness;
+        harness.chooseGameFolder();
+        const QString relative = QDir(probe.gameFolder).relativeFilePath(fontPath);
+        Harness::writeFile(QDir(harness.gameFolder).filePath(relative));
+        harness.click(u"Command7"_s);
+        QCOMPARE(harness.fake.messageTexts(), QStringList{kSecurityReminder});
+        QCOMPARE(harness.setting(u"TTF"_s), u"<absent>"_s);
+    }
+}
+
+void GameBarTest::reminderFlagsAreReadOnEveryClick_data() {
+    QTest::addColumn<QString>("ttf");
+    QTest::addColumn<QString>("nmr");
+    QTest::addColumn<QStringList>("reminders");
+    QTest::newRow("empty counts as 0") << QString() << u"1"_s << QStringList{kFontReminder};
+    QTest::newRow("abc counts as 0") << u"abc"_s << u"1"_s << QStringList{kFontReminder};
+    QTest::newRow("NMR abc") << u"1"_s << u"abc"_s << QStringList{kSecurityReminder};
+    QTest::newRow("both shown") << u"1"_s << u"2"_s << QStringList();
+}
+
+void GameBarTest::reminderFlagsAreReadOnEveryClick() {
+    QFETCH(QString, ttf);
+    QFETCH(QString, nmr);
+    QFETCH(QStringList, reminders);
+    Harness harness;
+    harness.chooseGameFolder();
+    // Written after the bar exists: nothing is read ahead of the click.
+    harness.settings.WriteSetting(u"TTF"_s, ttf);
+    harness.settings.WriteSetting(u"NMR"_s, nmr);
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts(), reminders);
+}
+
+void GameBarTest::remindersComeBeforeTheRunningTest() {
+    Harness harness;
+    harness.chooseGameFolder();
+    QVERIFY(QFile::remove(harness.chatToolPath()));
+    QVERIFY(placeFixtureProgram(harness.chatToolPath()));
+    const RunningProgram running(harness.chatToolPath());
+    QVERIFY(running.id() > 0);
+    QTRY_VERIFY(proctable::isRunning("Lanternchat.exe"));
+    harness.fake.realProcesses = true;
+
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts(),
+             (QStringList{kFontReminder, kSecurityReminder, kToolRunning}));
+    QVERIFY(harness.fake.startedPrograms.isEmpty());
+}
+
+QUILLMERE_GUI_TEST_MAIN(GameBarTest)
+#include "game_bar_test.moc"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+// QTEST_MAIN for windows that hold Qt WebEngine views: WebEngine needs shared
+// OpenGL contexts, set before the application object exists.
+#define QUILLMERE_GUI_TEST_MAIN(TestObject)                                                        \
+    int main(int argc, char** argv) {                                                              \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
+        QApplication app(argc, argv);                                                              \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
