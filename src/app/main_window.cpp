@@ -4,11 +4,15 @@
 #include "app/community_links.h"
 #include "app/release_history_window.h"
 #include "assettools/asset_tools_panel.h"
+#include "bulletin/announcement_ticker.h"
+#include "bulletin/faq_panel.h"
 #include "bulletin/news_panel.h"
+#include "bulletin/version_check.h"
 #include "launcher/game_bar.h"
 #include "modmanager/mod_manager_panel.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
+#include "servers/server_panel.h"
 #include "ui/check_digit_box.h"
 #include "ui/classic_font.h"
 #include "ui/link_label.h"
@@ -110,6 +114,7 @@ void MainWindow::createTopStrip() {
     ticker->setPalette(red);
     twips::move(ticker, 480, 240);
     ticker->adjustSize();
+    m_ticker = new AnnouncementTicker(*ticker, m_services, m_bulletin, this);
 }
 
 void MainWindow::createMenuColumn() {
@@ -160,14 +165,14 @@ void MainWindow::createMenuColumn() {
 // Every panel is created here, in the order of the stacking table; a panel
 // still to come is an empty frame with its name.
 void MainWindow::createPanels() {
-    m_newsPanel = new NewsPanel(m_services, this);
-    m_faqPanel = createPlaceholderPanel(u"Frame22"_s);
+    m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, this);
+    m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
     m_modMakerPanel = createPlaceholderPanel(u"Frame23"_s);
     m_backupPanel = createPlaceholderPanel(u"Frame11"_s);
     m_cataloguePanel = createPlaceholderPanel(u"Frame2"_s);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
-    m_serverPanel = createPlaceholderPanel(u"Frame8"_s);
+    m_serverPanel = new ServerPanel(m_services, this);
     m_aboutPanel = new AboutPanel(m_services, this);
 
     // The catalogue panel's own option box, until that panel is in place.
@@ -221,6 +226,9 @@ void MainWindow::createFooter() {
     newVersionLink->setObjectName(u"Label31"_s);
     twips::move(newVersionLink, 4680, 240);
     newVersionLink->adjustSize();
+    m_versionCheck = new VersionCheck({this, versionLine, ownVersion, newVersionLink}, m_services,
+                                      m_bulletin, this);
+    connect(newVersionLink, &LinkLabel::clicked, m_versionCheck, &VersionCheck::openNewVersion);
 
     auto* chatGroup = new QLabel(u"综合交流QQ群："_s + community::kChatGroupNumber, footer);
     chatGroup->setObjectName(u"Label8"_s);
@@ -274,8 +282,8 @@ void MainWindow::connectMenu() {
     onClick(u"Command38"_s, [this] { showPanel(m_modMakerPanel); });
     onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });
     onClick(u"Command20"_s, [this] { showPanel(m_backupPanel); });
-    onClick(u"Command3"_s, [this] { showPanel(m_serverPanel); });
-    onClick(u"Command35"_s, [this] { showPanel(m_faqPanel); });
+    onClick(u"Command3"_s, [this] { m_serverPanel->openPanel(); });
+    onClick(u"Command35"_s, [this] { m_faqPanel->openPanel(); });
     onClick(u"Command29"_s, [this] { m_aboutPanel->openPanel(); });
 }
 
@@ -355,16 +363,25 @@ void MainWindow::endProgramNow() {
 }
 
 void MainWindow::tickerScrollTick() {
-    // The announcement line's scroll comes here.
+    m_ticker->turn();
 }
 
 void MainWindow::announcementFetchTick() {
     // Disarmed before any work: a tick that waits for the page must not let
     // a second tick of the same timer start inside its wait.
     m_announcementTimer->stop();
+    m_ticker->fetchAnnouncement();
 }
 
 void MainWindow::versionCheckTick() {
     // Disarmed first for the same reason as the announcement fetch.
     m_versionTimer->stop();
+    // A forced update ends the program here: no setting is written and the
+    // news is not loaded.
+    if (m_versionCheck->run() == VersionCheck::Outcome::ProgramMustEnd) {
+        m_endProgram();
+        return;
+    }
+    if (!checkdigit::isOn(m_newsPanel->skipNewsBox()))
+        m_newsPanel->loadNews();
 }

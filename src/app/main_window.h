@@ -9,6 +9,10 @@
 #include <functional>
 
 class AboutPanel;
+class AnnouncementTicker;
+class FaqPanel;
+class ServerPanel;
+class VersionCheck;
 class AssetToolsPanel;
 class ModManagerPanel;
 class DesktopServices;
@@ -85,17 +89,21 @@ private:
 
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
-    QFrame* m_faqPanel = nullptr;                 // Frame22
+    FaqPanel* m_faqPanel = nullptr;               // Frame22
     QFrame* m_modMakerPanel = nullptr;            // Frame23
     QFrame* m_backupPanel = nullptr;              // Frame11
     QFrame* m_cataloguePanel = nullptr;           // Frame2
     AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
     ModManagerPanel* m_modManagerPanel = nullptr; // Frame7
-    QFrame* m_serverPanel = nullptr;              // Frame8
+    ServerPanel* m_serverPanel = nullptr;         // Frame8
     AboutPanel* m_aboutPanel = nullptr;           // Frame18
     QCheckBox* m_webOptionBox = nullptr;          // Check3, the setting Web
 
     GameBar* m_gameBar = nullptr; // Frame3
+
+    // The readers of the bulletin page behind the strip and the footer.
+    AnnouncementTicker* m_ticker = nullptr;
+    VersionCheck* m_versionCheck = nullptr;
 
     QTimer* m_tickerTimer = nullptr;       // Timer1
     QTimer* m_announcementTimer = nullptr; // Timer2

@@ -3,6 +3,7 @@
 #include "bulletin/faq_file.h"
 #include "bulletin/sections.h"
 #include "platform/paths.h"
+#include "ui/classic_font.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
 
@@ -44,9 +45,7 @@ void FaqPanel::createControls() {
     m_faqBox = new QPlainTextEdit(this);
     m_faqBox->setObjectName(u"Text10"_s);
     twips::place(m_faqBox, 120, 480, 10335, 5895);
-    QFont faqFont(u"宋体"_s);
-    faqFont.setPointSizeF(10.5);
-    m_faqBox->setFont(faqFont);
+    m_faqBox->setFont(ui::classicFont(10.5));
     m_faqBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_faqBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     KeyboardLock::install(m_faqBox);
