@@ -10,7 +10,9 @@
 
 class AboutPanel;
 class AnnouncementTicker;
+class BackupPanel;
 class FaqPanel;
+class ModMakerPanel;
 class ServerPanel;
 class VersionCheck;
 class AssetToolsPanel;
@@ -90,8 +92,8 @@ private:
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
     FaqPanel* m_faqPanel = nullptr;               // Frame22
-    QFrame* m_modMakerPanel = nullptr;            // Frame23
-    QFrame* m_backupPanel = nullptr;              // Frame11
+    ModMakerPanel* m_modMakerPanel = nullptr;     // Frame23
+    BackupPanel* m_backupPanel = nullptr;         // Frame11
     QFrame* m_cataloguePanel = nullptr;           // Frame2
     AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
     ModManagerPanel* m_modManagerPanel = nullptr; // Frame7

@@ -16,6 +16,8 @@ public:
     std::optional<QString> PickFolder(const QString& title) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
+    std::optional<QString> PickSaveFile(const QString& title,
+                                        const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
     qint64 RunProgram(const QString& program, const QStringList& arguments,
                       WindowStyle style) override;
@@ -33,6 +35,8 @@ public:
     bool MoveFolder(const QString& source, const QString& destination) override;
     bool DeleteFolder(const QString& path) override;
     bool CopyFolder(const QString& source, const QString& destination) override;
+    bool CopyFolderWithProgress(const QString& source, const QString& destination,
+                                const CopyProgress& progress) override;
 
 protected:
     void openWebAddress(const QString& address) override;

@@ -48,6 +48,17 @@ std::optional<QString> FakeDesktopServices::PickFile(const QList<FileFilter>& fi
     return answer;
 }
 
+std::optional<QString> FakeDesktopServices::PickSaveFile(const QString& title,
+                                                         const QString& suggestedPath) {
+    record(QStringLiteral("PickSaveFile"), {title, suggestedPath});
+    suggestedSavePaths << suggestedPath;
+    if (nextSaveFiles.empty())
+        return std::nullopt;
+    auto answer = nextSaveFiles.front();
+    nextSaveFiles.pop_front();
+    return answer;
+}
+
 void FakeDesktopServices::OpenFolderWindow(const QString& folder) {
     record(QStringLiteral("OpenFolderWindow"), {folder});
     openedFolders << folder;
@@ -129,6 +140,18 @@ bool FakeDesktopServices::DeleteFolder(const QString& path) {
 }
 
 bool FakeDesktopServices::CopyFolder(const QString& source, const QString& destination) {
+    return CopyFolderWithProgress(source, destination, {});
+}
+
+bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QString& destination,
+                                                 const CopyProgress& progress) {
     record(QStringLiteral("CopyFolder"), {source, destination});
-    return !fails(QStringLiteral("CopyFolder")) && fileops::copyFolder(source, destination);
+    const CopyProgress reporting = [this, &progress](qint64 files, qint64 bytes) {
+        if (progress)
+            progress(files, bytes);
+        if (afterEachCopiedFile)
+            afterEachCopiedFile();
+    };
+    return !fails(QStringLiteral("CopyFolder")) &&
+           fileops::copyFolder(source, destination, reporting);
 }

@@ -24,12 +24,14 @@ public:
     // Script. An empty queue of picks answers "cancelled".
     std::deque<std::optional<QString>> nextFolders;
     std::deque<std::optional<QString>> nextFiles;
+    std::deque<std::optional<QString>> nextSaveFiles;
     QSet<QString> runningProcesses;     // names exitproc answers true for
     bool realProcesses = false;         // start programs and ask the real process table
     std::deque<bool> probeAnswers;      // then probeDefault
     bool probeDefault = true;
     bool clipboardKeepsText = true;
     QSet<QString> failing;              // operation names, such as "CopyFolder"
+    std::function<void()> afterEachCopiedFile; // runs on the copying thread
 
     // Record.
     QStringList calls;                  // "Operation arg|arg…" in order
@@ -40,6 +42,7 @@ public:
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
+    QStringList suggestedSavePaths;
 
     QStringList messageTexts() const;
 
@@ -47,6 +50,8 @@ public:
     std::optional<QString> PickFolder(const QString& title) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
+    std::optional<QString> PickSaveFile(const QString& title,
+                                        const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
     qint64 RunProgram(const QString& program, const QStringList& arguments,
                       WindowStyle style) override;
@@ -64,6 +69,9 @@ public:
     bool MoveFolder(const QString& source, const QString& destination) override;
     bool DeleteFolder(const QString& path) override;
     bool CopyFolder(const QString& source, const QString& destination) override;
+    // Recorded as "CopyFolder" and failing with it; runs on the caller's thread.
+    bool CopyFolderWithProgress(const QString& source, const QString& destination,
+                                const CopyProgress& progress) override;
 
 protected:
     void openWebAddress(const QString& address) override;
