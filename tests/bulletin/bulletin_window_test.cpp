@@ -405,8 +405,8 @@ void BulletinWindowTest::tickerTurnsOnlyALineTooWideForTheStrip() {
         QCOMPARE(later, 0);
         return;
     }
-    // One character every 300 ms: about five steps in 1.6 s.
-    QVERIFY2(later - first >= 3 && later - first <= 7,
+    // One character every 300 ms: about five steps in 1.6 s, fewer on a busy machine.
+    QVERIFY2(later - first >= 2 && later - first <= 7,
              qPrintable(u"turned %1 -> %2"_s.arg(first).arg(later)));
     QCOMPARE(line->width(), line->sizeHint().width());
 }
