@@ -55,6 +55,12 @@ public:
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
+    // Keeps the first ticks of Timer2 and Timer3 from reading the bulletin
+    // page, so what the start-up sequence left can be looked at.
+    void holdBulletinTicks() {
+        child<QTimer>(u"Timer2"_s)->stop();
+        child<QTimer>(u"Timer3"_s)->stop();
+    }
 
     template <typename T = QWidget> T* child(const QString& name) {
         T* found = m_window->findChild<T*>(name);
@@ -266,6 +272,7 @@ void MainWindowTest::newsPanelIsInFrontAtStart() {
 void MainWindowTest::firstRunShowsTheDesignStates() {
     Harness harness;
     harness.open();
+    harness.holdBulletinTicks();
     auto* server = harness.child<QComboBox>(u"Combo1"_s);
     QCOMPARE(server->currentText(), kProbeHost);
     QCOMPARE(server->count(), 1);
@@ -306,6 +313,7 @@ void MainWindowTest::showNewSkipsTheNewsAndIsWrittenBack() {
     QFETCH(QString, placeholder);
     Harness harness(optionFile({u"ShowNew="_s + stored}));
     harness.open();
+    harness.holdBulletinTicks();
     QCOMPARE(harness.child<QCheckBox>(u"Check4"_s)->checkState(), state);
     QCOMPARE(harness.child<QPlainTextEdit>(u"Text4"_s)->toPlainText(), placeholder);
     QTRY_COMPARE_WITH_TIMEOUT(documentText(harness.child<QWebEngineView>(u"WebBrowser1"_s)),
@@ -452,6 +460,7 @@ void MainWindowTest::menuButtonsBringTheirPanelsToTheFront() {
         u"option.ini"_s,
         optionFile({u"GamePath="_s + QDir::toNativeSeparators(harness.folder.path())}));
     harness.open().show();
+    harness.holdBulletinTicks();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
     QTest::mouseClick(harness.child(button), Qt::LeftButton);
     QCOMPARE(harness.panelsFrontToBack().first(), panel);
