@@ -18,6 +18,7 @@
 #include "servers/server_panel.h"
 #include "ui/check_digit_box.h"
 #include "ui/classic_font.h"
+#include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/twips.h"
@@ -112,9 +113,7 @@ void MainWindow::createTopStrip() {
 
     auto* ticker = new QLabel(u"公告获取中.."_s, strip);
     ticker->setObjectName(u"Label2"_s);
-    QPalette red = ticker->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    ticker->setPalette(red);
+    ui::setTextColour(ticker, Qt::red);
     twips::move(ticker, 480, 240);
     ticker->adjustSize();
     m_ticker = new AnnouncementTicker(*ticker, m_services, m_bulletin, this);

@@ -4,6 +4,7 @@
 #include "bulletin/news_page.h"
 #include "bulletin/sections.h"
 #include "platform/desktop_services.h"
+#include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/twips.h"
 
@@ -60,9 +61,7 @@ void NewsPanel::createControls() {
 
     auto* buyTheGame = new QLabel(u"请支持作者，购买正版游戏！"_s, this);
     buyTheGame->setObjectName(u"Label48"_s);
-    QPalette red = buyTheGame->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    buyTheGame->setPalette(red);
+    ui::setTextColour(buyTheGame, Qt::red);
     twips::move(buyTheGame, 3120, 6120);
     buyTheGame->adjustSize();
 

@@ -2,6 +2,7 @@
 
 #include "servers/listed_server.h"
 #include "ui/keyboard_lock.h"
+#include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/twips.h"
 
@@ -17,14 +18,6 @@ namespace {
 const QString kDescription = u"建筑模式：需要经过审核拿到自己独有的账号密码，具体看群规\r\n"
                              u"\r\n"
                              u"公开模式：公开模式时候可以直接打群公告上的密码\r\n"_s;
-
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    twips::move(label, left, top);
-    label->adjustSize();
-    return label;
-}
 
 QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, int left, int top,
                        int width, int height) {
@@ -46,24 +39,24 @@ ServerPanel::ServerPanel(DesktopServices& services, QWidget* parent)
 }
 
 void ServerPanel::createControls() {
-    addLabel(this, u"Label37"_s, u"服务器列表"_s, 240, 240);
+    ui::addLabel(this, u"Label37"_s, u"服务器列表"_s, 240, 240);
     m_serverList = new QListWidget(this);
     m_serverList->setObjectName(u"List3"_s);
     twips::place(m_serverList, 240, 480, 3015, 5775);
     m_serverList->addItem(servers::kListedServerAddress);
 
-    addLabel(this, u"Label18"_s, u"服务器信息"_s, 3600, 240);
-    addLabel(this, u"Label19"_s, u"服务器名称：-"_s, 3720, 600);
-    addLabel(this, u"Label21"_s, u"服务器IP："_s + servers::kListedServerAddress, 3720, 960);
+    ui::addLabel(this, u"Label18"_s, u"服务器信息"_s, 3600, 240);
+    ui::addLabel(this, u"Label19"_s, u"服务器名称：-"_s, 3720, 600);
+    ui::addLabel(this, u"Label21"_s, u"服务器IP："_s + servers::kListedServerAddress, 3720, 960);
     addButton(this, u"Command15"_s, u"复制IP"_s, 8520, 900, 1215, 375);
-    addLabel(this, u"Label22"_s, u"是否需要用户名密码：需要"_s, 3720, 1320);
-    addLabel(this, u"Label23"_s, u"是否有MOD：无"_s, 3720, 1680);
-    addLabel(this, u"Label24"_s, u"交流QQ群："_s + servers::kListedServerGroup, 3720, 2040);
+    ui::addLabel(this, u"Label22"_s, u"是否需要用户名密码：需要"_s, 3720, 1320);
+    ui::addLabel(this, u"Label23"_s, u"是否有MOD：无"_s, 3720, 1680);
+    ui::addLabel(this, u"Label24"_s, u"交流QQ群："_s + servers::kListedServerGroup, 3720, 2040);
     addButton(this, u"Command16"_s, u"复制群号"_s, 8520, 1980, 1215, 375);
-    addLabel(this, u"Label25"_s, u"服务器版本：服务器官方控制升级"_s, 3720, 2400);
-    addLabel(this, u"Label26"_s, u"服务器开放时间：全天"_s, 3720, 2760);
+    ui::addLabel(this, u"Label25"_s, u"服务器版本：服务器官方控制升级"_s, 3720, 2400);
+    ui::addLabel(this, u"Label26"_s, u"服务器开放时间：全天"_s, 3720, 2760);
 
-    addLabel(this, u"Label28"_s, u"服务器介绍"_s, 3600, 3240);
+    ui::addLabel(this, u"Label28"_s, u"服务器介绍"_s, 3600, 3240);
     auto* description = new QPlainTextEdit(this);
     description->setObjectName(u"Text3"_s);
     twips::place(description, 3720, 3480, 6615, 1575);
@@ -75,7 +68,7 @@ void ServerPanel::createControls() {
     addButton(this, u"Command14"_s, u"一键加群"_s, 5400, 5280, 1455, 375);
     addButton(this, u"Command12"_s, u"我也要发布服务器信息"_s, 7080, 5280, 2655, 375);
 
-    addLabel(this, u"Label29"_s, u"列表最后更新时间：2014年3月20日"_s, 3720, 5940);
+    ui::addLabel(this, u"Label29"_s, u"列表最后更新时间：2014年3月20日"_s, 3720, 5940);
     auto* moreServers = new LinkLabel(u"更多国外服务器"_s, this);
     moreServers->setObjectName(u"Label47"_s);
     twips::move(moreServers, 8520, 5940);
