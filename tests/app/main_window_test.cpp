@@ -6,6 +6,7 @@
 #include "launcher/game_installation.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "web_view_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,23 +107,6 @@ private:
     BulletinSource m_bulletin{u"http://127.0.0.1:1/bulletin.html"_s, kProbeHost};
     std::unique_ptr<MainWindow> m_window;
 };
-
-// What the news view shows as its document, once it has loaded. The answer
-// may come after a wait has given up, so it lands in shared state.
-QString documentText(QWebEngineView* view) {
-    struct Answer {
-        QString text;
-        bool given = false;
-    };
-    auto answer = std::make_shared<Answer>();
-    view->page()->toPlainText([answer](const QString& plain) {
-        answer->text = plain;
-        answer->given = true;
-    });
-    if (!QTest::qWaitFor([&] { return answer->given; }, 5000))
-        return u"<no answer>"_s;
-    return answer->text;
-}
 
 QString textOf(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget))

@@ -5,6 +5,7 @@
 #include "loopback_http_server.h"
 #include "platform/codepage.h"
 #include "ui/link_label.h"
+#include "web_view_text.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -59,22 +60,6 @@ struct Page {
         return fixture::asServedPage(text + u"</body></html>"_s);
     }
 };
-
-// What the news view shows as its document once it has loaded.
-QString documentText(QWebEngineView* view) {
-    struct Answer {
-        QString text;
-        bool given = false;
-    };
-    auto answer = std::make_shared<Answer>();
-    view->page()->toPlainText([answer](const QString& plain) {
-        answer->text = plain;
-        answer->given = true;
-    });
-    if (!QTest::qWaitFor([&] { return answer->given; }, 5000))
-        return u"<no answer>"_s;
-    return answer->text;
-}
 
 // The real main window on a program folder of its own, reading its bulletin
 // page from a loopback server. Ending the program is recorded, with what had
