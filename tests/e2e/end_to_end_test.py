@@ -87,14 +87,16 @@ class EndToEndTest:
         s = self.session
         self.step("start the program")
         s.start_program(executable)
-        self.front = s.settled(ps.CONTENT)
-        self.panels["Command27"] = self.front
+        self.start_up()
+        self.new_version_link()
 
         self.catalogue()
         self.mod_manager()
         self.backups()
         self.mod_maker()
-        for button, what in (("Command4", "the asset tools panel"), ("Command3", "the server panel"),
+        self.faq()
+        self.server_panel()
+        for button, what in (("Command4", "the asset tools panel"),
                              ("Command29", "the About panel"), ("Command27", "the news panel")):
             self.open_panel(button, what)
         self.launch_game()
@@ -106,6 +108,44 @@ class EndToEndTest:
         self.session.click(button)
         self.front = self.session.changed(ps.CONTENT, self.front, f"{what} to come to the front")
         self.panels[button] = self.front
+
+    def start_up(self):
+        """The announcement, the version check and the news: five reads of the
+        page, the caption with the version, and a line that scrolls."""
+        s = self.session
+        wait_until(lambda: s.requests_of("/bulletin.html") >= 5, "the start-up to read the page")
+        wait_until(lambda: s.caption() == "Quillmere Ver2.3.0.1  By Harrowdeen",
+                   "the caption with the version")
+        self.step("the announcement scrolls")
+        line = s.capture(ps.CONTROLS["Label2"])
+        wait_until(lambda: s.capture(ps.CONTROLS["Label2"]).difference(line) > 0.01,
+                   "the announcement line to move", 5)
+        self.front = s.settled(ps.CONTENT)
+        self.panels["Command27"] = self.front
+
+    def new_version_link(self):
+        s = self.session
+        download = section_of(self.page, "[Download]")
+        self.step(f"follow the new-version link to {download}")
+        fetched = s.requests_of("/bulletin.html")
+        s.click("Label31")
+        wait_until(lambda: download in handed_to_desktop(s), f"{download} to be opened")
+        assert s.requests_of("/bulletin.html") == fetched + 2
+
+    def faq(self):
+        s = self.session
+        faq_file = self.program_folder / "FAQ.txt"
+        assert not faq_file.exists()
+        self.open_panel("Command35", "the FAQ")
+        expected = (section_of(self.page, "[FAQ]").replace("<br />", "") + "\r\n").encode("gbk")
+        wait_until(lambda: faq_file.is_file() and faq_file.read_bytes() == expected,
+                   "FAQ.txt to hold the FAQ of the page")
+
+    def server_panel(self):
+        self.open_panel("Command3", "the server panel")
+        self.step("copy the server's address")
+        self.session.click("Command15")
+        self.session.dismiss_message("复制IP成功")
 
     def catalogue(self):
         s = self.session

@@ -102,6 +102,8 @@ CONTROLS = {
     **{name: in_panel(1860, top, 3360, 330) for name, top in MOD_FIELD_TOPS.items()},
     "Check24": in_panel(7800, 4680, 2640, 300),
     "Command39": in_panel(7800, 5100, 1800, 615),
+    # Servers (Frame8)
+    "Command15": in_panel(8520, 900, 1215, 375),
     # Bottom bar (Frame3 at 0,6720) and footer (Frame5 at 0,7560)
     "Check1": Box(3480, 6720 + 600, 2415, 180),
     "Command5": Box(11520, 6720 + 300, 1335, 495),
