@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest                   # GoogleTest (built, and sources for Windows)
   fonts-noto-cjk                            # Chinese text on Linux
   xvfb xauth imagemagick                    # headless runs and screenshots
+  xdotool python3                           # the end-to-end test drives the window
   iproute2 util-linux                       # private network namespaces in the probe tests
   clang-format
 )

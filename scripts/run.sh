@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program, starts the demo bulletin server
-# on 127.0.0.1 and runs the program (under Xvfb when there is no display).
+# Installs what is needed, builds the program, makes a demo game folder, starts
+# the demo bulletin server on 127.0.0.1 and runs the program (under Xvfb when
+# there is no display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_BUILD_TESTS=OFF
 cmake --build build-run -j "$(nproc)"
+# A game folder to try the program on, never a real one: made afresh in the
+# build folder on every run, with the asset tools and the chat tool put
+# beside the program.
+cmake --build build-run --target demo_game_folder >/dev/null
+cat <<EOF
+
+Demo game folder: $PWD/build-run/demo-game
+Choose it in the program with the "..." button beside 游戏路径 (game folder).
+
+EOF
 
 build-run/tools/demo_server/quillmere-demo-server --port 18936 &
 server=$!

@@ -96,8 +96,8 @@ class EndToEndTest:
         self.mod_maker()
         self.faq()
         self.server_panel()
-        for button, what in (("Command4", "the asset tools panel"),
-                             ("Command29", "the About panel"), ("Command27", "the news panel")):
+        self.unpack()
+        for button, what in (("Command29", "the About panel"), ("Command27", "the news panel")):
             self.open_panel(button, what)
         self.launch_game()
         self.close_program()
@@ -105,9 +105,10 @@ class EndToEndTest:
 
     def open_panel(self, button, what):
         self.step(f"open {what}")
+        before = self.session.settled(ps.CONTENT)
         self.session.click(button)
-        self.front = self.session.changed(ps.CONTENT, self.front, f"{what} to come to the front")
-        self.panels[button] = self.front
+        self.panels[button] = self.session.changed(ps.CONTENT, before,
+                                                   f"{what} to come to the front")
 
     def start_up(self):
         """The announcement, the version check and the news: five reads of the
@@ -120,8 +121,7 @@ class EndToEndTest:
         line = s.capture(ps.CONTROLS["Label2"])
         wait_until(lambda: s.capture(ps.CONTROLS["Label2"]).difference(line) > 0.01,
                    "the announcement line to move", 5)
-        self.front = s.settled(ps.CONTENT)
-        self.panels["Command27"] = self.front
+        self.panels["Command27"] = s.settled(ps.CONTENT)
 
     def new_version_link(self):
         s = self.session
@@ -140,6 +140,26 @@ class EndToEndTest:
         expected = (section_of(self.page, "[FAQ]").replace("<br />", "") + "\r\n").encode("gbk")
         wait_until(lambda: faq_file.is_file() and faq_file.read_bytes() == expected,
                    "FAQ.txt to hold the FAQ of the page")
+
+    def unpack(self):
+        """The asset tools found beside the program, and one unpack job run
+        and watched to its end."""
+        s = self.session
+        self.open_panel("Command4", "the asset tools panel")
+        archive = self.game_folder / "mods" / "HollowMoonOutfits.modpak"
+        output = Path(self.session.work) / "unpacked"
+        output.mkdir()
+        self.step(f"unpack {archive.name} with the tool set found beside the program")
+        s.click("Command21")
+        s.answer_dialog("请选择要拆包的文件", str(archive))
+        s.click("Command22")
+        s.answer_dialog("请选择拆出文件的位置存放文件夹：", str(output))
+        s.click("Command25")
+        folder = output / "unpacker"
+        wait_until(lambda: f"{folder.as_uri()}/" in handed_to_desktop(s),
+                   "the job to end and open its output folder")
+        assert sorted(tree(folder)) == ["items/armors/hollowmoon/hollowmoon.chest",
+                                        "pak.modinfo"], sorted(tree(folder))
 
     def server_panel(self):
         self.open_panel("Command3", "the server panel")
@@ -229,6 +249,8 @@ class EndToEndTest:
         wait_until(lambda: {p.name: tree(p) for p in entry.iterdir()} == expected,
                    f"{entry.name} to hold copies of player and universe only")
         assert [p.name for p in root.iterdir()] == [entry.name]
+        # The list shows the entry once the copy's modal progress has ended.
+        s.wait_entries("List6", 1, "the backup list")
 
     def mod_maker(self):
         s = self.session

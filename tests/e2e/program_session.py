@@ -81,6 +81,7 @@ MOD_FIELD_TOPS = {"Text11": 300, "Text12": 960, "Combo2": 1410, "Text13": 1860,
                   "Text14": 2310, "Text15": 2760, "Text16": 3210, "Text17": 3660,
                   "Text18": 4110}
 BACKUP_GROUP = (120, 60)  # Frame19 inside the backup panel
+RESTORE_GROUP = (4815, 60)  # Frame20
 CONTROLS = {
     # Catalogue (Frame2)
     "List1": in_panel(0, 480, 4335, 6000),
@@ -98,10 +99,15 @@ CONTROLS = {
     "Check15": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 1680, 2400, 300),
     "Text9": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 4740, 4095, 330),
     "Command30": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 5250, 1455, 450),
+    "List6": in_panel(RESTORE_GROUP[0] + 240, RESTORE_GROUP[1] + 360, 5160, 4500),
     # MOD maker (Frame23)
     **{name: in_panel(1860, top, 3360, 330) for name, top in MOD_FIELD_TOPS.items()},
     "Check24": in_panel(7800, 4680, 2640, 300),
     "Command39": in_panel(7800, 5100, 1800, 615),
+    # Asset tools (Frame9): the unpack frame Frame12 at 120,240
+    "Command21": in_panel(120 + 9120, 240 + 400, 975, 300),
+    "Command22": in_panel(120 + 9120, 240 + 880, 975, 300),
+    "Command25": in_panel(120 + 6960, 240 + 1800, 1455, 495),
     # Servers (Frame8)
     "Command15": in_panel(8520, 900, 1215, 375),
     # Bottom bar (Frame3 at 0,6720) and footer (Frame5 at 0,7560)
@@ -389,12 +395,27 @@ class Session:
     def close_window(self, window):
         send_delete_window(self.display, window)
 
+    def answer_dialog(self, title, text, timeout=20):
+        """Types text into the dialog of that title (a file or folder picker
+        takes a typed path) and presses Enter."""
+        dialog = wait_until(lambda: self.windows_named(f"^{title}$"), f"the dialog {title}",
+                            timeout)[0]
+        self.xdotool("windowfocus", "--sync", dialog)
+        self.xdotool("type", "--delay", "4", text)
+        self.xdotool("key", "Return")
+        self.wait_alone(f"the dialog {title} to close")
+
+    def wait_alone(self, what):
+        """Until the main window is the program's only window: a popup of a
+        closed dialog (a path completer) would swallow the next click."""
+        wait_until(lambda: self.windows() == [self.main_window], what)
+
     def dismiss_message(self, what, timeout=20):
         """Waits for a message box of the program and presses Enter on it."""
         box = wait_until(self.message_boxes, f"the message box {what}", timeout)[0]
         self.xdotool("windowfocus", "--sync", box)
         self.xdotool("key", "Return")
-        wait_until(lambda: box not in self.windows(), f"the message box {what} to close")
+        self.wait_alone(f"the message box {what} to close")
 
     # --- Input -------------------------------------------------------------
 
@@ -462,15 +483,16 @@ class Session:
         return wait_until(shown, f"{what} ({count} entries)", timeout, interval=0.1)
 
     def screenshot(self, path, window=None):
-        subprocess.run(["import", "-window", str(window or "root"), str(path)],
+        subprocess.run(["import", "-window", str(window or "root"), "-strip", str(path)],
                        env={**os.environ, "DISPLAY": self.display}, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def prepare_folders(work, program, stand_in, unpacker, packer, make_demo_game):
+def prepare_folders(work, program, stand_in, unpacker, packer, make_demo_game,
+                    game_name="game"):
     """A program folder with the program and its tools, and a demo game folder."""
     program_folder = Path(work) / "program"
-    game_folder = Path(work) / "game"
+    game_folder = Path(work) / game_name
     program_folder.mkdir()
     subprocess.run([sys.executable, str(make_demo_game), "--game-folder", str(game_folder),
                     "--program-folder", str(program_folder), "--stand-in", str(stand_in),
@@ -497,5 +519,5 @@ def read_settings(program_folder):
     return values
 
 
-def temporary_work_folder():
-    return tempfile.TemporaryDirectory(prefix="quillmere-e2e-")
+def temporary_work_folder(prefix="quillmere-e2e-"):
+    return tempfile.TemporaryDirectory(prefix=prefix)
