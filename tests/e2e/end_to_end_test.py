@@ -4,10 +4,10 @@
 Starts the real executable in a program folder of its own, with a demo game
 folder chosen in option.ini, under Xvfb and against the demo bulletin server
 on the port the program was built for; opens every panel from the menu and
-works the panels as a user would (catalogue, MOD manager, backups, MOD
-maker, game launch), closes the window, and checks what the program left on
-disk and handed to the desktop. See program_session.py for how the window is
-driven.
+works the panels as a user would (new-version link, catalogue and downloads,
+MOD manager, backups, MOD maker, FAQ, servers, an unpack job, game launch),
+closes the window, and checks what the program left on disk and handed to the
+desktop. See program_session.py for how the window is driven.
 """
 
 import argparse
@@ -20,9 +20,6 @@ from urllib.parse import urlsplit
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import program_session as ps  # noqa: E402
 from program_session import wait_until  # noqa: E402
-
-PLACEHOLDER_GAME_FOLDER = "点击右侧按钮选择游戏安装目录"
-
 
 def section_of(page, marker):
     """The text between the first and the second occurrence of marker."""
@@ -132,41 +129,6 @@ class EndToEndTest:
         wait_until(lambda: download in handed_to_desktop(s), f"{download} to be opened")
         assert s.requests_of("/bulletin.html") == fetched + 2
 
-    def faq(self):
-        s = self.session
-        faq_file = self.program_folder / "FAQ.txt"
-        assert not faq_file.exists()
-        self.open_panel("Command35", "the FAQ")
-        expected = (section_of(self.page, "[FAQ]").replace("<br />", "") + "\r\n").encode("gbk")
-        wait_until(lambda: faq_file.is_file() and faq_file.read_bytes() == expected,
-                   "FAQ.txt to hold the FAQ of the page")
-
-    def unpack(self):
-        """The asset tools found beside the program, and one unpack job run
-        and watched to its end."""
-        s = self.session
-        self.open_panel("Command4", "the asset tools panel")
-        archive = self.game_folder / "mods" / "HollowMoonOutfits.modpak"
-        output = Path(self.session.work) / "unpacked"
-        output.mkdir()
-        self.step(f"unpack {archive.name} with the tool set found beside the program")
-        s.click("Command21")
-        s.answer_dialog("请选择要拆包的文件", str(archive))
-        s.click("Command22")
-        s.answer_dialog("请选择拆出文件的位置存放文件夹：", str(output))
-        s.click("Command25")
-        folder = output / "unpacker"
-        wait_until(lambda: f"{folder.as_uri()}/" in handed_to_desktop(s),
-                   "the job to end and open its output folder")
-        assert sorted(tree(folder)) == ["items/armors/hollowmoon/hollowmoon.chest",
-                                        "pak.modinfo"], sorted(tree(folder))
-
-    def server_panel(self):
-        self.open_panel("Command3", "the server panel")
-        self.step("copy the server's address")
-        self.session.click("Command15")
-        self.session.dismiss_message("复制IP成功")
-
     def catalogue(self):
         s = self.session
         mods = section_of(self.page, "[MODNAME]").replace("<br />", "").split("\r\n")
@@ -272,6 +234,41 @@ class EndToEndTest:
                  '  "modsupporturl" : ""', "}"]
         written = (folder / "e2elamps.modinfo").read_bytes()
         assert written == ("\r\n".join(lines) + "\r\n").encode(), written
+
+    def faq(self):
+        s = self.session
+        faq_file = self.program_folder / "FAQ.txt"
+        assert not faq_file.exists()
+        self.open_panel("Command35", "the FAQ")
+        expected = (section_of(self.page, "[FAQ]").replace("<br />", "") + "\r\n").encode("gbk")
+        wait_until(lambda: faq_file.is_file() and faq_file.read_bytes() == expected,
+                   "FAQ.txt to hold the FAQ of the page")
+
+    def server_panel(self):
+        self.open_panel("Command3", "the server panel")
+        self.step("copy the server's address")
+        self.session.click("Command15")
+        self.session.dismiss_message("复制IP成功")
+
+    def unpack(self):
+        """The asset tools found beside the program, and one unpack job run
+        and watched to its end."""
+        s = self.session
+        self.open_panel("Command4", "the asset tools panel")
+        archive = self.game_folder / "mods" / "HollowMoonOutfits.modpak"
+        output = Path(self.session.work) / "unpacked"
+        output.mkdir()
+        self.step(f"unpack {archive.name} with the tool set found beside the program")
+        s.click("Command21")
+        s.answer_dialog("请选择要拆包的文件", str(archive))
+        s.click("Command22")
+        s.answer_dialog("请选择拆出文件的位置存放文件夹：", str(output))
+        s.click("Command25")
+        folder = output / "unpacker"
+        wait_until(lambda: f"{folder.as_uri()}/" in handed_to_desktop(s),
+                   "the job to end and open its output folder")
+        assert sorted(tree(folder)) == ["items/armors/hollowmoon/hollowmoon.chest",
+                                        "pak.modinfo"], sorted(tree(folder))
 
     def launch_game(self):
         s = self.session

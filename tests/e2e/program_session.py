@@ -37,8 +37,8 @@ MAIN_WINDOW_SIZE = (12945 // TWIPS_PER_PIXEL, 8145 // TWIPS_PER_PIXEL)
 # The built-in browser window's client area: 12840x7680 twips.
 BROWSER_WINDOW_SIZE = (12840 // TWIPS_PER_PIXEL, 7680 // TWIPS_PER_PIXEL)
 PANEL_ORIGIN = (2400, 360)
-# The caption of the main window before and after the version check.
-MAIN_CAPTION_PREFIX = "Quillmere"
+# The caption of the program's message boxes.
+MESSAGE_CAPTION = "Quillmere"
 NAMESPACE_MARK = "QUILLMERE_PRIVATE_NETWORK"
 
 
@@ -390,7 +390,7 @@ class Session:
 
     def message_boxes(self):
         return [w for w in self.windows()
-                if w != self.main_window and self.caption(w) == MAIN_CAPTION_PREFIX]
+                if w != self.main_window and self.caption(w) == MESSAGE_CAPTION]
 
     def close_window(self, window):
         send_delete_window(self.display, window)
