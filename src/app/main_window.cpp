@@ -4,8 +4,10 @@
 #include "app/community_links.h"
 #include "app/release_history_window.h"
 #include "assettools/asset_tools_panel.h"
+#include "backup/backup_panel.h"
 #include "bulletin/news_panel.h"
 #include "launcher/game_bar.h"
+#include "modmaker/mod_maker_panel.h"
 #include "modmanager/mod_manager_panel.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
@@ -162,8 +164,8 @@ void MainWindow::createMenuColumn() {
 void MainWindow::createPanels() {
     m_newsPanel = new NewsPanel(m_services, this);
     m_faqPanel = createPlaceholderPanel(u"Frame22"_s);
-    m_modMakerPanel = createPlaceholderPanel(u"Frame23"_s);
-    m_backupPanel = createPlaceholderPanel(u"Frame11"_s);
+    m_modMakerPanel = new ModMakerPanel(m_services, gameFolderText(), this);
+    m_backupPanel = new BackupPanel(m_services, gameFolderText(), this);
     m_cataloguePanel = createPlaceholderPanel(u"Frame2"_s);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
@@ -271,9 +273,9 @@ void MainWindow::connectMenu() {
     onClick(u"Command27"_s, [this] { m_newsPanel->openPanel(); });
     onClick(u"Command1"_s, [this] { showPanel(m_cataloguePanel); });
     onClick(u"Command2"_s, [this] { m_modManagerPanel->openPanel(); });
-    onClick(u"Command38"_s, [this] { showPanel(m_modMakerPanel); });
+    onClick(u"Command38"_s, [this] { m_modMakerPanel->openPanel(); });
     onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });
-    onClick(u"Command20"_s, [this] { showPanel(m_backupPanel); });
+    onClick(u"Command20"_s, [this] { m_backupPanel->openPanel(); });
     onClick(u"Command3"_s, [this] { showPanel(m_serverPanel); });
     onClick(u"Command35"_s, [this] { showPanel(m_faqPanel); });
     onClick(u"Command29"_s, [this] { m_aboutPanel->openPanel(); });

@@ -9,6 +9,8 @@
 #include <functional>
 
 class AboutPanel;
+class BackupPanel;
+class ModMakerPanel;
 class AssetToolsPanel;
 class ModManagerPanel;
 class DesktopServices;
@@ -86,8 +88,8 @@ private:
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
     QFrame* m_faqPanel = nullptr;                 // Frame22
-    QFrame* m_modMakerPanel = nullptr;            // Frame23
-    QFrame* m_backupPanel = nullptr;              // Frame11
+    ModMakerPanel* m_modMakerPanel = nullptr;     // Frame23
+    BackupPanel* m_backupPanel = nullptr;         // Frame11
     QFrame* m_cataloguePanel = nullptr;           // Frame2
     AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
     ModManagerPanel* m_modManagerPanel = nullptr; // Frame7

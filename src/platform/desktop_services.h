@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Message box styles the program uses: plain OK, or OK with a warning icon.
@@ -64,6 +65,14 @@ public:
     virtual bool MoveFolder(const QString& source, const QString& destination) = 0;
     virtual bool DeleteFolder(const QString& path) = 0;
     virtual bool CopyFolder(const QString& source, const QString& destination) = 0;
+    // CopyFolder telling the files and bytes copied so far after each file. It
+    // touches no widget, so a caller may run it on a worker thread.
+    using CopyProgress = std::function<void(qint64 files, qint64 bytes)>;
+    virtual bool CopyFolderWithProgress(const QString& source, const QString& destination,
+                                        const CopyProgress& progress) {
+        Q_UNUSED(progress);
+        return CopyFolder(source, destination);
+    }
 
 protected:
     virtual void openWebAddress(const QString& address) = 0;

@@ -88,6 +88,43 @@ bool copyTree(const fs::path& source, const fs::path& destination) {
     return !ec;
 }
 
+struct CopyCount {
+    qint64 files = 0;
+    qint64 bytes = 0;
+};
+
+// fs::copy with recursive and overwrite_existing, done file by file so that
+// progress can be told; links are followed as fs::copy does.
+bool copyEntries(const fs::path& from, const fs::path& to, CopyCount& count,
+                 const CopyProgress& progress) {
+    std::error_code ec;
+    if (!fs::is_directory(to, ec) && !fs::create_directory(to, from, ec))
+        return false;
+    fs::directory_iterator it(from, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const fs::path source = it->path();
+        const fs::path target = to / source.filename();
+        const fs::file_status status = fs::status(source, ec);
+        if (ec)
+            return false;
+        if (fs::is_directory(status)) {
+            if (!copyEntries(source, target, count, progress))
+                return false;
+        } else if (fs::is_regular_file(status)) {
+            if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
+                return false;
+            ++count.files;
+            count.bytes += qint64(fs::file_size(target, ec));
+            if (progress)
+                progress(count.files, count.bytes);
+        } else {
+            // Pipes, sockets and devices cannot be copied as files.
+            return false;
+        }
+    }
+    return !ec;
+}
+
 } // namespace
 
 bool fileExists(const QString& path) {
@@ -166,12 +203,14 @@ bool deleteFolder(const QString& path) {
     return deleteTree(folder);
 }
 
-bool copyFolder(const QString& source, const QString& destination) {
+bool copyFolder(const QString& source, const QString& destination, const CopyProgress& progress) {
     const fs::path from = paths::toFsPath(withoutTrailingSeparator(source));
     std::error_code ec;
     if (!fs::is_directory(from, ec))
         return false;
-    return copyTree(from, paths::toFsPath(withoutTrailingSeparator(destination)));
+    CopyCount count;
+    return copyEntries(from, paths::toFsPath(withoutTrailingSeparator(destination)), count,
+                       progress);
 }
 
 } // namespace fileops

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The file-system operations of DesktopServices, with the Windows rules on
 // every system: nothing is overwritten by a rename or a move, hidden entries
@@ -27,9 +28,16 @@ bool removeFile(const QString& pattern);
 bool moveFolder(const QString& source, const QString& destination);
 // Deletes the folder and everything under it except read-only files.
 bool deleteFolder(const QString& path);
+// Files and bytes copied so far, reported after each file on the copying
+// thread.
+using CopyProgress = std::function<void(qint64 files, qint64 bytes)>;
+
 // Copies the tree; into an existing destination the content is merged and
-// files of the same name replaced.
-bool copyFolder(const QString& source, const QString& destination);
+// files of the same name replaced. Stops at the first file or folder that
+// cannot be copied. Touches nothing but the file system, so it may run on a
+// worker thread.
+bool copyFolder(const QString& source, const QString& destination,
+                const CopyProgress& progress = {});
 
 // Renames without ever replacing an existing target; 0 or an errno value.
 int renameNoReplace(const QString& oldPath, const QString& newPath);

@@ -132,3 +132,8 @@ bool SystemDesktopServices::DeleteFolder(const QString& path) {
 bool SystemDesktopServices::CopyFolder(const QString& source, const QString& destination) {
     return fileops::copyFolder(source, destination);
 }
+bool SystemDesktopServices::CopyFolderWithProgress(const QString& source,
+                                                   const QString& destination,
+                                                   const CopyProgress& progress) {
+    return fileops::copyFolder(source, destination, progress);
+}

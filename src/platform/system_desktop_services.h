@@ -33,6 +33,8 @@ public:
     bool MoveFolder(const QString& source, const QString& destination) override;
     bool DeleteFolder(const QString& path) override;
     bool CopyFolder(const QString& source, const QString& destination) override;
+    bool CopyFolderWithProgress(const QString& source, const QString& destination,
+                                const CopyProgress& progress) override;
 
 protected:
     void openWebAddress(const QString& address) override;

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -143,6 +146,29 @@ TEST_F(FileOperations, CopyFolderCreatesOrMergesAndReplaces) {
 
     EXPECT_FALSE(fileops::copyFolder(path(u"game/missing"_s), path(u"x"_s)));
     EXPECT_FALSE(exists(u"x"_s));
+}
+
+TEST_F(FileOperations, CopyFolderReportsProgressAndFailsOnWhatItCannotCopy) {
+    makeFile(u"game/player/a.player"_s, "12345");
+    makeFile(u"game/player/sub/b.player"_s, "123");
+    makeFile(u"game/player/sub/deeper/c.player"_s, "1");
+    QList<std::pair<qint64, qint64>> reports;
+    const auto record = [&reports](qint64 files, qint64 bytes) { reports.append({files, bytes}); };
+    EXPECT_TRUE(fileops::copyFolder(path(u"game/player"_s), path(u"copy"_s), record));
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{3, 9}));
+    EXPECT_EQ(contentOf(u"copy/sub/deeper/c.player"_s), "1");
+
+    // A folder where the copy needs to put a file, and a pipe that no copy
+    // can read: both are failures, not silent gaps.
+    QDir().mkpath(path(u"blocked/a.player"_s));
+    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"blocked"_s)));
+    makeFile(u"player file"_s);
+    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"player file"_s)));
+#ifndef Q_OS_WIN
+    ASSERT_EQ(mkfifo(QFile::encodeName(path(u"game/player/sub/pipe"_s)).constData(), 0600), 0);
+    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"copy2"_s)));
+#endif
 }
 
 } // namespace

@@ -129,6 +129,18 @@ bool FakeDesktopServices::DeleteFolder(const QString& path) {
 }
 
 bool FakeDesktopServices::CopyFolder(const QString& source, const QString& destination) {
+    return CopyFolderWithProgress(source, destination, {});
+}
+
+bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QString& destination,
+                                                 const CopyProgress& progress) {
     record(QStringLiteral("CopyFolder"), {source, destination});
-    return !fails(QStringLiteral("CopyFolder")) && fileops::copyFolder(source, destination);
+    const CopyProgress reporting = [this, &progress](qint64 files, qint64 bytes) {
+        if (progress)
+            progress(files, bytes);
+        if (afterEachCopiedFile)
+            afterEachCopiedFile();
+    };
+    return !fails(QStringLiteral("CopyFolder")) &&
+           fileops::copyFolder(source, destination, reporting);
 }

@@ -30,6 +30,7 @@ public:
     bool probeDefault = true;
     bool clipboardKeepsText = true;
     QSet<QString> failing;              // operation names, such as "CopyFolder"
+    std::function<void()> afterEachCopiedFile; // runs on the copying thread
 
     // Record.
     QStringList calls;                  // "Operation arg|arg…" in order
@@ -64,6 +65,9 @@ public:
     bool MoveFolder(const QString& source, const QString& destination) override;
     bool DeleteFolder(const QString& path) override;
     bool CopyFolder(const QString& source, const QString& destination) override;
+    // Recorded as "CopyFolder" and failing with it; runs on the caller's thread.
+    bool CopyFolderWithProgress(const QString& source, const QString& destination,
+                                const CopyProgress& progress) override;
 
 protected:
     void openWebAddress(const QString& address) override;

@@ -1,0 +1,304 @@
+#include "backup/backup_panel.h"
+
+#include "backup/backup_naming.h"
+#include "backup/folder_copy_job.h"
+#include "platform/desktop_services.h"
+#include "platform/name_rules.h"
+#include "platform/paths.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
+const QString kForbiddenName = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
+const QString kBackingUp = u"备份中.."_s;
+const QString kBackupDone = u"备份完成"_s;
+const QString kRestoring = u"还原中.."_s;
+const QString kRestoreDone = u"还原完成"_s;
+const QString kBackupFailed = u"备份失败"_s;
+const QString kBackupFailedMessage =
+    u"备份失败，存档未能完整复制！请检查磁盘空间和文件权限后再试。"_s;
+const QString kRestoreFailed = u"还原失败"_s;
+const QString kRestoreFailedMessage =
+    u"还原失败，存档未能完整还原，部分文件可能仍是旧档！请检查磁盘空间和文件权限后再试。"_s;
+
+const QString kPlayer = u"player"_s;
+const QString kUniverse = u"universe"_s;
+const QString kMods = u"mods"_s;
+
+QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked,
+                        bool enabled) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    box->setEnabled(enabled);
+    return box;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+void makeRed(QLabel* label) {
+    QPalette red = label->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(red);
+}
+
+// A one-pixel line in twips, for the trees that hang the child boxes below
+// their parent box.
+void drawLine(QWidget* parent, int left, int top, int width, int height) {
+    auto* line = new QFrame(parent);
+    line->setAutoFillBackground(true);
+    QPalette grey = line->palette();
+    grey.setColor(QPalette::Window, Qt::gray);
+    line->setPalette(grey);
+    twips::place(line, left, top, width, height);
+}
+
+// Child boxes stand at childLeft, one every 300 twips from firstTop; the
+// stem starts below the parent box.
+void placeTree(QWidget* parent, const QList<QCheckBox*>& children, int parentBottom, int childLeft,
+               int firstTop) {
+    constexpr int kStem = 480;
+    constexpr int kRow = 300;
+    constexpr int kPixel = 15;
+    int top = firstTop;
+    for (QCheckBox* child : children) {
+        twips::place(child, childLeft, top, 2700, kRow);
+        drawLine(parent, kStem, top + kRow / 2, childLeft - kStem - 30, kPixel);
+        top += kRow;
+    }
+    const int lastMiddle = top - kRow + kRow / 2;
+    drawLine(parent, kStem, parentBottom, kPixel, lastMiddle - parentBottom + kPixel);
+}
+
+} // namespace
+
+BackupPanel::BackupPanel(DesktopServices& services, game::GameFolderText gameFolder,
+                         QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_gameFolder(std::move(gameFolder)) {
+    setObjectName(u"Frame11"_s);
+    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    createControls();
+    connectControls();
+}
+
+void BackupPanel::createControls() {
+    createBackupSide();
+    createRestoreSide();
+}
+
+void BackupPanel::createBackupSide() {
+    auto* group = new QGroupBox(u"备份"_s, this);
+    group->setObjectName(u"Frame19"_s);
+    twips::place(group, 120, 60, 4575, 6315);
+
+    m_playerBox = makeCheckBox(group, u"Check11"_s, u"Player"_s, true, true);
+    twips::place(m_playerBox, 360, 360, 2400, 300);
+    m_playerParts = {
+        makeCheckBox(group, u"Check12"_s, u"player(角色)"_s, true, false),
+        makeCheckBox(group, u"Check13"_s, u"shipworld(飞船)"_s, true, false),
+        makeCheckBox(group, u"Check14"_s, u"metadata"_s, true, false),
+    };
+    placeTree(group, m_playerParts, 660, 840, 690);
+
+    m_universeBox = makeCheckBox(group, u"Check15"_s, u"Universe"_s, false, true);
+    twips::place(m_universeBox, 360, 1680, 2400, 300);
+    m_universeParts = {
+        makeCheckBox(group, u"Check16"_s, u"universe"_s, false, false),
+        makeCheckBox(group, u"Check17"_s, u"clientcontext"_s, false, false),
+        makeCheckBox(group, u"Check18"_s, u"world"_s, false, false),
+        makeCheckBox(group, u"Check19"_s, u"playerQuests"_s, false, false),
+        makeCheckBox(group, u"Check20"_s, u"playerCodex"_s, false, false),
+        makeCheckBox(group, u"Check21"_s, u"questPlanetSeeds"_s, false, false),
+    };
+    placeTree(group, m_universeParts, 1980, 840, 2010);
+
+    m_modsBox = makeCheckBox(group, u"Check22"_s, u"Mods(不推荐)"_s, false, true);
+    twips::place(m_modsBox, 360, 3900, 2400, 300);
+
+    twips::place(makeLabel(group, u"Label66"_s, u"自定义备份名(方便识别，可为空)："_s), 360, 4440,
+                 4095, 255);
+    m_nameBox = new QLineEdit(group);
+    m_nameBox->setObjectName(u"Text9"_s);
+    twips::place(m_nameBox, 360, 4740, 4095, 330);
+
+    m_backupButton = makeButton(group, u"Command30"_s, u"开始备份"_s);
+    twips::place(m_backupButton, 360, 5250, 1455, 450);
+    m_backupStatus = makeLabel(group, u"Label59"_s, QString());
+    twips::place(m_backupStatus, 1980, 5340, 2475, 255);
+
+    QLabel* warning = makeLabel(group, u"Label67"_s, u"备份前请退出游戏，备份时请勿开游戏！"_s);
+    makeRed(warning);
+    twips::place(warning, 360, 5850, 4095, 255);
+}
+
+void BackupPanel::createRestoreSide() {
+    auto* group = new QGroupBox(u"还原"_s, this);
+    group->setObjectName(u"Frame20"_s);
+    twips::place(group, 4815, 60, 5640, 6315);
+
+    m_entryList = new QListWidget(group);
+    m_entryList->setObjectName(u"List6"_s);
+    twips::place(m_entryList, 240, 360, 5160, 4500);
+
+    m_restoreButton = makeButton(group, u"Command31"_s, u"还原选择档"_s);
+    twips::place(m_restoreButton, 240, 5010, 1455, 450);
+    m_deleteButton = makeButton(group, u"Command32"_s, u"删除选择档"_s);
+    twips::place(m_deleteButton, 1815, 5010, 1455, 450);
+    m_restoreStatus = makeLabel(group, u"Label94"_s, QString());
+    twips::place(m_restoreStatus, 3450, 5100, 1950, 255);
+
+    QLabel* warning =
+        makeLabel(group, u"Label46"_s, u"还原前请退出游戏，还原时请勿开游戏，还原会替换现有档！"_s);
+    makeRed(warning);
+    warning->setWordWrap(true);
+    twips::place(warning, 240, 5640, 5160, 540);
+}
+
+void BackupPanel::connectControls() {
+    connect(m_playerBox, &QCheckBox::clicked, this,
+            [this] { mirrorChoice(m_playerBox, m_playerParts); });
+    connect(m_universeBox, &QCheckBox::clicked, this,
+            [this] { mirrorChoice(m_universeBox, m_universeParts); });
+    connect(m_backupButton, &QPushButton::clicked, this, &BackupPanel::onBackupClicked);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupPanel::onRestoreClicked);
+    connect(m_deleteButton, &QPushButton::clicked, this, &BackupPanel::onDeleteClicked);
+}
+
+void BackupPanel::openPanel() {
+    const QString gameFolder = m_gameFolder();
+    if (!game::isChosen(gameFolder)) {
+        m_services.ShowMessage(game::kChooseFolderFirst);
+        return;
+    }
+    m_entryList->clear();
+    const QString root = game::backupRoot(gameFolder);
+    m_services.MakeFolder(root);
+    m_entryList->addItems(m_services.ListSubfolders(root + QDir::separator()));
+    if (m_entryList->count() > 0)
+        m_entryList->setCurrentRow(0);
+    raise();
+}
+
+void BackupPanel::onBackupClicked() {
+    const QString customName = m_nameBox->text();
+    const bool forbidden = names::holdsForbiddenCharacter(customName);
+    m_backupStatus->clear();
+    if (gameIsRunning()) {
+        m_services.ShowMessage(kGameRunning);
+        return;
+    }
+    if (forbidden) {
+        m_services.ShowMessage(kForbiddenName);
+        return;
+    }
+    const QString gameFolder = m_gameFolder();
+    const QString timestamp = backup::BackupTimestamp(QDateTime::currentDateTime());
+    const QString target =
+        paths::join(game::backupRoot(gameFolder), backup::entryName(customName, timestamp));
+
+    m_backupStatus->setText(kBackingUp);
+    m_backupButton->setEnabled(false);
+    const bool whole = makeBackup(gameFolder, target);
+    m_backupStatus->setText(whole ? kBackupDone : kBackupFailed);
+    m_backupButton->setEnabled(true);
+    if (!whole)
+        m_services.ShowMessage(kBackupFailedMessage);
+    openPanel();
+}
+
+bool BackupPanel::makeBackup(const QString& gameFolder, const QString& target) {
+    FolderCopyJob copying(m_services, this);
+    const bool created = m_services.MakeFolder(target);
+    if (!created && !QFileInfo(target).isDir())
+        return false;
+    const QList<std::pair<const QCheckBox*, QString>> choices = {
+        {m_playerBox, kPlayer}, {m_universeBox, kUniverse}, {m_modsBox, kMods}};
+    for (const auto& [choice, name] : choices) {
+        if (choice->checkState() == Qt::Unchecked)
+            continue;
+        const QString source = paths::join(gameFolder, name);
+        // A save folder the game has not made yet is simply not copied.
+        if (!copying.copy(source, paths::join(target, name)) && QFileInfo(source).isDir()) {
+            // A half backup restored later would mix old and missing files.
+            if (created)
+                m_services.DeleteFolder(target);
+            return false;
+        }
+    }
+    return true;
+}
+
+void BackupPanel::onRestoreClicked() {
+    if (gameIsRunning()) {
+        m_services.ShowMessage(kGameRunning);
+        return;
+    }
+    m_restoreStatus->setText(kRestoring);
+    m_restoreButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
+    const bool whole = restoreEntry(m_gameFolder(), selectedEntry());
+    m_restoreStatus->setText(whole ? kRestoreDone : kRestoreFailed);
+    m_restoreButton->setEnabled(true);
+    m_deleteButton->setEnabled(true);
+    if (!whole)
+        m_services.ShowMessage(kRestoreFailedMessage);
+    openPanel();
+}
+
+bool BackupPanel::restoreEntry(const QString& gameFolder, const QString& entry) {
+    // Without a selection there is nothing to restore; the Backup folder
+    // itself must never be merged into the game folder.
+    if (entry.isEmpty())
+        return true;
+    FolderCopyJob copying(m_services, this);
+    return copying.copy(paths::join(game::backupRoot(gameFolder), entry), gameFolder);
+}
+
+void BackupPanel::onDeleteClicked() {
+    const QString entry = selectedEntry();
+    // Without a selection the path would name the Backup folder itself.
+    if (!entry.isEmpty())
+        m_services.DeleteFolder(paths::join(game::backupRoot(m_gameFolder()), entry));
+    openPanel();
+}
+
+void BackupPanel::mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children) {
+    const bool on = parentBox->checkState() != Qt::Unchecked;
+    for (QCheckBox* child : children)
+        child->setChecked(on);
+}
+
+bool BackupPanel::gameIsRunning() {
+    return m_services.exitproc(game::kGameExecutable) ||
+           m_services.exitproc(game::kOpenGlExecutable);
+}
+
+QString BackupPanel::selectedEntry() const {
+    const QList<QListWidgetItem*> selected = m_entryList->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}

@@ -1,0 +1,193 @@
+#include "modmaker/mod_maker_panel.h"
+
+#include "platform/desktop_services.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGenerated = u"一键生成完成！"_s;
+const QString kFolderFailed = u"生成失败，无法创建MOD文件夹！请检查游戏路径下的mods文件夹。"_s;
+const QString kFileFailed = u"生成失败，无法写入MOD说明文件！请检查MOD名称能否用作文件名。"_s;
+
+// Rows of the field column, in twips.
+constexpr int kCaptionLeft = 240;
+constexpr int kCaptionWidth = 1560;
+constexpr int kFieldLeft = 1860;
+constexpr int kFieldWidth = 3360;
+constexpr int kHintLeft = 5340;
+constexpr int kHintWidth = 5100;
+constexpr int kRowHeight = 330;
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour) {
+    auto* label = new QLabel(caption, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& caption) {
+    return makeLabel(parent, caption, parent->palette().color(QPalette::WindowText));
+}
+
+// The caption right-aligned before the field, the hint after it.
+void placeRow(QWidget* parent, QWidget* field, int top, const QString& caption,
+              const QString& hint) {
+    QLabel* captionLabel = makeLabel(parent, caption);
+    captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips::place(captionLabel, kCaptionLeft, top, kCaptionWidth, kRowHeight);
+    twips::place(field, kFieldLeft, top, kFieldWidth, kRowHeight);
+    twips::place(makeLabel(parent, hint), kHintLeft, top, kHintWidth, kRowHeight);
+}
+
+QLineEdit* makeBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+ModMakerPanel::ModMakerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+                             QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_gameFolder(std::move(gameFolder)) {
+    setObjectName(u"Frame23"_s);
+    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    createControls();
+    connectControls();
+}
+
+void ModMakerPanel::createControls() {
+    createFields();
+    createNotes();
+}
+
+void ModMakerPanel::createFields() {
+    m_folderNameBox = makeBox(this, u"Text11"_s);
+    placeRow(this, m_folderNameBox, 300, u"文件夹名称："_s,
+             u"（*）可以使用中文，对修改本身和开服等不会有影响"_s);
+    twips::place(makeLabel(this, u"但推荐使用英文，封包程式不支持中文名字的文件夹"_s), kHintLeft,
+                 570, kHintWidth, kRowHeight);
+
+    m_modNameBox = makeBox(this, u"Text12"_s);
+    placeRow(this, m_modNameBox, 960, u"MOD名称："_s, u"（*）可随便填，但不要和其他MOD重复"_s);
+
+    m_gameVersionBox = new QComboBox(this);
+    m_gameVersionBox->setObjectName(u"Combo2"_s);
+    m_gameVersionBox->setEditable(true);
+    // Typed text is used as it stands and never joins the list.
+    m_gameVersionBox->setInsertPolicy(QComboBox::NoInsert);
+    m_gameVersionBox->addItems(game::versionNames());
+    placeRow(this, m_gameVersionBox, 1410, u"游戏版本："_s,
+             u"（*）选择MOD支持的游戏版本，如果没有则需要自己写"_s);
+
+    m_pathBox = makeBox(this, u"Text13"_s);
+    m_pathBox->setText(u"."_s);
+    placeRow(this, m_pathBox, 1860, u"修改路径："_s, u"如果不懂，不要修改此项"_s);
+
+    m_dependenciesBox = makeBox(this, u"Text14"_s);
+    placeRow(this, m_dependenciesBox, 2310, u"前置MOD："_s, u"如果不懂，不要填写此项"_s);
+    m_authorBox = makeBox(this, u"Text15"_s);
+    placeRow(this, m_authorBox, 2760, u"MOD作者："_s, u"可以不填写此项"_s);
+    m_modVersionBox = makeBox(this, u"Text16"_s);
+    placeRow(this, m_modVersionBox, 3210, u"MOD版本："_s, u"可以不填写此项"_s);
+    m_descriptionBox = makeBox(this, u"Text17"_s);
+    placeRow(this, m_descriptionBox, 3660, u"MOD说明："_s, u"可以不填写此项"_s);
+    m_supportUrlBox = makeBox(this, u"Text18"_s);
+    placeRow(this, m_supportUrlBox, 4110, u"MOD支持URL："_s,
+             u"发布或更新或支持网站的链接(URL)，可以不填写此项"_s);
+}
+
+void ModMakerPanel::createNotes() {
+    twips::place(
+        makeLabel(this, u"特别注意：除文件夹名称外，其他项不得使用英文外的文字！"_s, Qt::red),
+        kCaptionLeft, 4680, 7200, 300);
+    const QString notes[] = {
+        u"本MOD制作功能是一键生成MOD基本模块用，适合经常制作MOD和新手来使用"_s,
+        u"生成会存在于游戏路径的mods文件夹中，请到此寻找你填写的名称的文件夹"_s,
+        u"生成后，将修改好的文件(注意文件夹)放于该文件夹然后打开游戏即可生效"_s,
+    };
+    int top = 5100;
+    for (const QString& note : notes) {
+        twips::place(makeLabel(this, note, Qt::blue), kCaptionLeft, top, 7200, 300);
+        top += 330;
+    }
+
+    m_openFolderBox = new QCheckBox(u"生成后打开该文件夹"_s, this);
+    m_openFolderBox->setObjectName(u"Check24"_s);
+    twips::place(m_openFolderBox, 7800, 4680, 2640, 300);
+    m_generateButton = new QPushButton(u"一 键 生 成"_s, this);
+    m_generateButton->setObjectName(u"Command39"_s);
+    twips::place(m_generateButton, 7800, 5100, 1800, 615);
+    twips::place(makeLabel(this, u"测试版"_s, Qt::gray), 9720, 5280, 720, 300);
+}
+
+void ModMakerPanel::connectControls() {
+    connect(m_generateButton, &QPushButton::clicked, this, &ModMakerPanel::onGenerateClicked);
+}
+
+void ModMakerPanel::openPanel() {
+    raise();
+}
+
+void ModMakerPanel::onGenerateClicked() {
+    modmaker::ModFields fields = typedFields();
+    const QString failedCheck = modmaker::firstFailedCheck(fields);
+    if (m_pathBox->text() != fields.path)
+        m_pathBox->setText(fields.path);
+    if (!failedCheck.isEmpty()) {
+        m_services.ShowMessage(failedCheck);
+        return;
+    }
+    const QString gameFolder = m_gameFolder();
+    if (!game::isChosen(gameFolder)) {
+        m_services.ShowMessage(game::kChooseFolderFirst);
+        return;
+    }
+    const QString modFolder = modmaker::modFolderPath(gameFolder, fields.folderName);
+    const QString failure = writeSkeleton(modFolder, fields);
+    if (!failure.isEmpty()) {
+        m_services.ShowMessage(failure);
+        return;
+    }
+    m_services.ShowMessage(kGenerated);
+    if (m_openFolderBox->isChecked())
+        m_services.OpenFolderWindow(modFolder + QDir::separator());
+}
+
+modmaker::ModFields ModMakerPanel::typedFields() const {
+    return {
+        .folderName = m_folderNameBox->text(),
+        .modName = m_modNameBox->text(),
+        .gameVersion = m_gameVersionBox->currentText(),
+        .path = m_pathBox->text(),
+        .dependencies = m_dependenciesBox->text(),
+        .author = m_authorBox->text(),
+        .modVersion = m_modVersionBox->text(),
+        .description = m_descriptionBox->text(),
+        .supportUrl = m_supportUrlBox->text(),
+    };
+}
+
+QString ModMakerPanel::writeSkeleton(const QString& modFolder, const modmaker::ModFields& fields) {
+    // An existing folder is used as it is.
+    m_services.MakeFolder(modFolder);
+    if (!QFileInfo(modFolder).isDir())
+        return kFolderFailed;
+    const QString file = modmaker::modinfoFilePath(modFolder, fields.modName);
+    if (!modmaker::writeFile(file, modmaker::modinfoFileContent(fields)))
+        return kFileFailed;
+    return QString();
+}

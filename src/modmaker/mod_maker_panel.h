@@ -1,0 +1,51 @@
+#pragma once
+
+#include "launcher/game_installation.h"
+#include "modmaker/modinfo.h"
+
+#include <QFrame>
+
+class DesktopServices;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Frame23: writes the skeleton of a new MOD, a folder in the game's mods
+// folder with a .modinfo description made from the fields, after checking
+// that every field but the folder name is plain one-byte text.
+class ModMakerPanel : public QFrame {
+    Q_OBJECT
+public:
+    ModMakerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+                  QWidget* parent = nullptr);
+
+    // The menu button's action: brings the panel to the front.
+    void openPanel();
+
+private:
+    void createControls();
+    void createFields();
+    void createNotes();
+    void connectControls();
+
+    void onGenerateClicked();
+    modmaker::ModFields typedFields() const;
+    // Creates the folder and writes the file; the failure message, or empty.
+    QString writeSkeleton(const QString& modFolder, const modmaker::ModFields& fields);
+
+    DesktopServices& m_services;
+    game::GameFolderText m_gameFolder;
+
+    QLineEdit* m_folderNameBox = nullptr;
+    QLineEdit* m_modNameBox = nullptr;
+    QComboBox* m_gameVersionBox = nullptr;
+    QLineEdit* m_pathBox = nullptr;
+    QLineEdit* m_dependenciesBox = nullptr;
+    QLineEdit* m_authorBox = nullptr;
+    QLineEdit* m_modVersionBox = nullptr;
+    QLineEdit* m_descriptionBox = nullptr;
+    QLineEdit* m_supportUrlBox = nullptr;
+    QCheckBox* m_openFolderBox = nullptr;
+    QPushButton* m_generateButton = nullptr;
+};

@@ -1,0 +1,139 @@
+#include "modmaker/modinfo.h"
+
+#include "launcher/game_installation.h"
+#include "platform/codepage.h"
+#include "platform/name_rules.h"
+#include "platform/paths.h"
+
+#include <QSaveFile>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace modmaker {
+namespace {
+
+const QString kLineBreak = u"\r\n"_s;
+const QString kDefaultPath = u"."_s;
+
+// A JSON string's content: quote, backslash and control characters escaped.
+QString escaped(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\b':
+            out += u"\\b"_s;
+            break;
+        case u'\f':
+            out += u"\\f"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString quotedLine(const QString& key, const QString& value) {
+    return u"  \"%1\" : \"%2\""_s.arg(key, escaped(value));
+}
+
+} // namespace
+
+bool containsChinese(const QString& text) {
+    for (const char32_t codePoint : text.toUcs4())
+        if (codepage::toCp936(QString::fromUcs4(&codePoint, 1)).size() == 2)
+            return true;
+    return false;
+}
+
+QString firstFailedCheck(ModFields& fields) {
+    if (fields.folderName.isEmpty())
+        return u"文件夹名称不能为空！"_s;
+    if (names::holdsForbiddenCharacter(fields.folderName))
+        return u"文件夹名称中不能含有\\ / : * \"\" < > |"_s;
+    if (fields.modName.isEmpty())
+        return u"MOD名称不能为空！"_s;
+    if (containsChinese(fields.modName))
+        return u"MOD名称不能含有中文！"_s;
+    if (fields.gameVersion.isEmpty())
+        return u"游戏版本不能为空！"_s;
+    if (containsChinese(fields.gameVersion))
+        return u"游戏版本不能含有中文！"_s;
+    if (fields.path.isEmpty() || fields.path == kDefaultPath)
+        fields.path = kDefaultPath;
+    else if (containsChinese(fields.path))
+        return u"修改路径不能含有中文！"_s;
+
+    // Empty optional fields hold nothing Chinese, so one test covers both.
+    const std::pair<const QString*, QString> optional[] = {
+        {&fields.dependencies, u"前置MOD不能含有中文！"_s},
+        {&fields.author, u"MOD作者不能含有中文！"_s},
+        {&fields.modVersion, u"MOD版本不能含有中文！"_s},
+        {&fields.description, u"MOD说明不能含有中文！"_s},
+        {&fields.supportUrl, u"MOD支持URL不能含有中文！"_s},
+    };
+    for (const auto& [value, message] : optional)
+        if (containsChinese(*value))
+            return message;
+    return QString();
+}
+
+QString modinfoText(const ModFields& fields) {
+    const QStringList lines = {
+        u"{"_s,
+        quotedLine(u"name"_s, fields.modName) + u',',
+        quotedLine(u"version"_s, fields.gameVersion) + u',',
+        quotedLine(u"path"_s, fields.path) + u',',
+        u"  \"dependencies\" : [ "_s + fields.dependencies + u" ],"_s,
+        quotedLine(u"modauthor"_s, fields.author) + u',',
+        quotedLine(u"modversion"_s, fields.modVersion) + u',',
+        quotedLine(u"moddescription"_s, fields.description) + u',',
+        quotedLine(u"modsupporturl"_s, fields.supportUrl),
+        u"}"_s,
+    };
+    return lines.join(kLineBreak);
+}
+
+QByteArray modinfoFileContent(const ModFields& fields) {
+    return codepage::toCp936(modinfoText(fields) + kLineBreak);
+}
+
+QString modFolderPath(const QString& gameFolder, const QString& folderName) {
+    return paths::join(game::modsFolder(gameFolder), folderName);
+}
+
+QString modinfoFilePath(const QString& modFolder, const QString& modName) {
+    return paths::join(modFolder, modName + u".modinfo"_s);
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    // Written aside and renamed into place, so a failed write never leaves a
+    // truncated description behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(content);
+    return file.commit();
+}
+
+} // namespace modmaker

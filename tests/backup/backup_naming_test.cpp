@@ -1,0 +1,50 @@
+#include "backup/backup_naming.h"
+#include "platform/name_rules.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TimestampCase {
+    QDateTime moment;
+    QString expected;
+};
+
+TEST(BackupTimestamp, WritesEveryFieldWithoutLeadingZeros) {
+    const QTimeZone shanghai("Asia/Shanghai");
+    const TimestampCase cases[] = {
+        {QDateTime(QDate(2014, 3, 25), QTime(14, 5, 9, 37)), u"2014-3-25_14_5_9_37"_s},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)), u"2024-12-31_23_59_59_999"_s},
+        {QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0, 0)), u"2025-1-1_0_0_0_0"_s},
+        // Half past midnight in Shanghai is still the day before in UTC; the
+        // date must come from the same clock as the hour.
+        {QDateTime(QDate(2014, 3, 26), QTime(0, 30, 0, 5), shanghai), u"2014-3-26_0_30_0_5"_s},
+    };
+    for (const TimestampCase& c : cases)
+        EXPECT_EQ(backup::BackupTimestamp(c.moment), c.expected) << c.expected.toStdString();
+}
+
+TEST(BackupEntryName, JoinsTheCustomNameWithAnUnderscore) {
+    const QString timestamp = u"2014-3-25_14_5_9_37"_s;
+    const std::pair<QString, QString> cases[] = {
+        {QString(), u"2014-3-25_14_5_9_37"_s},
+        {u"beforeupdate"_s, u"beforeupdate_2014-3-25_14_5_9_37"_s},
+        {u"更新前?"_s, u"更新前?_2014-3-25_14_5_9_37"_s},
+        {u" "_s, u" _2014-3-25_14_5_9_37"_s},
+    };
+    for (const auto& [customName, expected] : cases)
+        EXPECT_EQ(backup::entryName(customName, timestamp), expected);
+}
+
+TEST(ForbiddenNameCharacters, ExactlyTheEightAreRefused) {
+    for (const QString& name :
+         {u"a\\b"_s, u"a/b"_s, u"a:b"_s, u"a*b"_s, u"a\"b"_s, u"a<b"_s, u"a>b"_s, u"x|y"_s, u"|"_s})
+        EXPECT_TRUE(names::holdsForbiddenCharacter(name)) << name.toStdString();
+    for (const QString& name : {QString(), u"why?"_s, u"存档"_s, u"a.b c_d-e"_s, u"（中文）：｜"_s})
+        EXPECT_FALSE(names::holdsForbiddenCharacter(name)) << name.toStdString();
+}
+
+} // namespace

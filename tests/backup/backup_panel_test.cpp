@@ -1,0 +1,493 @@
+#include "backup/backup_panel.h"
+#include "fake_desktop_services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
+const QString kBackupFailedMessage =
+    u"备份失败，存档未能完整复制！请检查磁盘空间和文件权限后再试。"_s;
+const QString kRestoreFailedMessage =
+    u"还原失败，存档未能完整还原，部分文件可能仍是旧档！请检查磁盘空间和文件权限后再试。"_s;
+const QString kTimestampPattern = u"(\\d+)-(\\d+)-(\\d+)_(\\d+)_(\\d+)_(\\d+)_(\\d+)"_s;
+
+} // namespace
+
+class BackupPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openingNeedsAChosenGameFolder();
+    void openingCreatesBackupRootAndListsFoldersOnly();
+    void choicesMirrorIntoTheirChildBoxes();
+    void entryNameCarriesCustomNameAndLocalTime_data();
+    void entryNameCarriesCustomNameAndLocalTime();
+    void forbiddenCharacterRefusesTheBackup_data();
+    void forbiddenCharacterRefusesTheBackup();
+    void choicesDecideWhatIsCopied_data();
+    void choicesDecideWhatIsCopied();
+    void runningGameRefusesBackupAndRestoreButNotDelete_data();
+    void runningGameRefusesBackupAndRestoreButNotDelete();
+    void runningGameIsFoundInTheProcessTable();
+    void restoreMergesTheEntryIntoTheGameFolder();
+    void withoutSelectionRestoreAndDeleteTouchNothing();
+    void failedCopyLeavesNoHalfBackup_data();
+    void failedCopyLeavesNoHalfBackup();
+    void failedRestoreIsReported_data();
+    void failedRestoreIsReported();
+    void copyRunsWhileTheWindowWaitsUnderAModalHold();
+
+private:
+    QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
+    void makeFile(const QString& relative, const QByteArray& content = "save") const;
+    QByteArray contentOf(const QString& relative) const;
+    QStringList entriesOnDisk() const;
+    QStringList listedEntries() const;
+    QString entryPath(const QString& entry, const QString& relative = QString()) const;
+    void click(const QString& name) const;
+    QCheckBox* box(const QString& name) const { return m_panel->findChild<QCheckBox*>(name); }
+    QString label(const QString& name) const { return m_panel->findChild<QLabel*>(name)->text(); }
+    QListWidget* list() const { return m_panel->findChild<QListWidget*>(u"List6"_s); }
+
+    std::unique_ptr<QTemporaryDir> m_game;
+    QString m_gameFolderText;
+    std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<QWidget> m_window;
+    BackupPanel* m_panel = nullptr;
+    QWidget* m_otherPanel = nullptr;
+};
+
+void BackupPanelTest::init() {
+    m_game = std::make_unique<QTemporaryDir>();
+    m_gameFolderText = QDir::toNativeSeparators(m_game->path());
+    makeFile(u"player/a1b2.player"_s, "hero");
+    makeFile(u"player/a1b2.shipworld"_s, "ship");
+    makeFile(u"player/a1b2.metadata"_s, "meta");
+    makeFile(u"mods/lamps/lamps.modinfo"_s, "{}");
+    makeFile(u"modsbak/old/old.modinfo"_s, "{}");
+    makeFile(u"win32/starbound.exe"_s, "game");
+
+    m_services = std::make_unique<FakeDesktopServices>();
+    m_window = std::make_unique<QWidget>();
+    m_panel = new BackupPanel(
+        *m_services, [this] { return m_gameFolderText; }, m_window.get());
+    // Another panel in front, as in the main window's stack.
+    m_otherPanel = new QWidget(m_window.get());
+    m_window->show();
+}
+
+void BackupPanelTest::cleanup() {
+    m_window.reset();
+    m_services.reset();
+    m_game.reset();
+}
+
+void BackupPanelTest::makeFile(const QString& relative, const QByteArray& content) const {
+    QDir().mkpath(QFileInfo(gamePath(relative)).path());
+    QFile file(gamePath(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray BackupPanelTest::contentOf(const QString& relative) const {
+    QFile file(gamePath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList BackupPanelTest::entriesOnDisk() const {
+    return QDir(gamePath(u"Backup"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList BackupPanelTest::listedEntries() const {
+    QStringList names;
+    for (int row = 0; row < list()->count(); ++row)
+        names << list()->item(row)->text();
+    return names;
+}
+
+QString BackupPanelTest::entryPath(const QString& entry, const QString& relative) const {
+    return relative.isEmpty() ? u"Backup/"_s + entry : u"Backup/"_s + entry + u'/' + relative;
+}
+
+void BackupPanelTest::click(const QString& name) const {
+    QWidget* control = m_panel->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    // A check box takes the click on its indicator, at its left end.
+    const QPoint at = qobject_cast<QCheckBox*>(control) ? QPoint(6, control->height() / 2)
+                                                        : control->rect().center();
+    QTest::mouseClick(control, Qt::LeftButton, {}, at);
+}
+
+void BackupPanelTest::openingNeedsAChosenGameFolder() {
+    m_gameFolderText = u"点击右侧按钮选择游戏安装目录"_s;
+    m_panel->openPanel();
+    QCOMPARE(m_services->messageTexts(), QStringList{u"请选择游戏路径！"_s});
+    QCOMPARE(m_window->children().last(), m_otherPanel);
+    QVERIFY(!m_services->calls.join(u'\n').contains(u"MakeFolder"_s));
+
+    m_gameFolderText = QDir::toNativeSeparators(m_game->path());
+    m_panel->openPanel();
+    QCOMPARE(m_window->children().last(), m_panel);
+    QCOMPARE(m_services->messages.size(), 1);
+}
+
+void BackupPanelTest::openingCreatesBackupRootAndListsFoldersOnly() {
+    m_panel->openPanel();
+    QVERIFY(QFileInfo(gamePath(u"Backup"_s)).isDir());
+    QCOMPARE(list()->count(), 0);
+    QVERIFY(list()->selectedItems().isEmpty());
+
+    QDir().mkpath(gamePath(u"Backup/手工备份"_s));
+    QDir().mkpath(gamePath(u"Backup/beforeupdate_2014-3-25_14_5_9_37"_s));
+    QDir().mkpath(gamePath(u"Backup/.hidden"_s));
+    makeFile(u"Backup/notes.txt"_s);
+    m_panel->openPanel();
+    QCOMPARE(listedEntries(), (QStringList{u"beforeupdate_2014-3-25_14_5_9_37"_s, u"手工备份"_s}));
+    QCOMPARE(list()->currentRow(), 0);
+    QCOMPARE(list()->selectedItems().size(), 1);
+}
+
+void BackupPanelTest::choicesMirrorIntoTheirChildBoxes() {
+    const QStringList playerParts = {u"Check12"_s, u"Check13"_s, u"Check14"_s};
+    const QStringList universeParts = {u"Check16"_s, u"Check17"_s, u"Check18"_s,
+                                       u"Check19"_s, u"Check20"_s, u"Check21"_s};
+    for (const QString& name : playerParts + universeParts)
+        QVERIFY2(!box(name)->isEnabled(), qPrintable(name));
+
+    click(u"Check11"_s);
+    click(u"Check15"_s);
+    QVERIFY(!box(u"Check11"_s)->isChecked());
+    QVERIFY(box(u"Check15"_s)->isChecked());
+    for (const QString& name : playerParts)
+        QVERIFY2(!box(name)->isChecked(), qPrintable(name));
+    for (const QString& name : universeParts)
+        QVERIFY2(box(name)->isChecked(), qPrintable(name));
+
+    click(u"Check11"_s);
+    click(u"Check15"_s);
+    for (const QString& name : playerParts)
+        QVERIFY2(box(name)->isChecked(), qPrintable(name));
+    for (const QString& name : universeParts)
+        QVERIFY2(!box(name)->isChecked(), qPrintable(name));
+}
+
+void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime_data() {
+    QTest::addColumn<QString>("customName");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("plain") << u"beforeupdate"_s << u"beforeupdate_"_s;
+    QTest::newRow("chinese with question mark") << u"更新前?"_s << u"更新前?_"_s;
+}
+
+void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime() {
+    QFETCH(QString, customName);
+    QFETCH(QString, prefix);
+    m_panel->openPanel();
+    m_panel->findChild<QLineEdit*>(u"Text9"_s)->setText(customName);
+    const QDateTime before = QDateTime::currentDateTime();
+    click(u"Command30"_s);
+    const QDateTime after = QDateTime::currentDateTime();
+
+    QCOMPARE(entriesOnDisk().size(), 1);
+    const QString entry = entriesOnDisk().constFirst();
+    const auto match =
+        QRegularExpression(u"^"_s + QRegularExpression::escape(prefix) + kTimestampPattern + u"$"_s)
+            .match(entry);
+    QVERIFY2(match.hasMatch(), qPrintable(entry));
+    const QDateTime stamped(
+        QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()),
+        QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+              match.captured(7).toInt()));
+    QVERIFY2(before <= stamped && stamped <= after, qPrintable(entry));
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QCOMPARE(listedEntries(), QStringList{entry});
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void BackupPanelTest::forbiddenCharacterRefusesTheBackup_data() {
+    QTest::addColumn<QString>("customName");
+    QTest::newRow("colon") << u"a:b"_s;
+    QTest::newRow("bar") << u"x|y"_s;
+    QTest::newRow("quote") << u"say \"hi\""_s;
+    QTest::newRow("backslash") << u"a\\b"_s;
+}
+
+void BackupPanelTest::forbiddenCharacterRefusesTheBackup() {
+    QFETCH(QString, customName);
+    m_panel->openPanel();
+    m_services->calls.clear();
+    m_panel->findChild<QLineEdit*>(u"Text9"_s)->setText(customName);
+    click(u"Command30"_s);
+    QCOMPARE(m_services->messageTexts(),
+             QStringList{u"自定义备份名中不能含有\\ / : * \"\" < > |"_s});
+    QCOMPARE(entriesOnDisk(), QStringList());
+    QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
+    QCOMPARE(label(u"Label59"_s), QString());
+}
+
+void BackupPanelTest::choicesDecideWhatIsCopied_data() {
+    QTest::addColumn<bool>("player");
+    QTest::addColumn<bool>("universe");
+    QTest::addColumn<bool>("mods");
+    QTest::addColumn<bool>("universeOnDisk");
+    QTest::addColumn<QStringList>("copied");
+    QTest::newRow("defaults") << true << false << false << true << QStringList{u"player"_s};
+    QTest::newRow("all three") << true << true << true << true
+                               << QStringList{u"mods"_s, u"player"_s, u"universe"_s};
+    QTest::newRow("no universe yet") << true << true << false << false << QStringList{u"player"_s};
+    QTest::newRow("nothing chosen") << false << false << false << true << QStringList();
+}
+
+void BackupPanelTest::choicesDecideWhatIsCopied() {
+    QFETCH(bool, player);
+    QFETCH(bool, universe);
+    QFETCH(bool, mods);
+    QFETCH(bool, universeOnDisk);
+    QFETCH(QStringList, copied);
+    if (universeOnDisk)
+        makeFile(u"universe/clientcontext/world.world"_s, "world");
+    m_panel->openPanel();
+    if (!player)
+        click(u"Check11"_s);
+    if (universe)
+        click(u"Check15"_s);
+    if (mods)
+        click(u"Check22"_s);
+    click(u"Command30"_s);
+
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(entriesOnDisk().size(), 1);
+    const QString entry = entriesOnDisk().constFirst();
+    QCOMPARE(listedEntries(), QStringList{entry});
+    QCOMPARE(QDir(gamePath(entryPath(entry)))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             copied);
+    if (copied.contains(u"player"_s))
+        QCOMPARE(contentOf(entryPath(entry, u"player/a1b2.shipworld"_s)), "ship");
+    if (copied.contains(u"universe"_s))
+        QCOMPARE(contentOf(entryPath(entry, u"universe/clientcontext/world.world"_s)), "world");
+    if (copied.contains(u"mods"_s))
+        QCOMPARE(contentOf(entryPath(entry, u"mods/lamps/lamps.modinfo"_s)), "{}");
+    QVERIFY(m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled());
+}
+
+void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::newRow("DirectX") << u"starbound.exe"_s;
+    QTest::newRow("OpenGL") << u"starbound_opengl.exe"_s;
+}
+
+void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
+    QFETCH(QString, executable);
+    makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
+    m_panel->openPanel();
+    click(u"Command30"_s);
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    const QStringList before = entriesOnDisk();
+    QCOMPARE(before.size(), 2);
+
+    m_services->runningProcesses = {executable};
+    click(u"Command30"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{kGameRunning});
+    QCOMPARE(label(u"Label59"_s), QString());
+    QCOMPARE(entriesOnDisk(), before);
+
+    list()->setCurrentRow(listedEntries().indexOf(u"manual"_s));
+    click(u"Command31"_s);
+    QCOMPARE(m_services->messageTexts(), (QStringList{kGameRunning, kGameRunning}));
+    QCOMPARE(label(u"Label94"_s), QString());
+    QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
+    QCOMPARE(m_services->calls.filter(u"CopyFolder"_s).size(), 1);
+
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk().size(), 1);
+    QVERIFY(!entriesOnDisk().contains(u"manual"_s));
+    QCOMPARE(m_services->messages.size(), 2);
+}
+
+void BackupPanelTest::runningGameIsFoundInTheProcessTable() {
+    // A real process named like the OpenGL game: a copy of sleep.
+    QTemporaryDir programs;
+    const QString game = programs.filePath(u"starbound_opengl.exe"_s);
+    QVERIFY(QFile::copy(u"/bin/sleep"_s, game));
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+    qint64 id = 0;
+    QVERIFY(QProcess::startDetached(game, {u"30"_s}, QString(), &id));
+    const auto stop = qScopeGuard([id] { ::kill(pid_t(id), SIGKILL); });
+
+    m_services->realProcesses = true;
+    m_panel->openPanel();
+    click(u"Command30"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{kGameRunning});
+    QCOMPARE(entriesOnDisk(), QStringList());
+}
+
+void BackupPanelTest::restoreMergesTheEntryIntoTheGameFolder() {
+    makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
+    makeFile(u"Backup/manual/player/gone.player"_s, "deleted since");
+    makeFile(u"Backup/other/player/a1b2.player"_s, "other hero");
+    makeFile(u"player/new.player"_s, "made since");
+    makeFile(u"universe/u.world"_s, "current world");
+    m_panel->openPanel();
+    QCOMPARE(listedEntries(), (QStringList{u"manual"_s, u"other"_s}));
+    QCOMPARE(list()->selectedItems().constFirst()->text(), u"manual"_s);
+
+    click(u"Command31"_s);
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QCOMPARE(contentOf(u"player/a1b2.player"_s), "old hero");
+    QCOMPARE(contentOf(u"player/gone.player"_s), "deleted since");
+    QCOMPARE(contentOf(u"player/new.player"_s), "made since");
+    QCOMPARE(contentOf(u"player/a1b2.shipworld"_s), "ship");
+    QCOMPARE(contentOf(u"universe/u.world"_s), "current world");
+    QCOMPARE(contentOf(u"mods/lamps/lamps.modinfo"_s), "{}");
+    QCOMPARE(contentOf(u"Backup/manual/player/a1b2.player"_s), "old hero");
+    QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
+    QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
+    QVERIFY(m_services->messages.isEmpty());
+
+    list()->setCurrentRow(1);
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
+    QCOMPARE(listedEntries(), QStringList{u"manual"_s});
+    QCOMPARE(list()->currentRow(), 0);
+}
+
+void BackupPanelTest::withoutSelectionRestoreAndDeleteTouchNothing() {
+    makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
+    m_panel->openPanel();
+    list()->clearSelection();
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
+
+    list()->clearSelection();
+    click(u"Command31"_s);
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
+    QVERIFY(!QFileInfo::exists(gamePath(u"manual"_s)));
+    QCOMPARE(m_services->calls.filter(u"CopyFolder"_s), QStringList());
+    QCOMPARE(m_services->calls.filter(u"DeleteFolder"_s), QStringList());
+}
+
+void BackupPanelTest::failedCopyLeavesNoHalfBackup_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("copy refused") << u"fake"_s;
+    QTest::newRow("unreadable save file") << u"fifo"_s;
+    QTest::newRow("Backup is a file") << u"backup file"_s;
+}
+
+void BackupPanelTest::failedCopyLeavesNoHalfBackup() {
+    QFETCH(QString, cause);
+    makeFile(u"universe/clientcontext/world.world"_s, "world");
+    m_panel->openPanel();
+    if (cause == u"fake"_s) {
+        m_services->failing = {u"CopyFolder"_s};
+    } else if (cause == u"fifo"_s) {
+        // The player copy succeeds; the universe copy then meets a file it
+        // cannot copy, and the entry already holding player must go.
+        QVERIFY(mkfifo(QFile::encodeName(gamePath(u"universe/pipe"_s)).constData(), 0600) == 0);
+    } else {
+        QVERIFY(QDir(gamePath(u"Backup"_s)).removeRecursively());
+        makeFile(u"Backup"_s, "not a folder");
+    }
+    click(u"Check15"_s);
+    click(u"Command30"_s);
+
+    QCOMPARE(label(u"Label59"_s), u"备份失败"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{kBackupFailedMessage});
+    QCOMPARE(entriesOnDisk(), QStringList());
+    QCOMPARE(list()->count(), 0);
+    QVERIFY(m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled());
+    QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
+}
+
+void BackupPanelTest::failedRestoreIsReported_data() {
+    QTest::addColumn<bool>("refusedByFake");
+    QTest::newRow("copy refused") << true;
+    QTest::newRow("file where a folder is needed") << false;
+}
+
+void BackupPanelTest::failedRestoreIsReported() {
+    QFETCH(bool, refusedByFake);
+    makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
+    if (refusedByFake) {
+        m_services->failing = {u"CopyFolder"_s};
+    } else {
+        QVERIFY(QDir(gamePath(u"player"_s)).removeRecursively());
+        makeFile(u"player"_s, "a file named player");
+    }
+    m_panel->openPanel();
+    click(u"Command31"_s);
+    QCOMPARE(label(u"Label94"_s), u"还原失败"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{kRestoreFailedMessage});
+    QCOMPARE(listedEntries(), QStringList{u"manual"_s});
+    QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
+    QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
+}
+
+void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
+    m_panel->openPanel();
+    // The copy stops after its first file until the window has been seen.
+    QSemaphore firstFileCopied;
+    QSemaphore mayGoOn;
+    std::atomic<bool> held = false;
+    m_services->afterEachCopiedFile = [&] {
+        if (!held.exchange(true)) {
+            firstFileCopied.release();
+            mayGoOn.tryAcquire(1, 10000);
+        }
+    };
+    QString hold;
+    QString progress;
+    QString status;
+    bool backupButtonEnabled = true;
+    QTimer::singleShot(0, this, [&] {
+        if (!firstFileCopied.tryAcquire(1, 10000))
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            hold = modal->objectName();
+            QTRY_VERIFY(modal->findChild<QLabel*>()->text().contains(u"已复制 1 个文件"_s));
+            progress = modal->findChild<QLabel*>()->text();
+        }
+        status = label(u"Label59"_s);
+        backupButtonEnabled = m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled();
+        mayGoOn.release();
+    });
+    click(u"Command30"_s);
+
+    QCOMPARE(hold, u"copyProgress"_s);
+    QVERIFY2(progress.contains(u"已复制 1 个文件"_s), qPrintable(progress));
+    QCOMPARE(status, u"备份中.."_s);
+    QVERIFY(!backupButtonEnabled);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QCOMPARE(contentOf(entryPath(entriesOnDisk().constFirst(), u"player/a1b2.metadata"_s)), "meta");
+}
+
+QTEST_MAIN(BackupPanelTest)
+#include "backup_panel_test.moc"

@@ -1,0 +1,289 @@
+#include "fake_desktop_services.h"
+#include "modmaker/mod_maker_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGenerated = u"一键生成完成！"_s;
+const QString kFolderFailed = u"生成失败，无法创建MOD文件夹！请检查游戏路径下的mods文件夹。"_s;
+const QString kFileFailed = u"生成失败，无法写入MOD说明文件！请检查MOD名称能否用作文件名。"_s;
+
+const QStringList kBoxes = {u"Text11"_s, u"Text12"_s, u"Combo2"_s, u"Text13"_s, u"Text14"_s,
+                            u"Text15"_s, u"Text16"_s, u"Text17"_s, u"Text18"_s};
+
+const QByteArray kLampPackModinfo = "{\r\n"
+                                    "  \"name\" : \"lamppack\",\r\n"
+                                    "  \"version\" : \"Beta v. Enraged Koala\",\r\n"
+                                    "  \"path\" : \".\",\r\n"
+                                    "  \"dependencies\" : [  ],\r\n"
+                                    "  \"modauthor\" : \"tester\",\r\n"
+                                    "  \"modversion\" : \"1.0\",\r\n"
+                                    "  \"moddescription\" : \"Adds two lamps\",\r\n"
+                                    "  \"modsupporturl\" : \"\"\r\n"
+                                    "}\r\n";
+
+} // namespace
+
+class ModMakerPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithTheDesignTexts();
+    void workedExampleWritesTheSkeleton();
+    void checksRunInOrder_data();
+    void checksRunInOrder();
+    void emptyPathBecomesTheDot();
+    void regeneratingReplacesTheFile();
+    void writtenFileIsValidJson();
+    void placeholderGameFolderWritesNothing();
+    void unwritableSkeletonIsReported_data();
+    void unwritableSkeletonIsReported();
+
+private:
+    QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
+    QByteArray contentOf(const QString& relative) const;
+    void type(const QString& box, const QString& text) const;
+    // The fields in the order of kBoxes; a null text leaves the box as it is.
+    void fill(const QStringList& values) const;
+    void fillLampPack() const;
+    void generate() const;
+    QStringList modsOnDisk() const;
+
+    std::unique_ptr<QTemporaryDir> m_game;
+    QString m_gameFolderText;
+    std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<ModMakerPanel> m_panel;
+};
+
+void ModMakerPanelTest::init() {
+    m_game = std::make_unique<QTemporaryDir>();
+    m_gameFolderText = QDir::toNativeSeparators(m_game->path());
+    QDir().mkpath(gamePath(u"mods/existing"_s));
+    m_services = std::make_unique<FakeDesktopServices>();
+    m_panel = std::make_unique<ModMakerPanel>(*m_services, [this] { return m_gameFolderText; });
+    m_panel->show();
+}
+
+void ModMakerPanelTest::cleanup() {
+    m_panel.reset();
+    m_services.reset();
+    m_game.reset();
+}
+
+QByteArray ModMakerPanelTest::contentOf(const QString& relative) const {
+    QFile file(gamePath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void ModMakerPanelTest::type(const QString& box, const QString& text) const {
+    if (auto* combo = m_panel->findChild<QComboBox*>(box)) {
+        combo->setEditText(text);
+        return;
+    }
+    auto* line = m_panel->findChild<QLineEdit*>(box);
+    QVERIFY2(line, qPrintable(box));
+    line->setText(text);
+}
+
+void ModMakerPanelTest::fill(const QStringList& values) const {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (!values.at(i).isNull())
+            type(kBoxes.at(i), values.at(i));
+}
+
+void ModMakerPanelTest::fillLampPack() const {
+    fill({u"LampPack"_s, u"lamppack"_s, u"Beta v. Enraged Koala"_s, u"."_s, u""_s, u"tester"_s,
+          u"1.0"_s, u"Adds two lamps"_s, u""_s});
+}
+
+void ModMakerPanelTest::generate() const {
+    auto* button = m_panel->findChild<QPushButton*>(u"Command39"_s);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QStringList ModMakerPanelTest::modsOnDisk() const {
+    QStringList found;
+    QDir mods(gamePath(u"mods"_s));
+    for (const QString& folder :
+         mods.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        found << folder;
+        for (const QString& file :
+             QDir(mods.filePath(folder)).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+            found << folder + u'/' + file;
+    }
+    return found;
+}
+
+void ModMakerPanelTest::startsWithTheDesignTexts() {
+    QCOMPARE(m_panel->objectName(), u"Frame23"_s);
+    auto* version = m_panel->findChild<QComboBox*>(u"Combo2"_s);
+    QVERIFY(version->isEditable());
+    QCOMPARE(version->currentText(), u"Beta v. Enraged Koala"_s);
+    QCOMPARE(version->count(), 9);
+    QCOMPARE(version->itemText(8), u"Beta v. Perturbed Koala"_s);
+    QCOMPARE(m_panel->findChild<QLineEdit*>(u"Text13"_s)->text(), u"."_s);
+    QVERIFY(!m_panel->findChild<QCheckBox*>(u"Check24"_s)->isChecked());
+    QCOMPARE(m_panel->findChild<QPushButton*>(u"Command39"_s)->text(), u"一 键 生 成"_s);
+}
+
+void ModMakerPanelTest::workedExampleWritesTheSkeleton() {
+    fillLampPack();
+    m_panel->findChild<QCheckBox*>(u"Check24"_s)->setChecked(true);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
+    QCOMPARE(contentOf(u"mods/LampPack/lamppack.modinfo"_s), kLampPackModinfo);
+    QCOMPARE(m_services->openedFolders,
+             QStringList{QDir::toNativeSeparators(gamePath(u"mods/LampPack/"_s))});
+}
+
+void ModMakerPanelTest::checksRunInOrder_data() {
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("message");
+    const QString n; // leaves the box as it starts
+    auto row = [](const char* name, const QStringList& values, const QString& message) {
+        QTest::newRow(name) << values << message;
+    };
+    row("folder empty", {n, u"灯具"_s, u""_s}, u"文件夹名称不能为空！"_s);
+    row("folder with colon", {u"a:b"_s, u""_s}, u"文件夹名称中不能含有\\ / : * \"\" < > |"_s);
+    row("folder with slash", {u"a/b"_s, u"x"_s}, u"文件夹名称中不能含有\\ / : * \"\" < > |"_s);
+    row("MOD name empty", {u"灯具包"_s, n, u""_s}, u"MOD名称不能为空！"_s);
+    row("MOD name Chinese", {u"灯具包"_s, u"灯具"_s, u""_s}, u"MOD名称不能含有中文！"_s);
+    row("version empty", {u"f"_s, u"m"_s, u""_s, u"路径"_s}, u"游戏版本不能为空！"_s);
+    row("version Chinese", {u"f"_s, u"m"_s, u"测试版"_s, u"路径"_s}, u"游戏版本不能含有中文！"_s);
+    row("path Chinese", {u"f"_s, u"m"_s, n, u"路径"_s, u"前置"_s}, u"修改路径不能含有中文！"_s);
+    row("prerequisite Chinese", {u"f"_s, u"m"_s, n, n, u"\"前置\""_s, u"作者"_s},
+        u"前置MOD不能含有中文！"_s);
+    row("author Chinese", {u"f"_s, u"m"_s, n, n, n, u"作者"_s, u"版本"_s},
+        u"MOD作者不能含有中文！"_s);
+    row("MOD version Chinese", {u"f"_s, u"m"_s, n, n, n, n, u"１.0"_s, u"说明"_s},
+        u"MOD版本不能含有中文！"_s);
+    row("description full-width comma", {u"f"_s, u"m"_s, n, n, n, n, n, u"a，b"_s, u"网址"_s},
+        u"MOD说明不能含有中文！"_s);
+    row("support URL Chinese", {u"f"_s, u"m"_s, n, n, n, n, n, u"a,b"_s, u"http://例子"_s},
+        u"MOD支持URL不能含有中文！"_s);
+    row("Chinese folder and question mark pass", {u"灯具包?"_s, u"m"_s, n, u"objects/lamps"_s},
+        kGenerated);
+    row("typed version and half-width comma pass",
+        {u"f"_s, u"m"_s, u"Beta v. Glad Giraffe"_s, n, n, n, n, u"a,b"_s}, kGenerated);
+}
+
+void ModMakerPanelTest::checksRunInOrder() {
+    QFETCH(QStringList, values);
+    QFETCH(QString, message);
+    fill(values);
+    m_panel->findChild<QCheckBox*>(u"Check24"_s)->setChecked(true);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{message});
+    if (message == kGenerated)
+        return;
+    QCOMPARE(modsOnDisk(), QStringList{u"existing"_s});
+    QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
+    QCOMPARE(m_services->openedFolders, QStringList());
+}
+
+void ModMakerPanelTest::emptyPathBecomesTheDot() {
+    auto* path = m_panel->findChild<QLineEdit*>(u"Text13"_s);
+    // Reaching the path check is enough, even when a later check fails.
+    fill({u"f"_s, u"m"_s, QString(), QString(), u"前置"_s});
+    path->clear();
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{u"前置MOD不能含有中文！"_s});
+    QCOMPARE(path->text(), u"."_s);
+
+    fillLampPack();
+    path->clear();
+    generate();
+    QCOMPARE(path->text(), u"."_s);
+    QCOMPARE(contentOf(u"mods/LampPack/lamppack.modinfo"_s), kLampPackModinfo);
+}
+
+void ModMakerPanelTest::regeneratingReplacesTheFile() {
+    fillLampPack();
+    generate();
+    type(u"Text16"_s, u"1.1"_s);
+    generate();
+    type(u"Text12"_s, u"lampextra"_s);
+    generate();
+    QCOMPARE(m_services->messageTexts(), (QStringList{kGenerated, kGenerated, kGenerated}));
+    QCOMPARE(modsOnDisk(),
+             (QStringList{u"existing"_s, u"LampPack"_s, u"LampPack/lampextra.modinfo"_s,
+                          u"LampPack/lamppack.modinfo"_s}));
+    QVERIFY(
+        contentOf(u"mods/LampPack/lamppack.modinfo"_s).contains("  \"modversion\" : \"1.1\",\r\n"));
+    QVERIFY(contentOf(u"mods/LampPack/lampextra.modinfo"_s)
+                .contains("  \"name\" : \"lampextra\",\r\n"));
+    QCOMPARE(m_services->openedFolders, QStringList());
+}
+
+void ModMakerPanelTest::writtenFileIsValidJson() {
+    fillLampPack();
+    type(u"Text14"_s, u"\"base\", \"lights\""_s);
+    type(u"Text17"_s, u"the \"best\" lamps \\o/"_s);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
+    QJsonParseError error;
+    const QJsonObject modinfo =
+        QJsonDocument::fromJson(contentOf(u"mods/LampPack/lamppack.modinfo"_s), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(modinfo.value(u"moddescription"_s).toString(), u"the \"best\" lamps \\o/"_s);
+    QCOMPARE(modinfo.value(u"dependencies"_s).toArray().size(), 2);
+}
+
+void ModMakerPanelTest::placeholderGameFolderWritesNothing() {
+    m_gameFolderText = u"点击右侧按钮选择游戏安装目录"_s;
+    fillLampPack();
+    m_panel->findChild<QCheckBox*>(u"Check24"_s)->setChecked(true);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{u"请选择游戏路径！"_s});
+    QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
+    QCOMPARE(m_services->openedFolders, QStringList());
+}
+
+void ModMakerPanelTest::unwritableSkeletonIsReported_data() {
+    QTest::addColumn<QString>("modName");
+    QTest::addColumn<bool>("modsIsAFile");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("mods is a file") << u"lamppack"_s << true << kFolderFailed << QStringList();
+    QTest::newRow("MOD name not a file name")
+        << u"lamps/deluxe"_s << false << kFileFailed << QStringList{u"existing"_s, u"LampPack"_s};
+}
+
+void ModMakerPanelTest::unwritableSkeletonIsReported() {
+    QFETCH(QString, modName);
+    QFETCH(bool, modsIsAFile);
+    QFETCH(QString, message);
+    QFETCH(QStringList, left);
+    if (modsIsAFile) {
+        QVERIFY(QDir(gamePath(u"mods"_s)).removeRecursively());
+        QFile file(gamePath(u"mods"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    fillLampPack();
+    type(u"Text12"_s, modName);
+    m_panel->findChild<QCheckBox*>(u"Check24"_s)->setChecked(true);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{message});
+    QCOMPARE(m_services->openedFolders, QStringList());
+    QCOMPARE(modsOnDisk(), left);
+}
+
+QTEST_MAIN(ModMakerPanelTest)
+#include "mod_maker_panel_test.moc"

@@ -1,0 +1,120 @@
+#include "modmaker/modinfo.h"
+#include "platform/codepage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+modmaker::ModFields lampPack() {
+    return {
+        .folderName = u"LampPack"_s,
+        .modName = u"lamppack"_s,
+        .gameVersion = u"Beta v. Enraged Koala"_s,
+        .path = u"."_s,
+        .dependencies = QString(),
+        .author = u"tester"_s,
+        .modVersion = u"1.0"_s,
+        .description = u"Adds two lamps"_s,
+        .supportUrl = QString(),
+    };
+}
+
+TEST(ChineseTest, TwoByteCharactersOfCodePage936Count) {
+    const std::pair<QString, bool> cases[] = {
+        {QString(), false},     {u"lamppack 1.0 (beta) ,.;'[]{}~"_s, false},
+        {u"灯具"_s, true},      {u"lamp灯"_s, true},
+        {u"，"_s, true},                         // full-width comma
+        {u","_s, false},        {u"（"_s, true}, // full-width parenthesis
+        {u"ＡＢ"_s, true},                       // full-width letters
+        {u"ア"_s, true},                         // kana
+        {u"α"_s, true},                          // Greek
+        {u"Ж"_s, true},                          // Cyrillic
+        {u"é"_s, true},                          // GBK holds it in two bytes
+        {u"€"_s, false},                         // one byte, 0x80
+        {u"♥"_s, false},                         // not in the code page at all
+        {u"😀"_s, false},                         // outside the BMP, not in the code page
+        {u"\u007f\t"_s, false},
+    };
+    for (const auto& [text, chinese] : cases)
+        EXPECT_EQ(modmaker::containsChinese(text), chinese) << text.toStdString();
+}
+
+TEST(ModinfoText, WorkedExampleByteForByte) {
+    const QByteArray expected = "{\r\n"
+                                "  \"name\" : \"lamppack\",\r\n"
+                                "  \"version\" : \"Beta v. Enraged Koala\",\r\n"
+                                "  \"path\" : \".\",\r\n"
+                                "  \"dependencies\" : [  ],\r\n"
+                                "  \"modauthor\" : \"tester\",\r\n"
+                                "  \"modversion\" : \"1.0\",\r\n"
+                                "  \"moddescription\" : \"Adds two lamps\",\r\n"
+                                "  \"modsupporturl\" : \"\"\r\n"
+                                "}\r\n";
+    EXPECT_EQ(modmaker::modinfoFileContent(lampPack()), expected);
+}
+
+struct LineCase {
+    const char* name;
+    void (*edit)(modmaker::ModFields&);
+    int line; // 0-based line of the text
+    QString expected;
+};
+
+TEST(ModinfoText, ValuesAreWrittenAsJsonStrings) {
+    const LineCase cases[] = {
+        {"quote", [](auto& f) { f.description = u"the \"best\" lamps"_s; }, 7,
+         u"  \"moddescription\" : \"the \\\"best\\\" lamps\","_s},
+        {"backslash", [](auto& f) { f.path = u"objects\\lamps"_s; }, 3,
+         u"  \"path\" : \"objects\\\\lamps\","_s},
+        {"slash path", [](auto& f) { f.path = u"objects/lamps"_s; }, 3,
+         u"  \"path\" : \"objects/lamps\","_s},
+        {"controls", [](auto& f) { f.author = u"a\tb\u0001"_s; }, 5,
+         u"  \"modauthor\" : \"a\\tb\\u0001\","_s},
+        {"typed version", [](auto& f) { f.gameVersion = u"Beta v. Glad Giraffe"_s; }, 2,
+         u"  \"version\" : \"Beta v. Glad Giraffe\","_s},
+        {"one prerequisite", [](auto& f) { f.dependencies = u"\"lamppack\""_s; }, 4,
+         u"  \"dependencies\" : [ \"lamppack\" ],"_s},
+        {"two prerequisites", [](auto& f) { f.dependencies = u"\"a\\\\b\", \"c\""_s; }, 4,
+         u"  \"dependencies\" : [ \"a\\\\b\", \"c\" ],"_s},
+        {"support address", [](auto& f) { f.supportUrl = u"http://example.invalid/?a=1"_s; }, 8,
+         u"  \"modsupporturl\" : \"http://example.invalid/?a=1\""_s},
+    };
+    for (const LineCase& c : cases) {
+        modmaker::ModFields fields = lampPack();
+        c.edit(fields);
+        const QStringList lines = modmaker::modinfoText(fields).split(u"\r\n"_s);
+        ASSERT_EQ(lines.size(), 10) << c.name;
+        EXPECT_EQ(lines.at(c.line), c.expected) << c.name;
+    }
+}
+
+TEST(ModinfoText, ParsesBackAsTheTypedValues) {
+    modmaker::ModFields fields = lampPack();
+    fields.modName = u"lamp \"deluxe\""_s;
+    fields.path = u"C:\\mods\\"_s;
+    fields.description = u"line one\r\nline two\ttabbed \\ \"quoted\" \u001f"_s;
+    fields.dependencies = u"\"base\", \"lights\""_s;
+    fields.supportUrl = u"https://example.invalid/\"x\""_s;
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(
+        codepage::fromCp936(modmaker::modinfoFileContent(fields)).toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject modinfo = document.object();
+    EXPECT_EQ(modinfo.value(u"name"_s).toString(), fields.modName);
+    EXPECT_EQ(modinfo.value(u"version"_s).toString(), fields.gameVersion);
+    EXPECT_EQ(modinfo.value(u"path"_s).toString(), fields.path);
+    EXPECT_EQ(modinfo.value(u"dependencies"_s).toArray(), (QJsonArray{u"base"_s, u"lights"_s}));
+    EXPECT_EQ(modinfo.value(u"modauthor"_s).toString(), fields.author);
+    EXPECT_EQ(modinfo.value(u"modversion"_s).toString(), fields.modVersion);
+    EXPECT_EQ(modinfo.value(u"moddescription"_s).toString(), fields.description);
+    EXPECT_EQ(modinfo.value(u"modsupporturl"_s).toString(), fields.supportUrl);
+    EXPECT_EQ(modinfo.keys().size(), 8);
+}
+
+} // namespace
