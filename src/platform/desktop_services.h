@@ -41,6 +41,10 @@ public:
     // and the dialog opens in the program folder.
     virtual std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                             const QString& title) = 0;
+    // Where to save a file: a full path, or nothing when cancelled. The dialog
+    // opens on suggestedPath and asks before an existing file is replaced.
+    virtual std::optional<QString> PickSaveFile(const QString& title,
+                                                const QString& suggestedPath) = 0;
     virtual void OpenFolderWindow(const QString& folder) = 0;
     // Starts program with its own argument list (never through a shell), in
     // the program's current folder, without waiting. The process id, or 0.

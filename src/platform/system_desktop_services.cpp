@@ -56,6 +56,14 @@ std::optional<QString> SystemDesktopServices::PickFile(const QList<FileFilter>& 
     return QDir::toNativeSeparators(file);
 }
 
+std::optional<QString> SystemDesktopServices::PickSaveFile(const QString& title,
+                                                           const QString& suggestedPath) {
+    const QString file = QFileDialog::getSaveFileName(m_owner, title, suggestedPath);
+    if (file.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(file);
+}
+
 void SystemDesktopServices::OpenFolderWindow(const QString& folder) {
     // The desktop's folder opener, never a command line built from the path.
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

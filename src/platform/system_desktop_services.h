@@ -16,6 +16,8 @@ public:
     std::optional<QString> PickFolder(const QString& title) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
+    std::optional<QString> PickSaveFile(const QString& title,
+                                        const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
     qint64 RunProgram(const QString& program, const QStringList& arguments,
                       WindowStyle style) override;

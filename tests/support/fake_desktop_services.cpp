@@ -48,6 +48,17 @@ std::optional<QString> FakeDesktopServices::PickFile(const QList<FileFilter>& fi
     return answer;
 }
 
+std::optional<QString> FakeDesktopServices::PickSaveFile(const QString& title,
+                                                         const QString& suggestedPath) {
+    record(QStringLiteral("PickSaveFile"), {title, suggestedPath});
+    suggestedSavePaths << suggestedPath;
+    if (nextSaveFiles.empty())
+        return std::nullopt;
+    auto answer = nextSaveFiles.front();
+    nextSaveFiles.pop_front();
+    return answer;
+}
+
 void FakeDesktopServices::OpenFolderWindow(const QString& folder) {
     record(QStringLiteral("OpenFolderWindow"), {folder});
     openedFolders << folder;

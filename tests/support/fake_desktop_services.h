@@ -24,6 +24,7 @@ public:
     // Script. An empty queue of picks answers "cancelled".
     std::deque<std::optional<QString>> nextFolders;
     std::deque<std::optional<QString>> nextFiles;
+    std::deque<std::optional<QString>> nextSaveFiles;
     QSet<QString> runningProcesses;     // names exitproc answers true for
     bool realProcesses = false;         // start programs and ask the real process table
     std::deque<bool> probeAnswers;      // then probeDefault
@@ -41,6 +42,7 @@ public:
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
+    QStringList suggestedSavePaths;
 
     QStringList messageTexts() const;
 
@@ -48,6 +50,8 @@ public:
     std::optional<QString> PickFolder(const QString& title) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
+    std::optional<QString> PickSaveFile(const QString& title,
+                                        const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
     qint64 RunProgram(const QString& program, const QStringList& arguments,
                       WindowStyle style) override;

@@ -51,10 +51,12 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QString& path) {
         head += "Location: " + route.redirectTo + "\r\n";
     }
     head += "Content-Type: " + route.contentType + "\r\n";
-    if (route.stall) {
-        // Promise a body that never comes.
-        head += "Content-Length: 100000\r\n\r\n";
-        socket->write(head);
+    if (route.stall || route.breakOff) {
+        // Promise a body that never comes in full.
+        head += "Content-Length: " + QByteArray::number(route.body.size() + 100000) + "\r\n\r\n";
+        socket->write(head + route.body);
+        if (route.breakOff)
+            socket->disconnectFromHost();
         return;
     }
     head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";

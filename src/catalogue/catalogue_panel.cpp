@@ -1,0 +1,223 @@
+#include "catalogue/catalogue_panel.h"
+
+#include "bulletin/bulletin_source.h"
+#include "catalogue/browser_window.h"
+#include "platform/desktop_services.h"
+#include "ui/keyboard_lock.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace catalogue;
+
+namespace {
+
+const QString kListLoading = u"列表读取中..."_s;
+const QString kListFailed = u"列表获取失败.."_s;
+const QString kChooseModFirst = u"请先在左侧选择MOD"_s;
+const QString kUpdateTimePrefix = u"列表最后更新时间："_s;
+const QString kUpdateTimeLoading = u"列表最后更新时间：获取中.."_s;
+const QString kUpdateTimeFailed = u"列表最后更新时间：获取失败.."_s;
+const QString kNoUntranslatedDownload = u"暂无原版下载"_s;
+const QString kNoLocalizedDownload = u"暂无汉化下载"_s;
+const QString kWebOption = u"使用内置浏览(无法正常打开下载页面时用)"_s;
+
+// The details column's own origin inside the panel.
+constexpr int kColumnLeft = 6480;
+constexpr int kColumnWidth = 4095;
+
+// The text of a list's selected entry; "" when none is selected.
+QString selectedText(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+QLabel* heading(const QString& text, QWidget* parent, int left, int width) {
+    auto* label = new QLabel(text, parent);
+    twips::place(label, left, 180, width, 270);
+    return label;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent, int left) {
+    auto* command = new QPushButton(caption, parent);
+    command->setObjectName(name);
+    twips::place(command, left, 5400, 1215, 375);
+    return command;
+}
+
+} // namespace
+
+CataloguePanel::CataloguePanel(DesktopServices& services, const BulletinSource& source,
+                               QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_source(source) {
+    setObjectName(u"Frame2"_s);
+    createControls();
+    connectControls();
+}
+
+CataloguePanel::~CataloguePanel() = default;
+
+void CataloguePanel::createControls() {
+    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+
+    heading(u"MOD列表"_s, this, 0, 4335);
+    m_modList = new QListWidget(this);
+    m_modList->setObjectName(u"List1"_s);
+    twips::place(m_modList, 0, 480, 4335, 6000);
+    m_modList->addItem(kListLoading);
+
+    heading(u"MOD版本"_s, this, 4320, 2175);
+    m_versionList = new QListWidget(this);
+    m_versionList->setObjectName(u"List2"_s);
+    twips::place(m_versionList, 4320, 480, 2175, 6000);
+    m_versionList->addItem(kChooseModFirst);
+
+    auto* column = new QWidget(this);
+    twips::place(column, kColumnLeft, 0, kColumnWidth, 6495);
+    heading(u"MOD信息"_s, column, 120, 3855);
+    for (int field = ChineseName; field <= BaseVersion; ++field) {
+        auto* label = new QLabel(kFieldPrefixes[field], column);
+        label->setObjectName(u"Label%1"_s.arg(10 + field));
+        twips::place(label, 120, 720 + 360 * field, 3855, 255);
+        m_fieldLabels << label;
+    }
+    auto* descriptionHeading = new QLabel(u"MOD说明"_s, column);
+    twips::place(descriptionHeading, 120, 2940, 3855, 255);
+    m_description = new QPlainTextEdit(column);
+    m_description->setObjectName(u"Text2"_s);
+    m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    twips::place(m_description, 120, 3240, 3855, 2055);
+    KeyboardLock::install(m_description);
+
+    m_reloadButton = button(u"Command9"_s, u"刷新列表"_s, column, 120);
+    m_untranslatedButton = button(u"Command10"_s, u"下载原版"_s, column, 1440);
+    m_localizedButton = button(u"Command11"_s, u"下载汉化"_s, column, 2760);
+    m_untranslatedButton->setEnabled(false);
+    m_localizedButton->setEnabled(false);
+
+    m_updateTime = new QLabel(kUpdateTimeLoading, column);
+    m_updateTime->setObjectName(u"Label17"_s);
+    twips::place(m_updateTime, 120, 5880, 3855, 255);
+
+    m_webOption = new QCheckBox(kWebOption, column);
+    m_webOption->setObjectName(u"Check3"_s);
+    twips::place(m_webOption, 120, 6240, 3975, 255);
+}
+
+void CataloguePanel::connectControls() {
+    connect(m_reloadButton, &QPushButton::clicked, this, &CataloguePanel::reloadList);
+    connect(m_modList, &QListWidget::itemClicked, this, &CataloguePanel::chooseMod);
+    connect(m_versionList, &QListWidget::itemClicked, this, &CataloguePanel::chooseVersion);
+    connect(m_untranslatedButton, &QPushButton::clicked, this,
+            &CataloguePanel::downloadUntranslated);
+    connect(m_localizedButton, &QPushButton::clicked, this, &CataloguePanel::downloadLocalized);
+    // A greyed state comes only from the settings file; the user's clicks
+    // give ticked or clear.
+    connect(m_webOption, &QCheckBox::clicked, this, [this] { m_webOption->setTristate(false); });
+}
+
+void CataloguePanel::openPanel() {
+    raise();
+    if (!m_services.ReachabilityProbe(m_source.probeHost)) {
+        m_modList->clear();
+        m_modList->addItem(kListFailed);
+        m_updateTime->setText(kUpdateTimeFailed);
+        return;
+    }
+    if (const std::optional<QString> time = updateTimeOf(m_source.fetchPage()))
+        m_updateTime->setText(kUpdateTimePrefix + *time);
+    fillModList(m_source.fetchPage());
+}
+
+void CataloguePanel::reloadList() {
+    const QString page = m_source.fetchPage();
+    m_versionList->clear();
+    m_versionList->addItem(kChooseModFirst);
+    fillModList(page);
+}
+
+void CataloguePanel::fillModList(const QString& page) {
+    m_modList->clear();
+    if (const std::optional<QStringList> names = modListOf(page))
+        m_modList->addItems(*names);
+}
+
+void CataloguePanel::chooseMod() {
+    const QString page = m_source.fetchPage();
+    const ModBlock block = modBlockOf(page, selectedText(m_modList));
+    m_versionList->clear();
+    switch (block.kind) {
+    case ModBlock::Kind::VersionList:
+        m_versionList->addItems(block.versions);
+        break;
+    case ModBlock::Kind::SingleVersion:
+        showDetails(block.details);
+        enableDownloads();
+        break;
+    case ModBlock::Kind::Missing:
+        break;
+    }
+}
+
+void CataloguePanel::chooseVersion() {
+    const QString page = m_source.fetchPage();
+    showDetails(versionBlockOf(page, selectedText(m_modList), selectedText(m_versionList)));
+    enableDownloads();
+}
+
+void CataloguePanel::showDetails(const DetailFields& fields) {
+    const DetailFields texts = displayTexts(fields);
+    for (int field = ChineseName; field <= BaseVersion; ++field)
+        if (texts[field])
+            m_fieldLabels[field]->setText(*texts[field]);
+    if (texts[Description])
+        m_description->setPlainText(*texts[Description]);
+    if (texts[UntranslatedLink])
+        m_untranslatedLink = *texts[UntranslatedLink];
+    if (texts[LocalizedLink])
+        m_localizedLink = *texts[LocalizedLink];
+}
+
+void CataloguePanel::enableDownloads() {
+    m_untranslatedButton->setEnabled(true);
+    m_localizedButton->setEnabled(true);
+}
+
+void CataloguePanel::downloadUntranslated() {
+    handOff(m_untranslatedLink, kNoUntranslatedDownload);
+}
+
+void CataloguePanel::downloadLocalized() {
+    handOff(m_localizedLink, kNoLocalizedDownload);
+}
+
+void CataloguePanel::handOff(const QString& link, const QString& noDownloadMessage) {
+    switch (handOffOf(link, m_webOption->checkState() != Qt::Unchecked)) {
+    case HandOff::NoDownloadMessage:
+        m_services.ShowMessage(noDownloadMessage);
+        break;
+    case HandOff::DefaultBrowser:
+        m_services.ViewIE(link);
+        break;
+    case HandOff::BuiltInBrowser:
+        browserWindow().showAddress(link);
+        break;
+    case HandOff::Dropped:
+        break;
+    }
+}
+
+BrowserWindow& CataloguePanel::browserWindow() {
+    // Not a child of the panel: the browser is a window of its own that can
+    // lie behind the main window.
+    if (!m_browser)
+        m_browser = std::make_unique<BrowserWindow>(m_services);
+    return *m_browser;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "catalogue/catalogue_payload.h"
+
+#include <QFrame>
+#include <memory>
+
+class BrowserWindow;
+class DesktopServices;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+struct BulletinSource;
+
+// The MOD catalogue ("Frame2"): the MODs of the bulletin page, the versions of
+// the chosen MOD, the details of the chosen version and its two download
+// buttons, which hand the links to the default or the built-in browser. Every
+// action reads the page anew; while a page arrives the window keeps handling
+// clicks, so the selected entries are read only once the page is there.
+class CataloguePanel : public QFrame {
+    Q_OBJECT
+public:
+    CataloguePanel(DesktopServices& services, const BulletinSource& source,
+                   QWidget* parent = nullptr);
+    ~CataloguePanel() override;
+
+    // The menu button's action: to the front, then the list is loaded when
+    // the server answers the probe.
+    void openPanel();
+
+    // The "Web" option (Check3): the main window restores and saves it;
+    // ticked or greyed chooses the built-in browser.
+    QCheckBox* webOptionBox() const { return m_webOption; }
+
+private:
+    void createControls();
+    void connectControls();
+
+    void reloadList();
+    void chooseMod();
+    void chooseVersion();
+    void downloadUntranslated();
+    void downloadLocalized();
+
+    void fillModList(const QString& page);
+    void showDetails(const catalogue::DetailFields& fields);
+    void enableDownloads();
+    void handOff(const QString& link, const QString& noDownloadMessage);
+    BrowserWindow& browserWindow();
+
+    DesktopServices& m_services;
+    const BulletinSource& m_source;
+
+    QListWidget* m_modList = nullptr;
+    QListWidget* m_versionList = nullptr;
+    QList<QLabel*> m_fieldLabels;
+    QPlainTextEdit* m_description = nullptr;
+    QPushButton* m_reloadButton = nullptr;
+    QPushButton* m_untranslatedButton = nullptr;
+    QPushButton* m_localizedButton = nullptr;
+    QLabel* m_updateTime = nullptr;
+    QCheckBox* m_webOption = nullptr;
+
+    QString m_untranslatedLink;
+    QString m_localizedLink;
+    std::unique_ptr<BrowserWindow> m_browser;
+};
