@@ -2,6 +2,7 @@
 
 #include "app/community_links.h"
 #include "platform/desktop_services.h"
+#include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/twips.h"
@@ -60,9 +61,7 @@ void AboutPanel::createControls() {
 
     auto* invitation =
         new QLabel(u"如发现程序有任何问题，或者有什么好的建议，欢迎到综合交流QQ群反馈！"_s, this);
-    QPalette red = invitation->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    invitation->setPalette(red);
+    ui::setTextColour(invitation, Qt::red);
     twips::move(invitation, kTextLeft, 4320);
     invitation->adjustSize();
 

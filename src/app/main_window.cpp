@@ -5,14 +5,20 @@
 #include "app/release_history_window.h"
 #include "assettools/asset_tools_panel.h"
 #include "backup/backup_panel.h"
+#include "bulletin/announcement_ticker.h"
+#include "bulletin/faq_panel.h"
 #include "bulletin/news_panel.h"
+#include "bulletin/version_check.h"
+#include "catalogue/catalogue_panel.h"
 #include "launcher/game_bar.h"
 #include "modmaker/mod_maker_panel.h"
 #include "modmanager/mod_manager_panel.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
+#include "servers/server_panel.h"
 #include "ui/check_digit_box.h"
 #include "ui/classic_font.h"
+#include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/twips.h"
@@ -107,11 +113,10 @@ void MainWindow::createTopStrip() {
 
     auto* ticker = new QLabel(u"公告获取中.."_s, strip);
     ticker->setObjectName(u"Label2"_s);
-    QPalette red = ticker->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    ticker->setPalette(red);
+    ui::setTextColour(ticker, Qt::red);
     twips::move(ticker, 480, 240);
     ticker->adjustSize();
+    m_ticker = new AnnouncementTicker(*ticker, m_services, m_bulletin, this);
 }
 
 void MainWindow::createMenuColumn() {
@@ -159,23 +164,19 @@ void MainWindow::createMenuColumn() {
     menuButton(u"Command34"_s)->setEnabled(false);
 }
 
-// Every panel is created here, in the order of the stacking table; a panel
-// still to come is an empty frame with its name.
+// Every panel is created here, front to back as they lie at start.
 void MainWindow::createPanels() {
-    m_newsPanel = new NewsPanel(m_services, this);
-    m_faqPanel = createPlaceholderPanel(u"Frame22"_s);
+    m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, this);
+    m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolderText(), this);
     m_backupPanel = new BackupPanel(m_services, gameFolderText(), this);
-    m_cataloguePanel = createPlaceholderPanel(u"Frame2"_s);
+    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
-    m_serverPanel = createPlaceholderPanel(u"Frame8"_s);
+    m_serverPanel = new ServerPanel(m_services, this);
     m_aboutPanel = new AboutPanel(m_services, this);
 
-    // The catalogue panel's own option box, until that panel is in place.
-    m_webOptionBox = new QCheckBox(u"使用内置浏览(无法正常打开下载页面时用)"_s, m_cataloguePanel);
-    m_webOptionBox->setObjectName(u"Check3"_s);
-    twips::place(m_webOptionBox, 120, 6240, 4335, 255);
+    m_webOptionBox = m_cataloguePanel->webOptionBox();
 
     // Front to back: the news panel is in front at start.
     const QList<QWidget*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
@@ -197,13 +198,6 @@ QFrame* MainWindow::createRegion(const QString& name) {
     return region;
 }
 
-QFrame* MainWindow::createPlaceholderPanel(const QString& name) {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(name);
-    panel->setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
-    return panel;
-}
-
 void MainWindow::createFooter() {
     auto* footer = createRegion(u"Frame5"_s);
     twips::place(footer, 0, 7560, 12975, 615);
@@ -223,6 +217,9 @@ void MainWindow::createFooter() {
     newVersionLink->setObjectName(u"Label31"_s);
     twips::move(newVersionLink, 4680, 240);
     newVersionLink->adjustSize();
+    m_versionCheck = new VersionCheck({this, versionLine, ownVersion, newVersionLink}, m_services,
+                                      m_bulletin, this);
+    connect(newVersionLink, &LinkLabel::clicked, m_versionCheck, &VersionCheck::openNewVersion);
 
     auto* chatGroup = new QLabel(u"综合交流QQ群："_s + community::kChatGroupNumber, footer);
     chatGroup->setObjectName(u"Label8"_s);
@@ -271,13 +268,13 @@ void MainWindow::connectMenu() {
         connect(menuButton(name), &QPushButton::clicked, this, action);
     };
     onClick(u"Command27"_s, [this] { m_newsPanel->openPanel(); });
-    onClick(u"Command1"_s, [this] { showPanel(m_cataloguePanel); });
+    onClick(u"Command1"_s, [this] { m_cataloguePanel->openPanel(); });
     onClick(u"Command2"_s, [this] { m_modManagerPanel->openPanel(); });
     onClick(u"Command38"_s, [this] { m_modMakerPanel->openPanel(); });
     onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });
     onClick(u"Command20"_s, [this] { m_backupPanel->openPanel(); });
-    onClick(u"Command3"_s, [this] { showPanel(m_serverPanel); });
-    onClick(u"Command35"_s, [this] { showPanel(m_faqPanel); });
+    onClick(u"Command3"_s, [this] { m_serverPanel->openPanel(); });
+    onClick(u"Command35"_s, [this] { m_faqPanel->openPanel(); });
     onClick(u"Command29"_s, [this] { m_aboutPanel->openPanel(); });
 }
 
@@ -286,10 +283,6 @@ QPushButton* MainWindow::menuButton(const QString& name) const {
         if (button->objectName() == name)
             return button;
     return nullptr;
-}
-
-void MainWindow::showPanel(QWidget* panel) {
-    panel->raise();
 }
 
 void MainWindow::pageMenuDown() {
@@ -357,16 +350,25 @@ void MainWindow::endProgramNow() {
 }
 
 void MainWindow::tickerScrollTick() {
-    // The announcement line's scroll comes here.
+    m_ticker->turn();
 }
 
 void MainWindow::announcementFetchTick() {
     // Disarmed before any work: a tick that waits for the page must not let
     // a second tick of the same timer start inside its wait.
     m_announcementTimer->stop();
+    m_ticker->fetchAnnouncement();
 }
 
 void MainWindow::versionCheckTick() {
     // Disarmed first for the same reason as the announcement fetch.
     m_versionTimer->stop();
+    // A forced update ends the program here: no setting is written and the
+    // news is not loaded.
+    if (m_versionCheck->run() == VersionCheck::Outcome::ProgramMustEnd) {
+        m_endProgram();
+        return;
+    }
+    if (!checkdigit::isOn(m_newsPanel->skipNewsBox()))
+        m_newsPanel->loadNews();
 }

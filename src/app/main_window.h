@@ -9,8 +9,13 @@
 #include <functional>
 
 class AboutPanel;
+class CataloguePanel;
+class AnnouncementTicker;
 class BackupPanel;
+class FaqPanel;
 class ModMakerPanel;
+class ServerPanel;
+class VersionCheck;
 class AssetToolsPanel;
 class ModManagerPanel;
 class DesktopServices;
@@ -51,7 +56,6 @@ private:
     void createMenuColumn();
     void createPanels();
     QFrame* createRegion(const QString& name);
-    QFrame* createPlaceholderPanel(const QString& name);
     void createFooter();
     void createTimers();
     void connectControls();
@@ -61,7 +65,6 @@ private:
     void showNewsPlaceholder();
     void runClosingSequence();
 
-    void showPanel(QWidget* panel);
     QPushButton* menuButton(const QString& name) const;
     void pageMenuDown();
     void pageMenuUp();
@@ -87,17 +90,21 @@ private:
 
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
-    QFrame* m_faqPanel = nullptr;                 // Frame22
+    FaqPanel* m_faqPanel = nullptr;               // Frame22
     ModMakerPanel* m_modMakerPanel = nullptr;     // Frame23
     BackupPanel* m_backupPanel = nullptr;         // Frame11
-    QFrame* m_cataloguePanel = nullptr;           // Frame2
+    CataloguePanel* m_cataloguePanel = nullptr;   // Frame2
     AssetToolsPanel* m_assetToolsPanel = nullptr; // Frame9
     ModManagerPanel* m_modManagerPanel = nullptr; // Frame7
-    QFrame* m_serverPanel = nullptr;              // Frame8
+    ServerPanel* m_serverPanel = nullptr;         // Frame8
     AboutPanel* m_aboutPanel = nullptr;           // Frame18
     QCheckBox* m_webOptionBox = nullptr;          // Check3, the setting Web
 
     GameBar* m_gameBar = nullptr; // Frame3
+
+    // The readers of the bulletin page behind the strip and the footer.
+    AnnouncementTicker* m_ticker = nullptr;
+    VersionCheck* m_versionCheck = nullptr;
 
     QTimer* m_tickerTimer = nullptr;       // Timer1
     QTimer* m_announcementTimer = nullptr; // Timer2

@@ -5,6 +5,7 @@
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "ui/keyboard_lock.h"
+#include "ui/labels.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -61,19 +62,6 @@ const QList<FileFilter> kArchiveFilters{
 template <typename Control> Control* named(Control* control, const QString& name) {
     control->setObjectName(name);
     return control;
-}
-
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                 const QColor& colour = QColor()) {
-    auto* label = named(new QLabel(text, parent), name);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
-    label->adjustSize();
-    twips::move(label, left, top);
-    return label;
 }
 
 QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top,
@@ -151,10 +139,10 @@ void AssetToolsPanel::createControls() {
 
 void AssetToolsPanel::createUnpackFrame() {
     QGroupBox* frame = addFrame(this, u"Frame12"_s, u"拆包"_s, 120, 240, 10335, 2895);
-    addLabel(frame, u"Label36"_s, u"选择文件："_s, 240, 480);
+    ui::addLabel(frame, u"Label36"_s, u"选择文件："_s, 240, 480);
     m_archiveBox = addPathBox(frame, u"Text5"_s, kArchivePrompt, 1200, 440, 7695);
     m_chooseArchiveButton = addButton(frame, u"Command21"_s, u"选择文件"_s, 9120, 400, 975, 300);
-    addLabel(frame, u"Label49"_s, kOutputFolderLabel, 240, 960);
+    ui::addLabel(frame, u"Label49"_s, kOutputFolderLabel, 240, 960);
     m_unpackFolderBox = addPathBox(frame, u"Text6"_s, kUnpackFolderPrompt, 1200, 920, 7695);
     m_chooseUnpackFolderButton =
         addButton(frame, u"Command22"_s, kChooseFolderButton, 9120, 880, 975, 300);
@@ -167,23 +155,23 @@ void AssetToolsPanel::createUnpackFrame() {
     m_unpacker95Option = addToolOption(versions, u"Option3"_s, ToolSet::Set95, 360);
     m_unpacker96Option = addToolOption(versions, u"Option4"_s, ToolSet::Set96, 720);
 
-    addLabel(frame, u"Label62"_s, u"注意：路径和文件名中不能含有中文和特殊符号！"_s, 5040, 1440,
-             QColor(255, 0, 0));
+    ui::addLabel(frame, u"Label62"_s, u"注意：路径和文件名中不能含有中文和特殊符号！"_s, 5040, 1440,
+                 QColor(255, 0, 0));
     m_unpackButton =
         addButton(frame, u"Command25"_s, kUnpackButton + u"[!]"_s, 6960, 1800, 1455, 495);
-    m_unpackStatus = addLabel(frame, u"Label64"_s, QString(), 5040, 2520);
+    m_unpackStatus = ui::addLabel(frame, u"Label64"_s, QString(), 5040, 2520);
     m_unpackOpenFolderBox = addTickedBox(frame, u"Check5"_s, kOpenFolderWhenDone, 8160, 2520, 2055);
 }
 
 void AssetToolsPanel::createPackFrame() {
     QGroupBox* frame = addFrame(this, u"Frame13"_s, u"封包"_s, 120, 3360, 10335, 2895);
-    addLabel(frame, u"Label50"_s, u"选择目录："_s, 240, 435);
+    ui::addLabel(frame, u"Label50"_s, u"选择目录："_s, 240, 435);
     m_packSourceBox = addPathBox(frame, u"Text7"_s, kPackSourcePrompt, 1200, 405, 7695);
     m_choosePackSourceButton =
         addButton(frame, u"Command23"_s, kChooseFolderButton, 9120, 360, 975, 300);
-    addLabel(frame, u"Label51"_s, kOutputFolderLabel, 240, 915);
+    ui::addLabel(frame, u"Label51"_s, kOutputFolderLabel, 240, 915);
     m_packFolderBox = addPathBox(frame, u"Text8"_s, kPackFolderPrompt, 1200, 885, 5175);
-    addLabel(frame, u"Label95"_s, u"保存名字："_s, 6480, 915);
+    ui::addLabel(frame, u"Label95"_s, u"保存名字："_s, 6480, 915);
     m_saveNameBox = named(new QLineEdit(frame), u"Text19"_s);
     twips::place(m_saveNameBox, 7440, 885, 1455, 270);
     m_choosePackFolderButton =
@@ -198,10 +186,10 @@ void AssetToolsPanel::createPackFrame() {
     m_packer95Option = addToolOption(versions, u"Option7"_s, ToolSet::Set95, 360);
     m_packer96Option = addToolOption(versions, u"Option8"_s, ToolSet::Set96, 720);
 
-    addLabel(frame, u"Label63"_s, u"注意：路径和文件夹名中不能含有中文和特殊符号！"_s, 5040, 1440,
-             QColor(255, 0, 0));
+    ui::addLabel(frame, u"Label63"_s, u"注意：路径和文件夹名中不能含有中文和特殊符号！"_s, 5040,
+                 1440, QColor(255, 0, 0));
     m_packButton = addButton(frame, u"Command26"_s, kPackButton + u"[!]"_s, 6960, 1800, 1455, 495);
-    m_packStatus = addLabel(frame, u"Label65"_s, QString(), 5040, 2520);
+    m_packStatus = ui::addLabel(frame, u"Label65"_s, QString(), 5040, 2520);
     m_packOpenFolderBox = addTickedBox(frame, u"Check6"_s, kOpenFolderWhenDone, 8160, 2520, 2055);
 }
 

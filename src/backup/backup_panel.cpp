@@ -5,6 +5,7 @@
 #include "platform/desktop_services.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
+#include "ui/labels.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -57,12 +58,6 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-void makeRed(QLabel* label) {
-    QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(red);
 }
 
 // A one-pixel line in twips, for the trees that hang the child boxes below
@@ -152,7 +147,7 @@ void BackupPanel::createBackupSide() {
     twips::place(m_backupStatus, 1980, 5340, 2475, 255);
 
     QLabel* warning = makeLabel(group, u"Label67"_s, u"备份前请退出游戏，备份时请勿开游戏！"_s);
-    makeRed(warning);
+    ui::setTextColour(warning, Qt::red);
     twips::place(warning, 360, 5850, 4095, 255);
 }
 
@@ -174,7 +169,7 @@ void BackupPanel::createRestoreSide() {
 
     QLabel* warning =
         makeLabel(group, u"Label46"_s, u"还原前请退出游戏，还原时请勿开游戏，还原会替换现有档！"_s);
-    makeRed(warning);
+    ui::setTextColour(warning, Qt::red);
     warning->setWordWrap(true);
     twips::place(warning, 240, 5640, 5160, 540);
 }

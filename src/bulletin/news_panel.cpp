@@ -1,19 +1,26 @@
 #include "bulletin/news_panel.h"
 
 #include "app/community_links.h"
+#include "bulletin/news_page.h"
+#include "bulletin/sections.h"
 #include "platform/desktop_services.h"
+#include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
-NewsPanel::NewsPanel(DesktopServices& services, QWidget* parent)
+NewsPanel::NewsPanel(DesktopServices& services, const BulletinSource& source,
+                     QPlainTextEdit& newsText, QWidget* parent)
     : QFrame(parent)
-    , m_services(services) {
+    , m_services(services)
+    , m_source(source)
+    , m_newsText(newsText) {
     setObjectName(u"Frame10"_s);
     setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
     createControls();
@@ -22,6 +29,15 @@ NewsPanel::NewsPanel(DesktopServices& services, QWidget* parent)
 
 void NewsPanel::openPanel() {
     raise();
+}
+
+void NewsPanel::loadNews() {
+    m_newsText.clear();
+    resetView();
+    // The fragment is HTML and goes into the view as it is, tags and all.
+    if (const auto news = bulletin::SectionOf(m_source.fetchPage(), bulletin::kNews))
+        m_newsText.setPlainText(*news);
+    writeDocument(m_newsText.toPlainText());
 }
 
 void NewsPanel::resetView() {
@@ -35,6 +51,7 @@ void NewsPanel::writeDocument(const QString& html) {
 void NewsPanel::createControls() {
     m_newsView = new QWebEngineView(this);
     m_newsView->setObjectName(u"WebBrowser1"_s);
+    m_newsView->setPage(new NewsPage(m_services, m_newsView));
     twips::place(m_newsView, 0, 120, 10575, 5895);
 
     m_officialSiteLink = new LinkLabel(u"更多资讯请看Starbound官网"_s, this);
@@ -44,9 +61,7 @@ void NewsPanel::createControls() {
 
     auto* buyTheGame = new QLabel(u"请支持作者，购买正版游戏！"_s, this);
     buyTheGame->setObjectName(u"Label48"_s);
-    QPalette red = buyTheGame->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    buyTheGame->setPalette(red);
+    ui::setTextColour(buyTheGame, Qt::red);
     twips::move(buyTheGame, 3120, 6120);
     buyTheGame->adjustSize();
 
@@ -69,4 +84,5 @@ void NewsPanel::connectControls() {
             [this] { m_services.ViewIE(community::kOfficialSite); });
     connect(m_storePageLink, &LinkLabel::clicked, this,
             [this] { m_services.ViewIE(community::kStorePage); });
+    connect(m_refreshButton, &QPushButton::clicked, this, &NewsPanel::loadNews);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bulletin/bulletin_source.h"
+
 #include <QFrame>
 
 class DesktopServices;
 class LinkLabel;
 class QCheckBox;
+class QPlainTextEdit;
 class QPushButton;
 class QWebEngineView;
 
@@ -14,9 +17,16 @@ class QWebEngineView;
 class NewsPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit NewsPanel(DesktopServices& services, QWidget* parent = nullptr);
+    // newsText is the window's holder of the text last written into the view.
+    NewsPanel(DesktopServices& services, const BulletinSource& source, QPlainTextEdit& newsText,
+              QWidget* parent = nullptr);
 
     void openPanel();
+
+    // Reads the page's news fragment anew and makes it the view's document;
+    // without the section the view ends blank. The refresh button runs it,
+    // and so does the start-up unless the user switched that off.
+    void loadNews();
 
     // Drops whatever document the view shows.
     void resetView();
@@ -33,6 +43,8 @@ private:
     void connectControls();
 
     DesktopServices& m_services;
+    const BulletinSource& m_source;
+    QPlainTextEdit& m_newsText;
     QWebEngineView* m_newsView = nullptr;
     LinkLabel* m_officialSiteLink = nullptr;
     LinkLabel* m_storePageLink = nullptr;

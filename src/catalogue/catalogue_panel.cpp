@@ -3,6 +3,7 @@
 #include "bulletin/bulletin_source.h"
 #include "catalogue/browser_window.h"
 #include "platform/desktop_services.h"
+#include "ui/check_digit_box.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
 
@@ -118,9 +119,6 @@ void CataloguePanel::connectControls() {
     connect(m_untranslatedButton, &QPushButton::clicked, this,
             &CataloguePanel::downloadUntranslated);
     connect(m_localizedButton, &QPushButton::clicked, this, &CataloguePanel::downloadLocalized);
-    // A greyed state comes only from the settings file; the user's clicks
-    // give ticked or clear.
-    connect(m_webOption, &QCheckBox::clicked, this, [this] { m_webOption->setTristate(false); });
 }
 
 void CataloguePanel::openPanel() {
@@ -199,7 +197,7 @@ void CataloguePanel::downloadLocalized() {
 }
 
 void CataloguePanel::handOff(const QString& link, const QString& noDownloadMessage) {
-    switch (handOffOf(link, m_webOption->checkState() != Qt::Unchecked)) {
+    switch (handOffOf(link, checkdigit::isOn(m_webOption))) {
     case HandOff::NoDownloadMessage:
         m_services.ShowMessage(noDownloadMessage);
         break;

@@ -1,6 +1,7 @@
 #include "modmaker/mod_maker_panel.h"
 
 #include "platform/desktop_services.h"
+#include "ui/labels.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -30,9 +31,7 @@ constexpr int kRowHeight = 330;
 
 QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour) {
     auto* label = new QLabel(caption, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ui::setTextColour(label, colour);
     return label;
 }
 

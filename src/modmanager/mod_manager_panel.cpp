@@ -3,6 +3,7 @@
 #include "modmanager/mod_lists.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
+#include "ui/labels.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -14,20 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kLoading = u"读取中..."_s;
-
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                 const QColor& colour = QColor()) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
-    label->adjustSize();
-    twips::move(label, left, top);
-    return label;
-}
 
 QListWidget* addList(QWidget* parent, const QString& name, int left, int top) {
     auto* list = new QListWidget(parent);
@@ -72,27 +59,27 @@ ModManagerPanel::ModManagerPanel(DesktopServices& services, game::GameFolderText
 }
 
 void ModManagerPanel::createControls() {
-    addLabel(this, u"Label20"_s, u"启用的MOD"_s, 2400, 480);
+    ui::addLabel(this, u"Label20"_s, u"启用的MOD"_s, 2400, 480);
     m_enabledList = addList(this, u"List4"_s, 1200, 720);
-    addLabel(this, u"Label38"_s, u"停用的MOD"_s, 7080, 480);
+    ui::addLabel(this, u"Label38"_s, u"停用的MOD"_s, 7080, 480);
     m_disabledList = addList(this, u"List5"_s, 5880, 720);
 
     m_disableButton = addButton(this, u"Command17"_s, u"停用>>"_s, 4800, 2040);
     m_enableButton = addButton(this, u"Command18"_s, u"<<启用"_s, 4800, 2640);
     m_deleteButton = addButton(this, u"Command19"_s, u">删除<"_s, 4800, 3600);
 
-    addLabel(this, u"Label41"_s, u"警告："_s, 4680, 4080);
-    addLabel(this, u"Label42"_s, u"删除不可还原"_s, 4680, 4320);
-    addLabel(this, u"Label43"_s, u"请谨慎操作！"_s, 4680, 4560);
-    addLabel(
+    ui::addLabel(this, u"Label41"_s, u"警告："_s, 4680, 4080);
+    ui::addLabel(this, u"Label42"_s, u"删除不可还原"_s, 4680, 4320);
+    ui::addLabel(this, u"Label43"_s, u"请谨慎操作！"_s, 4680, 4560);
+    ui::addLabel(
         this, u"Label39"_s,
         u"注意：停用MOD前，请关闭游戏并确认你已经清理了该MOD的相关物品，否则造成的一切后果由你自己承担！"_s,
         1200, 5400, QColor(255, 0, 0));
-    addLabel(
+    ui::addLabel(
         this, u"Label40"_s,
         u"建议：停用MOD前，请备份player和universe文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s,
         1200, 5760, QColor(0, 0, 255));
-    addLabel(
+    ui::addLabel(
         this, u"Label68"_s,
         u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s,
         1200, 6120, QColor(255, 0, 255));

@@ -6,7 +6,12 @@
 // twips to the pixel.
 namespace twips {
 
-constexpr int toPixels(int value) { return value / 15; }
+constexpr int toPixels(int value) {
+    return value / 15;
+}
+constexpr int fromPixels(int value) {
+    return value * 15;
+}
 
 inline void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));

@@ -6,6 +6,7 @@
 #include "launcher/game_installation.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "web_view_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,12 @@ public:
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
+    // Keeps the first ticks of Timer2 and Timer3 from reading the bulletin
+    // page, so what the start-up sequence left can be looked at.
+    void holdBulletinTicks() {
+        child<QTimer>(u"Timer2"_s)->stop();
+        child<QTimer>(u"Timer3"_s)->stop();
+    }
 
     template <typename T = QWidget> T* child(const QString& name) {
         T* found = m_window->findChild<T*>(name);
@@ -100,23 +107,6 @@ private:
     BulletinSource m_bulletin{u"http://127.0.0.1:1/bulletin.html"_s, kProbeHost};
     std::unique_ptr<MainWindow> m_window;
 };
-
-// What the news view shows as its document, once it has loaded. The answer
-// may come after a wait has given up, so it lands in shared state.
-QString documentText(QWebEngineView* view) {
-    struct Answer {
-        QString text;
-        bool given = false;
-    };
-    auto answer = std::make_shared<Answer>();
-    view->page()->toPlainText([answer](const QString& plain) {
-        answer->text = plain;
-        answer->given = true;
-    });
-    if (!QTest::qWaitFor([&] { return answer->given; }, 5000))
-        return u"<no answer>"_s;
-    return answer->text;
-}
 
 QString textOf(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget))
@@ -235,8 +225,7 @@ void MainWindowTest::controlsStandWhereTheDesignPutsThem_data() {
     row(u"Label44"_s, u"Frame10"_s, {5520, 6120, -1, 0}, u"Steam"_s);
     row(u"Command28"_s, u"Frame10"_s, {7080, 6120, 975, 255}, u"Refresh"_s);
     row(u"Check4"_s, u"Frame10"_s, {8280, 6120, 2295, 255}, u"下次启动时不读取资讯"_s);
-    // The catalogue panel's option box and the About panel.
-    row(u"Check3"_s, u"Frame2"_s, {120, 6240, -1, 0}, u"使用内置浏览(无法正常打开下载页面时用)"_s);
+    // The About panel.
     row(u"Image2"_s, u"Frame18"_s, {7680, 2880, 2415, 3015});
 }
 
@@ -267,6 +256,7 @@ void MainWindowTest::newsPanelIsInFrontAtStart() {
 void MainWindowTest::firstRunShowsTheDesignStates() {
     Harness harness;
     harness.open();
+    harness.holdBulletinTicks();
     auto* server = harness.child<QComboBox>(u"Combo1"_s);
     QCOMPARE(server->currentText(), kProbeHost);
     QCOMPARE(server->count(), 1);
@@ -307,6 +297,7 @@ void MainWindowTest::showNewSkipsTheNewsAndIsWrittenBack() {
     QFETCH(QString, placeholder);
     Harness harness(optionFile({u"ShowNew="_s + stored}));
     harness.open();
+    harness.holdBulletinTicks();
     QCOMPARE(harness.child<QCheckBox>(u"Check4"_s)->checkState(), state);
     QCOMPARE(harness.child<QPlainTextEdit>(u"Text4"_s)->toPlainText(), placeholder);
     QTRY_COMPARE_WITH_TIMEOUT(documentText(harness.child<QWebEngineView>(u"WebBrowser1"_s)),
@@ -453,6 +444,7 @@ void MainWindowTest::menuButtonsBringTheirPanelsToTheFront() {
         u"option.ini"_s,
         optionFile({u"GamePath="_s + QDir::toNativeSeparators(harness.folder.path())}));
     harness.open().show();
+    harness.holdBulletinTicks();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
     QTest::mouseClick(harness.child(button), Qt::LeftButton);
     QCOMPARE(harness.panelsFrontToBack().first(), panel);

@@ -1,6 +1,7 @@
 #include "assettools/asset_tools_panel.h"
 #include "fake_desktop_services.h"
 #include "platform/process_table.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,18 +25,6 @@ const QString kUnpackFolderPrompt = u"请按右侧按钮选择拆出文件的位
 const QString kPackSourcePrompt = u"请按右侧按钮选择需要封装的文件夹"_s;
 const QString kPackFolderPrompt = u"请按右侧按钮选择封装的文件存放的文件夹"_s;
 const QChar kSep = QDir::separator();
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList fileNames(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -79,7 +68,9 @@ private:
     QString toolFolder(const QString& set) const { return m_programFolder + kSep + set; }
     void installTool(const QString& set, const QString& fixture, const QString& name);
     QStringList recordedArguments(const QString& set) const;
-    void release(const QString& set) const { writeFile(toolFolder(set) + kSep + u"release"_s, ""); }
+    void release(const QString& set) const {
+        QVERIFY(testfiles::write(toolFolder(set) + kSep + u"release"_s, ""));
+    }
     QString path(const QString& relative) const {
         return QDir::toNativeSeparators(m_dir->filePath(relative));
     }
@@ -129,7 +120,7 @@ void AssetToolsPanelTest::installTool(const QString& set, const QString& fixture
     const QString target = toolFolder(set) + kSep + name;
     QVERIFY(QDir().mkpath(toolFolder(set)));
     if (fixture.isEmpty()) {
-        writeFile(target, "");
+        QVERIFY(testfiles::write(target, ""));
         return;
     }
     QVERIFY(QFile::copy(fixture, target));
@@ -138,7 +129,7 @@ void AssetToolsPanelTest::installTool(const QString& set, const QString& fixture
 
 QStringList AssetToolsPanelTest::recordedArguments(const QString& set) const {
     const QJsonDocument document =
-        QJsonDocument::fromJson(readFile(toolFolder(set) + kSep + u"arguments.json"_s));
+        QJsonDocument::fromJson(testfiles::read(toolFolder(set) + kSep + u"arguments.json"_s));
     QStringList arguments;
     for (const auto value : document.array())
         arguments << value.toString();
@@ -298,7 +289,7 @@ void AssetToolsPanelTest::startChecksStopBeforeAnyChange() {
     installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
     m_panel->openPanel();
     const QString source = path(u"My Mod"_s);
-    writeFile(source + kSep + u"a.modinfo"_s, "a");
+    QVERIFY(testfiles::write(source + kSep + u"a.modinfo"_s, "a"));
     const QString output = path(u"Out"_s);
 
     click("Command25");
@@ -346,7 +337,7 @@ void AssetToolsPanelTest::unpackJobWithRealTool() {
 
     // Blanks, quotes and Chinese characters reach the tool intact.
     const QString archive = path(u"my archives 中文/it's \"quoted\" 包.pak"_s);
-    writeFile(archive, "archive");
+    QVERIFY(testfiles::write(archive, "archive"));
     const QString picked = path(u"Out 输出"_s);
     QVERIFY(QDir().mkpath(picked));
     const QString output = picked + kSep + u"unpacker"_s;
@@ -380,7 +371,7 @@ void AssetToolsPanelTest::unpackJobWithRealTool() {
          {"Text5", "Command21", "Text6", "Command22", "Check7", "Check8", "Option3", "Command25"})
         QVERIFY2(enabled(name), name);
     QVERIFY(!enabled("Option4")); // its tool was never found
-    QCOMPARE(readFile(output + kSep + u"unpacked.txt"_s), archive.toUtf8());
+    QCOMPARE(testfiles::read(output + kSep + u"unpacked.txt"_s), archive.toUtf8());
     QCOMPARE(m_services->openedFolders,
              clearOpenFolderWhileBusy ? QStringList() : QStringList{output + kSep});
 }
@@ -391,9 +382,9 @@ void AssetToolsPanelTest::packJobWithRealToolRenamesDescription() {
     m_panel->openPanel();
 
     const QString source = path(u"My Mod 模组"_s);
-    writeFile(source + kSep + u"a.modinfo"_s, "first");
-    writeFile(source + kSep + u"b.modinfo"_s, "second");
-    writeFile(source + kSep + u"sub"_s + kSep + u"c.modinfo"_s, "nested");
+    QVERIFY(testfiles::write(source + kSep + u"a.modinfo"_s, "first"));
+    QVERIFY(testfiles::write(source + kSep + u"b.modinfo"_s, "second"));
+    QVERIFY(testfiles::write(source + kSep + u"sub"_s + kSep + u"c.modinfo"_s, "nested"));
     const QString picked = path(u"Out dir"_s);
     QVERIFY(QDir().mkpath(picked));
     m_services->nextFolders = {source, picked};
@@ -405,7 +396,7 @@ void AssetToolsPanelTest::packJobWithRealToolRenamesDescription() {
 
     QCOMPARE(text("Text19"), u"MyMod.modpak"_s);
     QCOMPARE(fileNames(source), (QStringList{u"b.modinfo"_s, u"pak.modinfo"_s}));
-    QCOMPARE(readFile(source + kSep + u"pak.modinfo"_s), QByteArray("first"));
+    QCOMPARE(testfiles::read(source + kSep + u"pak.modinfo"_s), QByteArray("first"));
     QCOMPARE(fileNames(source + kSep + u"sub"_s), QStringList{u"c.modinfo"_s});
 
     auto* status = control<QLabel>("Label65");
@@ -426,7 +417,7 @@ void AssetToolsPanelTest::packJobWithRealToolRenamesDescription() {
          {"Text7", "Command23", "Text8", "Command24", "Option1", "Option2", "Option8", "Command26"})
         QVERIFY2(enabled(name), name);
     QVERIFY(!enabled("Option7"));
-    QCOMPARE(readFile(archive), source.toUtf8());
+    QCOMPARE(testfiles::read(archive), source.toUtf8());
     QCOMPARE(m_services->openedFolders, QStringList{picked + kSep});
 }
 
@@ -451,7 +442,7 @@ void AssetToolsPanelTest::modpakRenameNeverOverwrites() {
     m_panel->openPanel();
     const QString source = path(u"src"_s);
     for (const QString& name : before)
-        writeFile(source + kSep + name, name.toUtf8());
+        QVERIFY(testfiles::write(source + kSep + name, name.toUtf8()));
     m_services->nextFolders = {source, path(u"out"_s)};
     click("Command23");
     click("Command24");
@@ -467,7 +458,7 @@ void AssetToolsPanelTest::modpakRenameNeverOverwrites() {
     // Every content is still there: renamed, never replaced.
     QStringList contents;
     for (const QString& name : present)
-        contents << QString::fromUtf8(readFile(source + kSep + name));
+        contents << QString::fromUtf8(testfiles::read(source + kSep + name));
     contents.sort();
     QStringList original = before;
     original.sort();

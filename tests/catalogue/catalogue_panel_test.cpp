@@ -3,6 +3,7 @@
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
 #include "loopback_http_server.h"
+#include "ui/check_digit_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -371,7 +372,9 @@ void CataloguePanelTest::userClicksGiveOnlyTickedOrClear() {
     QCOMPARE(web->objectName(), u"Check3"_s);
     QCOMPARE(web->text(), u"使用内置浏览(无法正常打开下载页面时用)"_s);
     QCOMPARE(web->checkState(), Qt::Unchecked);
-    web->setCheckState(Qt::PartiallyChecked);
+    // Greyed the way the settings file greys it.
+    checkdigit::apply(web, u"2"_s);
+    QCOMPARE(web->checkState(), Qt::PartiallyChecked);
     QTest::mouseClick(web, Qt::LeftButton);
     QCOMPARE(web->checkState(), Qt::Checked);
     QTest::mouseClick(web, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "fake_desktop_services.h"
 #include "launcher/game_installation.h"
 #include "modmanager/mod_manager_panel.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList texts(const QListWidget* list) {
     QStringList result;
@@ -158,11 +147,11 @@ void ModManagerPanelTest::vanishedGameFolderGivesEmptyListsSilently() {
 
 void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
     for (const QString& folder : {u"B"_s, u"a"_s, u".hidden"_s, u"f.modpak"_s})
-        writeFile(mods(folder + u"/content.txt"_s), "x");
+        QVERIFY(testfiles::write(mods(folder + u"/content.txt"_s), "x"));
     for (const QString& file : {u"x.modpak"_s, u"y.MODPAK"_s, u"readme.txt"_s, u".secret.modpak"_s})
-        writeFile(mods(file), "x");
-    writeFile(modsbak(u"old.modpak"_s), "x");
-    writeFile(modsbak(u"Old Folder/content.txt"_s), "x");
+        QVERIFY(testfiles::write(mods(file), "x"));
+    QVERIFY(testfiles::write(modsbak(u"old.modpak"_s), "x"));
+    QVERIFY(testfiles::write(modsbak(u"Old Folder/content.txt"_s), "x"));
 
     m_panel->openPanel();
     // The listing gives folders in the Windows order (case ignored).
@@ -173,9 +162,9 @@ void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
 }
 
 void ModManagerPanelTest::clickingOneListClearsTheOther() {
-    writeFile(mods(u"a/x"_s), "x");
-    writeFile(modsbak(u"b/x"_s), "x");
-    writeFile(modsbak(u"c.modpak"_s), "x");
+    QVERIFY(testfiles::write(mods(u"a/x"_s), "x"));
+    QVERIFY(testfiles::write(modsbak(u"b/x"_s), "x"));
+    QVERIFY(testfiles::write(modsbak(u"c.modpak"_s), "x"));
     m_panel->openPanel();
 
     clickEntry(list("List5"), u"c.modpak"_s);
@@ -198,19 +187,19 @@ void ModManagerPanelTest::disableAndEnableMoveWholeEntries() {
     QFETCH(QString, entry);
     QFETCH(QString, file);
     const QString inside = file.isEmpty() ? entry : entry + u'/' + file;
-    writeFile(mods(inside), "payload");
+    QVERIFY(testfiles::write(mods(inside), "payload"));
     m_panel->openPanel();
 
     clickEntry(list("List4"), entry);
     click("Command17");
-    QCOMPARE(readFile(modsbak(inside)), QByteArray("payload"));
+    QCOMPARE(testfiles::read(modsbak(inside)), QByteArray("payload"));
     QVERIFY(!QFileInfo::exists(mods(entry)));
     QCOMPARE(texts(list("List4")), QStringList());
     QCOMPARE(texts(list("List5")), QStringList{entry});
 
     clickEntry(list("List5"), entry);
     click("Command18");
-    QCOMPARE(readFile(mods(inside)), QByteArray("payload"));
+    QCOMPARE(testfiles::read(mods(inside)), QByteArray("payload"));
     QVERIFY(!QFileInfo::exists(modsbak(entry)));
     QCOMPARE(texts(list("List4")), QStringList{entry});
     QCOMPARE(texts(list("List5")), QStringList());
@@ -218,7 +207,7 @@ void ModManagerPanelTest::disableAndEnableMoveWholeEntries() {
 
 void ModManagerPanelTest::selectionAfterEachAction() {
     for (const QString& folder : {u"a"_s, u"b"_s, u"c"_s})
-        writeFile(mods(folder + u"/x"_s), "x");
+        QVERIFY(testfiles::write(mods(folder + u"/x"_s), "x"));
     m_panel->openPanel();
 
     // Disable: the first enabled entry is selected.
@@ -276,8 +265,8 @@ void ModManagerPanelTest::nameClashMovesNothing() {
     QFETCH(QString, targetInside);
     const auto source = [&](const QString& n) { return disable ? mods(n) : modsbak(n); };
     const auto target = [&](const QString& n) { return disable ? modsbak(n) : mods(n); };
-    writeFile(source(sourceInside), "source");
-    writeFile(target(targetInside), "target");
+    QVERIFY(testfiles::write(source(sourceInside), "source"));
+    QVERIFY(testfiles::write(target(targetInside), "target"));
     m_panel->openPanel();
     const QStringList enabledBefore = texts(list("List4"));
     const QStringList disabledBefore = texts(list("List5"));
@@ -286,8 +275,8 @@ void ModManagerPanelTest::nameClashMovesNothing() {
     clickEntry(list(disable ? "List4" : "List5"), entry);
     click(disable ? "Command17" : "Command18");
 
-    QCOMPARE(readFile(source(sourceInside)), QByteArray("source"));
-    QCOMPARE(readFile(target(targetInside)), QByteArray("target"));
+    QCOMPARE(testfiles::read(source(sourceInside)), QByteArray("source"));
+    QCOMPARE(testfiles::read(target(targetInside)), QByteArray("target"));
     QCOMPARE(QDir(target(entry)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
              QFileInfo(target(entry)).isDir() ? 1 : 0);
     QCOMPARE(texts(list("List4")), enabledBefore);
@@ -296,8 +285,8 @@ void ModManagerPanelTest::nameClashMovesNothing() {
 }
 
 void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
-    writeFile(mods(u"a/x"_s), "x");
-    writeFile(modsbak(u"b/x"_s), "x");
+    QVERIFY(testfiles::write(mods(u"a/x"_s), "x"));
+    QVERIFY(testfiles::write(modsbak(u"b/x"_s), "x"));
     m_panel->openPanel();
     clickEntry(list("List5"), u"b"_s);
     click("Command17");
@@ -310,21 +299,21 @@ void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
 }
 
 void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
-    writeFile(mods(u"same/x.txt"_s), "enabled");
-    writeFile(modsbak(u"same/x.txt"_s), "disabled");
-    writeFile(mods(u"p.modpak"_s), "enabled");
-    writeFile(modsbak(u"p.modpak"_s), "disabled");
+    QVERIFY(testfiles::write(mods(u"same/x.txt"_s), "enabled"));
+    QVERIFY(testfiles::write(modsbak(u"same/x.txt"_s), "disabled"));
+    QVERIFY(testfiles::write(mods(u"p.modpak"_s), "enabled"));
+    QVERIFY(testfiles::write(modsbak(u"p.modpak"_s), "disabled"));
     m_panel->openPanel();
 
     clickEntry(list("List4"), u"same"_s);
     click("Command19");
     QVERIFY(!QFileInfo::exists(mods(u"same"_s)));
-    QCOMPARE(readFile(modsbak(u"same/x.txt"_s)), QByteArray("disabled"));
+    QCOMPARE(testfiles::read(modsbak(u"same/x.txt"_s)), QByteArray("disabled"));
 
     clickEntry(list("List5"), u"p.modpak"_s);
     click("Command19");
     QVERIFY(!QFileInfo::exists(modsbak(u"p.modpak"_s)));
-    QCOMPARE(readFile(mods(u"p.modpak"_s)), QByteArray("enabled"));
+    QCOMPARE(testfiles::read(mods(u"p.modpak"_s)), QByteArray("enabled"));
 
     QCOMPARE(texts(list("List4")), QStringList{u"p.modpak"_s});
     QCOMPARE(texts(list("List5")), QStringList{u"same"_s});
@@ -333,12 +322,12 @@ void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
 // On Linux a file may be called "*.modpak"; deleting it must not take every
 // other packed MOD with it.
 void ModManagerPanelTest::deleteOfPatternLikeNameKeepsOtherFiles() {
-    writeFile(mods(u"*.modpak"_s), "odd");
-    writeFile(mods(u"keep.modpak"_s), "keep");
+    QVERIFY(testfiles::write(mods(u"*.modpak"_s), "odd"));
+    QVERIFY(testfiles::write(mods(u"keep.modpak"_s), "keep"));
     m_panel->openPanel();
     clickEntry(list("List4"), u"*.modpak"_s);
     click("Command19");
-    QCOMPARE(readFile(mods(u"keep.modpak"_s)), QByteArray("keep"));
+    QCOMPARE(testfiles::read(mods(u"keep.modpak"_s)), QByteArray("keep"));
     QVERIFY(texts(list("List4")).contains(u"keep.modpak"_s));
 }
 

@@ -25,16 +25,16 @@ public:
     std::deque<std::optional<QString>> nextFolders;
     std::deque<std::optional<QString>> nextFiles;
     std::deque<std::optional<QString>> nextSaveFiles;
-    QSet<QString> runningProcesses;     // names exitproc answers true for
-    bool realProcesses = false;         // start programs and ask the real process table
-    std::deque<bool> probeAnswers;      // then probeDefault
+    QSet<QString> runningProcesses; // names exitproc answers true for
+    bool realProcesses = false;     // start programs and ask the real process table
+    std::deque<bool> probeAnswers;  // then probeDefault
     bool probeDefault = true;
     bool clipboardKeepsText = true;
-    QSet<QString> failing;              // operation names, such as "CopyFolder"
+    QSet<QString> failing;                     // operation names, such as "CopyFolder"
     std::function<void()> afterEachCopiedFile; // runs on the copying thread
 
     // Record.
-    QStringList calls;                  // "Operation arg|arg…" in order
+    QStringList calls; // "Operation arg|arg…" in order
     QStringList openedAddresses;
     QStringList openedFolders;
     QList<StartedProgram> startedPrograms;

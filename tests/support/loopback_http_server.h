@@ -18,9 +18,9 @@ public:
         QByteArray body;
         QByteArray contentType = "text/html; charset=gb2312";
         int delayMs = 0;
-        bool stall = false;      // send the headers and body, then nothing more
-        bool breakOff = false;   // send the headers and body, then close early
-        QByteArray redirectTo;   // a Location for a 302
+        bool stall = false;    // send the headers and body, then nothing more
+        bool breakOff = false; // send the headers and body, then close early
+        QByteArray redirectTo; // a Location for a 302
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);

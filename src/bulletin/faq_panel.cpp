@@ -1,0 +1,87 @@
+#include "bulletin/faq_panel.h"
+
+#include "bulletin/faq_file.h"
+#include "bulletin/sections.h"
+#include "platform/paths.h"
+#include "ui/classic_font.h"
+#include "ui/keyboard_lock.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Shown when the server is silent and no copy of the FAQ was ever stored.
+const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地也没有保存过FAQ。"_s;
+} // namespace
+
+FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
+                   const QString& programFolder, QWidget* parent)
+    : QFrame(parent)
+    , m_services(services)
+    , m_source(source)
+    , m_programFolder(programFolder) {
+    setObjectName(u"Frame22"_s);
+    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    createControls();
+}
+
+void FaqPanel::createControls() {
+    auto* title = new QLabel(u"常见问题解答(FAQ)"_s, this);
+    title->setObjectName(u"Label69"_s);
+    twips::move(title, 120, 240);
+    title->adjustSize();
+
+    // Updating is always on; the box only tells the user so.
+    auto* autoUpdate = new QCheckBox(u"自动更新FAQ"_s, this);
+    autoUpdate->setObjectName(u"Check23"_s);
+    twips::place(autoUpdate, 9120, 240, 1335, 255);
+    autoUpdate->setChecked(true);
+    autoUpdate->setEnabled(false);
+
+    m_faqBox = new QPlainTextEdit(this);
+    m_faqBox->setObjectName(u"Text10"_s);
+    twips::place(m_faqBox, 120, 480, 10335, 5895);
+    m_faqBox->setFont(ui::classicFont(10.5));
+    m_faqBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_faqBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KeyboardLock::install(m_faqBox);
+}
+
+void FaqPanel::openPanel() {
+    raise();
+    loadFaq();
+}
+
+void FaqPanel::loadFaq() {
+    if (m_services.ReachabilityProbe(m_source.probeHost))
+        loadFromServer();
+    else
+        loadFromFile();
+}
+
+void FaqPanel::loadFromServer() {
+    const auto section = bulletin::SectionOf(m_source.fetchPage(), bulletin::kFaq);
+    // Without a section the box keeps its text, and the stored copy is not
+    // overwritten with it: the copy stays the last FAQ the server gave.
+    if (!section)
+        return;
+    showFaq(bulletin::withoutBreakTags(*section));
+    bulletin::writeFaqFile(faqFilePath(), m_faqText);
+}
+
+void FaqPanel::loadFromFile() {
+    showFaq(bulletin::readFaqFile(faqFilePath()).value_or(kNoFaqAvailable));
+}
+
+void FaqPanel::showFaq(const QString& text) {
+    m_faqText = text;
+    m_faqBox->setPlainText(text);
+}
+
+QString FaqPanel::faqFilePath() const {
+    return paths::join(m_programFolder, bulletin::kFaqFileName);
+}

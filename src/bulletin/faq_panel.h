@@ -1,0 +1,39 @@
+#pragma once
+
+#include "bulletin/bulletin_source.h"
+#include "platform/desktop_services.h"
+
+#include <QFrame>
+#include <QString>
+
+class QPlainTextEdit;
+
+// The FAQ panel: the bulletin page's FAQ as plain text, loaded anew each time
+// the panel is opened. Every online load refreshes "FAQ.txt" beside the
+// program, which is shown instead when the server does not answer the probe.
+class FaqPanel : public QFrame {
+    Q_OBJECT
+public:
+    FaqPanel(DesktopServices& services, const BulletinSource& source, const QString& programFolder,
+             QWidget* parent = nullptr);
+
+    // Brings the panel to the front, then loads the FAQ.
+    void openPanel();
+
+    // The text last put into the FAQ box, with its CR LF line ends.
+    const QString& faqText() const { return m_faqText; }
+
+private:
+    void createControls();
+    void loadFaq();
+    void loadFromServer();
+    void loadFromFile();
+    void showFaq(const QString& text);
+    QString faqFilePath() const;
+
+    DesktopServices& m_services;
+    const BulletinSource& m_source;
+    const QString m_programFolder;
+    QString m_faqText;
+    QPlainTextEdit* m_faqBox = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "bulletin/version_check.h"
+
+#include "bulletin/sections.h"
+#include "bulletin/version_order.h"
+
+#include <QLabel>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The ideographic blanks leave room for the program's own version, which a
+// label of its own shows over them.
+const QString kVersionLinePrefix = u"当前版本：　　　　　最新版本："_s;
+const QString kVersionUnavailable = u"当前版本：　　　　　最新版本：版本获取失败！"_s;
+} // namespace
+
+VersionCheck::VersionCheck(const Controls& controls, DesktopServices& services,
+                           const BulletinSource& source, QObject* parent)
+    : QObject(parent)
+    , m_controls(controls)
+    , m_services(services)
+    , m_source(source) {}
+
+QString VersionCheck::currentVersion() const {
+    return m_controls.currentVersion->text();
+}
+
+VersionCheck::Outcome VersionCheck::run() {
+    m_controls.window->setWindowTitle(u"Quillmere Ver"_s + currentVersion() + u"  By Harrowdeen"_s);
+    if (!m_services.ReachabilityProbe(m_source.probeHost)) {
+        m_controls.versionLine->setText(kVersionUnavailable);
+        m_controls.versionLine->adjustSize();
+        return Outcome::Continue;
+    }
+    // Each section is read from a download of its own.
+    const auto latest = bulletin::SectionOf(m_source.fetchPage(), bulletin::kVersion);
+    const auto forcedFlag = bulletin::SectionOf(m_source.fetchPage(), bulletin::kForcedUpdates);
+    const auto downloadAddress = bulletin::SectionOf(m_source.fetchPage(), bulletin::kDownload);
+
+    if (latest) {
+        m_controls.versionLine->setText(kVersionLinePrefix + *latest);
+        m_controls.versionLine->adjustSize();
+    }
+    if (!bulletin::newerVersionOffered(currentVersion(), latest)) {
+        showLink(QString());
+        return Outcome::Continue;
+    }
+    showLink(u"点我下载新版本"_s);
+    if (!bulletin::isForcedUpdate(forcedFlag))
+        return Outcome::Continue;
+    m_services.ShowMessage(u"请下载最新版本！"_s, MessageStyle::Plain);
+    if (downloadAddress)
+        m_services.ViewIE(*downloadAddress);
+    return Outcome::ProgramMustEnd;
+}
+
+void VersionCheck::openNewVersion() {
+    const auto latest = bulletin::SectionOf(m_source.fetchPage(), bulletin::kVersion);
+    const auto downloadAddress = bulletin::SectionOf(m_source.fetchPage(), bulletin::kDownload);
+    if (bulletin::newerVersionOffered(currentVersion(), latest) && downloadAddress)
+        m_services.ViewIE(*downloadAddress);
+}
+
+void VersionCheck::showLink(const QString& caption) {
+    m_controls.newVersionLink->setText(caption);
+    m_controls.newVersionLink->adjustSize();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "bulletin/bulletin_source.h"
+#include "platform/desktop_services.h"
+
+#include <QObject>
+
+class QLabel;
+class QWidget;
+
+// The footer's version line and new-version link, and the window caption
+// with the program's version. Once per start the bulletin page says which
+// version is the latest and whether installing it is compulsory.
+class VersionCheck : public QObject {
+    Q_OBJECT
+public:
+    // The controls the check fills; the program's own version is the caption
+    // of currentVersion.
+    struct Controls {
+        QWidget* window;
+        QLabel* versionLine;
+        const QLabel* currentVersion;
+        QLabel* newVersionLink;
+    };
+    enum class Outcome { Continue, ProgramMustEnd };
+
+    VersionCheck(const Controls& controls, DesktopServices& services, const BulletinSource& source,
+                 QObject* parent = nullptr);
+
+    // Sets the caption, probes, reads the latest version and offers the link.
+    // A forced update tells the user, opens the download page and answers
+    // that the program must end now.
+    Outcome run();
+    // The click on the new-version link: reads the page again and opens the
+    // download page only while a newer version is still offered.
+    void openNewVersion();
+
+private:
+    QString currentVersion() const;
+    void showLink(const QString& caption);
+
+    Controls m_controls;
+    DesktopServices& m_services;
+    const BulletinSource& m_source;
+};

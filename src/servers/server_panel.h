@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/desktop_services.h"
+
+#include <QFrame>
+
+class QListWidget;
+
+// The multiplayer server panel: one community server with a fixed
+// description, copies of its address and chat group number, and links to
+// where more servers are published.
+class ServerPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit ServerPanel(DesktopServices& services, QWidget* parent = nullptr);
+
+    // Selects the listed server, then brings the panel to the front.
+    void openPanel();
+
+private:
+    void createControls();
+    void connectControls();
+    void copyAddress();
+    void copyGroupNumber();
+    void joinGroup();
+    void openServerPost();
+    void openServerListSite();
+
+    DesktopServices& m_services;
+    QListWidget* m_serverList = nullptr;
+};

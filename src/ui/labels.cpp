@@ -1,0 +1,26 @@
+#include "ui/labels.h"
+
+#include "ui/twips.h"
+
+#include <QLabel>
+
+namespace ui {
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                 const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (colour.isValid())
+        setTextColour(label, colour);
+    twips::move(label, left, top);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace ui {
+
+// A label named for lookups, at (left, top) in twips, sized to its text, in
+// colour when one is given.
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                 const QColor& colour = QColor());
+
+void setTextColour(QLabel* label, const QColor& colour);
+
+} // namespace ui

@@ -1,0 +1,138 @@
+#include "bulletin/faq_panel.h"
+#include "fake_desktop_services.h"
+#include "fixture_page.h"
+#include "loopback_http_server.h"
+#include "platform/codepage.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class FaqPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void onlineLoadIsShownAndStoredThenShownOfflineWithAFinalBreak();
+    void handEditedFileWithLoneLineFeedsIsNotSplit();
+    void silentServerWithoutStoredCopySaysSo();
+    void pageWithoutSectionKeepsBoxAndStoredCopy();
+    void typingIntoTheBoxChangesNothing();
+
+private:
+    QPlainTextEdit* faqBox() const { return m_panel->findChild<QPlainTextEdit*>(u"Text10"_s); }
+    QString faqPath() const { return m_folder->filePath(u"FAQ.txt"_s); }
+    QByteArray storedBytes() const;
+    void store(const QByteArray& bytes) const;
+
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<BulletinSource> m_source;
+    std::unique_ptr<QWidget> m_window;
+    FaqPanel* m_panel = nullptr;
+};
+
+void FaqPanelTest::init() {
+    m_server = std::make_unique<LoopbackHttpServer>();
+    QVERIFY(m_server->listen());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_services = std::make_unique<FakeDesktopServices>();
+    m_source = std::make_unique<BulletinSource>(
+        BulletinSource{m_server->url(u"/bulletin.html"_s), u"127.0.0.1"_s});
+    // The panel lies under another one, as in the main window.
+    m_window = std::make_unique<QWidget>();
+    m_panel = new FaqPanel(*m_services, *m_source, m_folder->path(), m_window.get());
+    auto* other = new QFrame(m_window.get());
+    other->setGeometry(m_panel->geometry());
+    other->setAutoFillBackground(true);
+    m_window->show();
+}
+
+void FaqPanelTest::cleanup() {
+    m_window.reset();
+    m_source.reset();
+    m_services.reset();
+    m_folder.reset();
+    m_server.reset();
+}
+
+QByteArray FaqPanelTest::storedBytes() const {
+    QFile file(faqPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void FaqPanelTest::store(const QByteArray& bytes) const {
+    QFile file(faqPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void FaqPanelTest::onlineLoadIsShownAndStoredThenShownOfflineWithAFinalBreak() {
+    m_server->serve(
+        u"/bulletin.html"_s,
+        fixture::asServedPage(u"<p>[FAQ]问：黑屏怎么办？<br />\r\n答：勾选OpenGL。<br />"
+                              u"[FAQ]</p>"_s));
+    m_services->probeAnswers = {true, false};
+
+    m_panel->openPanel();
+    QCOMPARE(m_window->childAt(m_panel->geometry().center()), faqBox()->viewport());
+    QCOMPARE(faqBox()->toPlainText(), u"问：黑屏怎么办？\n答：勾选OpenGL。"_s);
+    QCOMPARE(storedBytes(), codepage::toCp936(u"问：黑屏怎么办？\r\n答：勾选OpenGL。\r\n"_s));
+    QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 1);
+
+    m_panel->openPanel();
+    QCOMPARE(m_panel->faqText(), u"问：黑屏怎么办？\r\n答：勾选OpenGL。\r\n"_s);
+    QCOMPARE(faqBox()->toPlainText(), u"问：黑屏怎么办？\n答：勾选OpenGL。\n"_s);
+    QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 1);
+    QCOMPARE(m_services->probedHosts, (QStringList{u"127.0.0.1"_s, u"127.0.0.1"_s}));
+}
+
+void FaqPanelTest::handEditedFileWithLoneLineFeedsIsNotSplit() {
+    store(codepage::toCp936(u"问1\n答1\n问2\r答2"_s));
+    m_services->probeDefault = false;
+    m_panel->openPanel();
+    // The lone LFs stay inside the first line; the lone CR ends one.
+    QCOMPARE(m_panel->faqText(), u"问1\n答1\n问2\r\n答2\r\n"_s);
+    QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 0);
+}
+
+void FaqPanelTest::silentServerWithoutStoredCopySaysSo() {
+    m_services->probeDefault = false;
+    m_panel->openPanel();
+    QVERIFY(faqBox()->toPlainText().startsWith(u"FAQ获取失败！"_s));
+    QVERIFY(!QFile::exists(faqPath()));
+}
+
+void FaqPanelTest::pageWithoutSectionKeepsBoxAndStoredCopy() {
+    m_server->serve(u"/bulletin.html"_s, fixture::asServedPage(u"[FAQ]Q1<br />\r\nA1[FAQ]"_s));
+    m_panel->openPanel();
+    QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
+
+    // The probe answers but the page has gone.
+    m_server->serve(u"/bulletin.html"_s, QByteArray(), 404);
+    m_panel->openPanel();
+    QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 2);
+    QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
+    QCOMPARE(storedBytes(), QByteArray("Q1\r\nA1\r\n"));
+}
+
+void FaqPanelTest::typingIntoTheBoxChangesNothing() {
+    m_services->probeDefault = false;
+    store("Q1\r\nA1\r\n");
+    m_panel->openPanel();
+    const QString before = faqBox()->toPlainText();
+    faqBox()->setFocus();
+    QTest::keyClicks(faqBox(), u"abc"_s);
+    QTest::keyClick(faqBox(), Qt::Key_Backspace);
+    QTest::keyClick(faqBox(), Qt::Key_Return);
+    QCOMPARE(faqBox()->toPlainText(), before);
+}
+
+QTEST_MAIN(FaqPanelTest)
+#include "faq_panel_test.moc"
