@@ -38,7 +38,7 @@ std::string RatioReporter::describe(const Figure& figure, const std::string& cou
 
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
-    std::printf("\n%-52s %12s %12s %8s\n", "ours / reference, measured in this run", "ours",
+    std::printf("\n%-60s %12s %12s %8s\n", "ours / reference, measured in this run", "ours",
                 "reference", "ratio");
     for (const Comparison& comparison : m_comparisons) {
         const auto ours = m_figures.find(comparison.ours);
@@ -64,10 +64,10 @@ void RatioReporter::Finalize() {
                 figures[side] = &figure->second;
         }
         if (!problem.empty() || figures[1]->value <= 0) {
-            std::printf("%-52s failed: %s\n", comparison.title.c_str(), problem.c_str());
+            std::printf("%-60s failed: %s\n", comparison.title.c_str(), problem.c_str());
             continue;
         }
-        std::printf("%-52s %12s %12s %8.2f\n", comparison.title.c_str(),
+        std::printf("%-60s %12s %12s %8.2f\n", comparison.title.c_str(),
                     describe(*figures[0], comparison.counter).c_str(),
                     describe(*figures[1], comparison.counter).c_str(),
                     figures[0]->value / figures[1]->value);

@@ -18,8 +18,12 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppress
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 
-ASAN_OPTIONS=$asan_options \
-  ctest --test-dir build-sanitize --output-on-failure -j 2 -LE webengine
+if ! ASAN_OPTIONS=$asan_options \
+  ctest --test-dir build-sanitize --output-on-failure -j 2 -LE webengine; then
+  echo "A new-delete-type-mismatch inside libQt6WebEngineCore means the test's window" \
+    "holds a web view: give the test the label webengine (see tests/app/CMakeLists.txt)." >&2
+  exit 1
+fi
 # Chromium inside Qt WebEngine frees some of its own objects with a size that
 # differs from the one it allocated; ASan can only turn that check off for
 # the whole process, so it is off for the tests that show a web view, and on
