@@ -145,7 +145,7 @@ void backupCopy(benchmark::State& state) {
             state.SkipWithError("the copy failed");
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(save.bytes));
-    state.counters["files"] = double(files);
+    state.SetLabel(std::to_string(files) + " files, " + std::to_string(save.bytes) + " bytes");
 }
 void backupCopyReference(benchmark::State& state) {
     SaveFolder& save = saveFolder();

@@ -61,6 +61,7 @@ void sectionOfLastBlock(benchmark::State& state) {
     if (bytesOf(bulletin::SectionOf(page().text, marker).value_or(QString())) !=
         plainSection(page().bytes, bytesOf(marker)))
         state.SkipWithError("the reference finds another section");
+    state.SetLabel(std::to_string(page().bytes.size()) + " bytes, 2000 MODs");
     for (auto _ : state)
         benchmark::DoNotOptimize(bulletin::SectionOf(page().text, marker));
     state.SetBytesProcessed(state.iterations() * qint64(page().bytes.size()));
