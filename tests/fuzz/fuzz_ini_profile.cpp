@@ -127,9 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = ini::writeValue(content, section, key, value);
     checkOnlyOneLineChanged(content, written);
 
-    if (isCarriedName(section) && isCarriedKey(key) && isCarriedValue(value) &&
-        ini::readValue(written, section, key) != value)
-        std::abort();
+    if (isCarriedName(section) && isCarriedKey(key) && isCarriedValue(value)) {
+        if (ini::readValue(written, section, key) != value)
+            std::abort();
+        // Saving the same setting again finds its line: nothing is added.
+        if (ini::writeValue(written, section, key, value) != written)
+            std::abort();
+    }
 
     const bool sameEntry = maybeSameName(section, otherSection) && maybeSameName(key, otherKey);
     if (!sameEntry && isCarriedName(section) && isCarriedKey(key) &&

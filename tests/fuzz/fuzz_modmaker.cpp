@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     modmaker::ModFields checked = fields;
     const QString failed = modmaker::firstFailedCheck(checked);
-    if (failed.isEmpty() && checked.path.isEmpty())
+    // Fields that pass the checks are written one byte per character.
+    if (failed.isEmpty() &&
+        (checked.path.isEmpty() || encodesWithADoubleByte(modmaker::modinfoText(checked))))
         std::abort();
 
     // The dependencies go in as the user wrote them; every other value must
