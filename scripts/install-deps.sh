@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config          # build
   qt6-base-dev qt6-webengine-dev libgl-dev  # Qt Widgets, Network, Test, WebEngine
   libgtest-dev googletest                   # GoogleTest (built, and sources for Windows)
+  libbenchmark-dev libxcb1-dev              # benchmarks: Google Benchmark, X client of the start-up watch
+  clang-14 libclang-rt-14-dev               # fuzz targets (libFuzzer), sanitizer runtimes
   fonts-noto-cjk                            # Chinese text on Linux
   xvfb xauth imagemagick                    # headless runs and screenshots
   xdotool python3                           # the end-to-end test drives the window

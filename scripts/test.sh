@@ -14,3 +14,8 @@ cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-windows -j "$(nproc)"
 ctest --test-dir build-windows --output-on-failure -j 2
 grep -h '^\[ compared \]' build-windows/Testing/Temporary/LastTest.log || true
+
+# The unit and panel tests again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; then each fuzz target for 20 seconds.
+scripts/test-sanitizers.sh
+scripts/fuzz.sh 20

@@ -205,7 +205,9 @@ std::string writeValue(std::string_view content, std::string_view section, std::
     if (!span) {
         append(0, lines.size());
         endLine();
-        out += "[" + std::string(section) + "]";
+        out += '[';
+        out += section;
+        out += ']';
         out += kCrLf;
         out += newLine;
         out += kCrLf;
