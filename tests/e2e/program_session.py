@@ -22,6 +22,7 @@ libX11, which scripts/install-deps.sh installs.
 import ctypes
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -117,6 +118,13 @@ CONTROLS = {
     # Announcement line (Label2 in the top strip at 0,-120)
     "Label2": Box(480, 120, 12400, 240),
 }
+
+
+def _end_with_parent():
+    """Run in each child before it starts: it is ended when this script ends,
+    also when the script is killed, so no display or server outlives it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def wait_until(condition, what, timeout=20.0, interval=0.05):
@@ -271,7 +279,8 @@ class Session:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_end_with_parent)
         os.close(write_end)
         self.processes.append(xvfb)
         with os.fdopen(read_end) as announced:
@@ -287,7 +296,8 @@ class Session:
                 "page there; stop whatever listens on it (the demo of scripts/run.sh?)")
         server = subprocess.Popen(
             [str(server_executable), "--port", str(self.port), "--log-requests"],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            preexec_fn=_end_with_parent)
         self.processes.append(server)
         first = server.stdout.readline()
         if not first.startswith("serving "):
@@ -336,7 +346,7 @@ class Session:
         with open(self.program_log, "w") as log:
             self.program = subprocess.Popen([str(executable)], env=self.desktop_environment(),
                                             stdout=log, stderr=subprocess.STDOUT,
-                                            cwd=str(self.work))
+                                            cwd=str(self.work), preexec_fn=_end_with_parent)
         self.processes.append(self.program)
         self.main_window = wait_until(self._find_main_window, "the main window to show", 60)
         x, y, _, _ = self.geometry(self.main_window)
