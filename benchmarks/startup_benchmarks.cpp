@@ -121,7 +121,7 @@ public:
             return;
         }
         launch::Options server;
-        server.arguments = {"--port", std::to_string(bulletin.port())};
+        server.arguments = {"--port", std::to_string(bulletin.port(80))};
         m_server = launch::start(DEMO_SERVER_PATH, server);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
