@@ -17,7 +17,8 @@ QString SavedSettings::ReadSetting(const QString& key, const QString& defaultVal
                                               codepage::toCp936(key).toStdString());
     if (!value)
         return defaultValue;
-    return codepage::fromCp936(QByteArray::fromStdString(ini::cutToBytes(*value, kValueBufferBytes)));
+    return codepage::fromCp936(
+        QByteArray::fromStdString(ini::cutToBytes(*value, kValueBufferBytes)));
 }
 
 void SavedSettings::WriteSetting(const QString& key, const QString& value) const {

@@ -15,7 +15,9 @@ inline const QString kChooseFolderFirst = QStringLiteral("请选择游戏路径�
 // Reads the current game folder (the text of the bottom bar's box).
 using GameFolderText = std::function<QString()>;
 
-inline bool isChosen(const QString& gameFolder) { return gameFolder != kFolderPlaceholder; }
+inline bool isChosen(const QString& gameFolder) {
+    return gameFolder != kFolderPlaceholder;
+}
 
 inline const QString kGameExecutable = QStringLiteral("starbound.exe");
 inline const QString kOpenGlExecutable = QStringLiteral("starbound_opengl.exe");

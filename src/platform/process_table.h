@@ -12,7 +12,9 @@ namespace proctable {
 // (case-sensitive, whole name).
 std::vector<long long> idsNamed(const std::string& exeName);
 
-inline bool isRunning(const std::string& exeName) { return !idsNamed(exeName).empty(); }
+inline bool isRunning(const std::string& exeName) {
+    return !idsNamed(exeName).empty();
+}
 
 // Below-normal priority for one process (Windows: the below-normal class;
 // elsewhere a nice value of 10). False when the system refused.

@@ -49,8 +49,8 @@ std::optional<QString> SystemDesktopServices::PickFile(const QList<FileFilter>& 
     QStringList qtFilters;
     for (const FileFilter& filter : filters)
         qtFilters << qtFilterOf(filter);
-    const QString file = QFileDialog::getOpenFileName(
-        m_owner, title, paths::programFolder(), qtFilters.join(QStringLiteral(";;")));
+    const QString file = QFileDialog::getOpenFileName(m_owner, title, paths::programFolder(),
+                                                      qtFilters.join(QStringLiteral(";;")));
     if (file.isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(file);
@@ -111,20 +111,24 @@ bool SystemDesktopServices::CopyToClipboard(const QString& text) {
 
 bool SystemDesktopServices::ReachabilityProbe(const QString& host) {
     return bulletin::ReachabilityProbe(host, [this](const std::string& text, int style) {
-        ShowMessage(QString::fromStdString(text),
-                    style == int(MessageStyle::Warning) ? MessageStyle::Warning
-                                                        : MessageStyle::Plain);
+        ShowMessage(QString::fromStdString(text), style == int(MessageStyle::Warning)
+                                                      ? MessageStyle::Warning
+                                                      : MessageStyle::Plain);
     });
 }
 
-bool SystemDesktopServices::FileExists(const QString& path) { return fileops::fileExists(path); }
+bool SystemDesktopServices::FileExists(const QString& path) {
+    return fileops::fileExists(path);
+}
 QStringList SystemDesktopServices::ListSubfolders(const QString& folder) {
     return fileops::listSubfolders(folder);
 }
 QStringList SystemDesktopServices::ListFiles(const QString& pattern) {
     return fileops::listFiles(pattern);
 }
-bool SystemDesktopServices::MakeFolder(const QString& path) { return fileops::makeFolder(path); }
+bool SystemDesktopServices::MakeFolder(const QString& path) {
+    return fileops::makeFolder(path);
+}
 bool SystemDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
     return fileops::renamePath(oldPath, newPath);
 }

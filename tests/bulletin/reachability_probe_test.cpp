@@ -28,17 +28,13 @@ TEST_P(EchoAddress, ConvertsFourPartsKeepingTheLowEightBits) {
     EXPECT_EQ(address, expected.s_addr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EchoAddress,
-                         ::testing::Values(AddressCase{"127.0.0.1", "127.0.0.1"},
-                                           AddressCase{"300.1.2.3", "44.1.2.3"},
-                                           AddressCase{"10.0.0.256", "10.0.0.0"},
-                                           AddressCase{"127.0.0", "0"},
-                                           AddressCase{"1.2.3.4.5", "0"},
-                                           AddressCase{"a.b.c.d", "0"},
-                                           AddressCase{"1..2.3", "0"},
-                                           AddressCase{"1.2.3.", "0"},
-                                           AddressCase{"", "0"},
-                                           AddressCase{"1.2.3.-4", "0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EchoAddress,
+    ::testing::Values(AddressCase{"127.0.0.1", "127.0.0.1"}, AddressCase{"300.1.2.3", "44.1.2.3"},
+                      AddressCase{"10.0.0.256", "10.0.0.0"}, AddressCase{"127.0.0", "0"},
+                      AddressCase{"1.2.3.4.5", "0"}, AddressCase{"a.b.c.d", "0"},
+                      AddressCase{"1..2.3", "0"}, AddressCase{"1.2.3.", "0"}, AddressCase{"", "0"},
+                      AddressCase{"1.2.3.-4", "0"}));
 
 TEST(ReachabilityProbe, LoopbackAnswers) {
     EXPECT_TRUE(bulletin::ReachabilityProbe(u"127.0.0.1"_s));

@@ -26,8 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SectionOfCases,
     ::testing::Values(
         SectionCase{"Pair", u"text"_s + V + u"2.3.0.2"_s + V + u"more"_s, V, u"2.3.0.2"_s},
-        SectionCase{"SecondPairIgnored",
-                    V + u"2.3.0.2"_s + V + u" x "_s + V + u"2.9"_s + V, V, u"2.3.0.2"_s},
+        SectionCase{"SecondPairIgnored", V + u"2.3.0.2"_s + V + u" x "_s + V + u"2.9"_s + V, V,
+                    u"2.3.0.2"_s},
         SectionCase{"OnceAtTheEnd", u"a"_s + V + u"2.3.0.2"_s, V, u"2.3.0.2"_s},
         SectionCase{"OnceRunsToTheEnd", u"a"_s + V + u"2.3.0.2\r\n<p>rest</p>"_s, V,
                     u"2.3.0.2\r\n<p>rest</p>"_s},
@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"EmptySection", V + V, V, QString()},
         SectionCase{"ChineseKept", u"<title>[Announcement]欢迎！</title>[Announcement]"_s,
                     u"[Announcement]"_s, u"欢迎！</title>"_s},
-        SectionCase{"BlankInsideMarkerDoesNotMatch", u"[ Version]1[ Version]"_s, V,
-                    std::nullopt}),
+        SectionCase{"BlankInsideMarkerDoesNotMatch", u"[ Version]1[ Version]"_s, V, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplitAtMarker, CountsPiecesLikeTheCatalogueNeeds) {

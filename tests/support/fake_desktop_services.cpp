@@ -106,7 +106,8 @@ bool FakeDesktopServices::FileExists(const QString& path) {
 
 QStringList FakeDesktopServices::ListSubfolders(const QString& folder) {
     record(QStringLiteral("ListSubfolders"), {folder});
-    return fails(QStringLiteral("ListSubfolders")) ? QStringList() : fileops::listSubfolders(folder);
+    return fails(QStringLiteral("ListSubfolders")) ? QStringList()
+                                                   : fileops::listSubfolders(folder);
 }
 
 QStringList FakeDesktopServices::ListFiles(const QString& pattern) {

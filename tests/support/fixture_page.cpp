@@ -23,6 +23,8 @@ QString bulletinPageText() {
     return page;
 }
 
-QByteArray bulletinPageBytes() { return asServedPage(bulletinPageText()); }
+QByteArray bulletinPageBytes() {
+    return asServedPage(bulletinPageText());
+}
 
 } // namespace fixture
