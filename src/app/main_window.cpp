@@ -106,16 +106,8 @@ void MainWindow::createTopStrip() {
     auto* strip = createRegion(u"Frame4"_s);
     twips::place(strip, 0, -120, 12975, 615);
 
-    auto* title = new QLabel(u"公告："_s, strip);
-    title->setObjectName(u"Label3"_s);
-    twips::move(title, 0, 240);
-    title->adjustSize();
-
-    auto* ticker = new QLabel(u"公告获取中.."_s, strip);
-    ticker->setObjectName(u"Label2"_s);
-    ui::setTextColour(ticker, Qt::red);
-    twips::move(ticker, 480, 240);
-    ticker->adjustSize();
+    ui::addLabel(strip, u"Label3"_s, u"公告："_s, 0, 240);
+    QLabel* ticker = ui::addLabel(strip, u"Label2"_s, u"公告获取中.."_s, 480, 240, Qt::red);
     m_ticker = new AnnouncementTicker(*ticker, m_services, m_bulletin, this);
 }
 

@@ -59,11 +59,7 @@ void NewsPanel::createControls() {
     twips::move(m_officialSiteLink, 120, 6120);
     m_officialSiteLink->adjustSize();
 
-    auto* buyTheGame = new QLabel(u"请支持作者，购买正版游戏！"_s, this);
-    buyTheGame->setObjectName(u"Label48"_s);
-    ui::setTextColour(buyTheGame, Qt::red);
-    twips::move(buyTheGame, 3120, 6120);
-    buyTheGame->adjustSize();
+    ui::addLabel(this, u"Label48"_s, u"请支持作者，购买正版游戏！"_s, 3120, 6120, Qt::red);
 
     m_storePageLink = new LinkLabel(u"Steam"_s, this);
     m_storePageLink->setObjectName(u"Label44"_s);
