@@ -19,7 +19,7 @@ AboutPanel::AboutPanel(DesktopServices& services, QWidget* parent)
     : QFrame(parent)
     , m_services(services) {
     setObjectName(u"Frame18"_s);
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
     createControls();
 }
 

@@ -125,7 +125,7 @@ AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& progr
     , m_packJob(new PackJob(
           services, [this] { return m_packOpenFolderBox->isChecked(); }, this)) {
     setObjectName(u"Frame9"_s);
-    twips::place(this, 2400, 360, 10575, 6495);
+    twips::sizeAsPanel(this);
     setFixedSize(size());
     setAutoFillBackground(true);
     createControls();

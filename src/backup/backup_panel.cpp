@@ -96,7 +96,7 @@ BackupPanel::BackupPanel(DesktopServices& services, game::GameFolderText gameFol
     , m_services(services)
     , m_gameFolder(std::move(gameFolder)) {
     setObjectName(u"Frame11"_s);
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

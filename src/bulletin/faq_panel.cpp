@@ -25,7 +25,7 @@ FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
     , m_source(source)
     , m_programFolder(programFolder) {
     setObjectName(u"Frame22"_s);
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
     createControls();
 }
 

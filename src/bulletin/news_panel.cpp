@@ -22,7 +22,7 @@ NewsPanel::NewsPanel(DesktopServices& services, const BulletinSource& source,
     , m_source(source)
     , m_newsText(newsText) {
     setObjectName(u"Frame10"_s);
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

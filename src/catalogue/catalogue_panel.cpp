@@ -66,7 +66,7 @@ CataloguePanel::CataloguePanel(DesktopServices& services, const BulletinSource& 
 CataloguePanel::~CataloguePanel() = default;
 
 void CataloguePanel::createControls() {
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
 
     heading(u"MOD列表"_s, this, 0, 4335);
     m_modList = new QListWidget(this);

@@ -63,7 +63,7 @@ ModMakerPanel::ModMakerPanel(DesktopServices& services, game::GameFolderText gam
     , m_services(services)
     , m_gameFolder(std::move(gameFolder)) {
     setObjectName(u"Frame23"_s);
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

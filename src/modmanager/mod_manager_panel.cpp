@@ -51,7 +51,7 @@ ModManagerPanel::ModManagerPanel(DesktopServices& services, game::GameFolderText
     , m_services(services)
     , m_gameFolder(std::move(gameFolder)) {
     setObjectName(u"Frame7"_s);
-    twips::place(this, 2400, 360, 10575, 6495);
+    twips::sizeAsPanel(this);
     setFixedSize(size());
     setAutoFillBackground(true);
     createControls();

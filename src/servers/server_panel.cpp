@@ -33,7 +33,7 @@ ServerPanel::ServerPanel(DesktopServices& services, QWidget* parent)
     : QFrame(parent)
     , m_services(services) {
     setObjectName(u"Frame8"_s);
-    setFixedSize(twips::toPixels(10575), twips::toPixels(6495));
+    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

@@ -21,4 +21,9 @@ inline void move(QWidget* widget, int left, int top) {
     widget->move(toPixels(left), toPixels(top));
 }
 
+// Every panel fills the main window's content area, where the window places it.
+inline void sizeAsPanel(QWidget* panel) {
+    panel->setFixedSize(toPixels(10575), toPixels(6495));
+}
+
 } // namespace twips
