@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# Includes point only downward through the layers (README, "Layout").
+python3 scripts/check-layers.py
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TESTS=ON
 cmake --build build-tests -j "$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2

@@ -1,6 +1,6 @@
 #include "app/about_panel.h"
 
-#include "app/community_links.h"
+#include "config/community_links.h"
 #include "platform/desktop_services.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
@@ -16,10 +16,8 @@ constexpr int kTextLeft = 360;
 } // namespace
 
 AboutPanel::AboutPanel(DesktopServices& services, QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame18"_s, parent)
     , m_services(services) {
-    setObjectName(u"Frame18"_s);
-    twips::sizeAsPanel(this);
     createControls();
 }
 

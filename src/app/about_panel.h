@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/panel.h"
 
 class DesktopServices;
 
 // The About panel (Frame18): fixed texts about the program and its helpers,
 // the link to the board offering the source code and a picture that opens
 // the community wiki on a double click.
-class AboutPanel : public QFrame {
+class AboutPanel : public ui::Panel {
     Q_OBJECT
 public:
     explicit AboutPanel(DesktopServices& services, QWidget* parent = nullptr);
 
-    void openPanel();
+    void openPanel() override;
 
 private:
     void createControls();

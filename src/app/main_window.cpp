@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/about_panel.h"
-#include "app/community_links.h"
 #include "app/release_history_window.h"
 #include "assettools/asset_tools_panel.h"
 #include "backup/backup_panel.h"
@@ -10,13 +9,15 @@
 #include "bulletin/news_panel.h"
 #include "bulletin/version_check.h"
 #include "catalogue/catalogue_panel.h"
+#include "config/community_links.h"
+#include "config/option_keys.h"
+#include "config/program_version.h"
 #include "launcher/game_bar.h"
 #include "modmaker/mod_maker_panel.h"
 #include "modmanager/mod_manager_panel.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "servers/server_panel.h"
-#include "ui/check_digit_box.h"
 #include "ui/classic_font.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
@@ -24,7 +25,6 @@
 #include "ui/twips.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,15 +69,14 @@ MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin
     setFont(ui::classicFont(9));
     setFixedSize(twips::toPixels(12945), twips::toPixels(8145));
     createControls();
-    connectControls();
+    collectWindowSettings();
     runStartUpSequence();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     screen()->availableGeometry()));
 }
 
-// Read at each use, so panels created before the bottom bar can take it.
-game::GameFolderText MainWindow::gameFolderText() const {
-    return [this] { return m_gameBar->gameFolder(); };
+QString MainWindow::gameFolder() const {
+    return m_gameBar->gameFolder();
 }
 
 void MainWindow::createControls() {
@@ -136,47 +136,59 @@ void MainWindow::createMenuColumn() {
     twips::place(down, 0, 6120, 2415, 375);
     connect(down, &QPushButton::clicked, this, &MainWindow::pageMenuDown);
 
-    const QList<std::pair<QString, QString>> entries = {
-        {u"Command27"_s, u"最 新 资 讯"_s},    {u"Command1"_s, u"M O D 下 载"_s},
-        {u"Command2"_s, u"M O D 管 理"_s},     {u"Command38"_s, u"M O D 制 作"_s},
-        {u"Command4"_s, u"PAK文件拆封包"_s},   {u"Command20"_s, u"本地档备份管理"_s},
-        {u"Command3"_s, u"多人服务器查询"_s},  {u"Command33"_s, u"坐标分享查询"_s},
-        {u"Command35"_s, u"常见问题解答"_s},   {u"Command29"_s, u"About && Thanks"_s},
-        {u"Command34"_s, u"自定义按键修改"_s},
+    // Top to bottom: each button and the panel it brings to the front. The two
+    // without a panel stay disabled.
+    struct MenuEntry {
+        QString objectName;
+        QString caption;
+        ui::Panel* panel;
+    };
+    const MenuEntry entries[] = {
+        {u"Command27"_s, u"最 新 资 讯"_s, m_newsPanel},
+        {u"Command1"_s, u"M O D 下 载"_s, m_cataloguePanel},
+        {u"Command2"_s, u"M O D 管 理"_s, m_modManagerPanel},
+        {u"Command38"_s, u"M O D 制 作"_s, m_modMakerPanel},
+        {u"Command4"_s, u"PAK文件拆封包"_s, m_assetToolsPanel},
+        {u"Command20"_s, u"本地档备份管理"_s, m_backupPanel},
+        {u"Command3"_s, u"多人服务器查询"_s, m_serverPanel},
+        {u"Command33"_s, u"坐标分享查询"_s, nullptr},
+        {u"Command35"_s, u"常见问题解答"_s, m_faqPanel},
+        {u"Command29"_s, u"About && Thanks"_s, m_aboutPanel},
+        {u"Command34"_s, u"自定义按键修改"_s, nullptr},
     };
     int top = 0;
-    for (const auto& [name, caption] : entries) {
-        auto* button = new QPushButton(caption, m_menuViewport);
-        button->setObjectName(name);
+    for (const MenuEntry& entry : entries) {
+        auto* button = new QPushButton(entry.caption, m_menuViewport);
+        button->setObjectName(entry.objectName);
         twips::place(button, 0, top, 2415, 495);
+        if (entry.panel)
+            connect(button, &QPushButton::clicked, entry.panel, &ui::Panel::openPanel);
+        else
+            button->setEnabled(false);
         m_menuButtons << button;
         top += kMenuStep;
     }
-    menuButton(u"Command33"_s)->setEnabled(false);
-    menuButton(u"Command34"_s)->setEnabled(false);
 }
 
 // Every panel is created here, front to back as they lie at start.
 void MainWindow::createPanels() {
     m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, this);
     m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
-    m_modMakerPanel = new ModMakerPanel(m_services, gameFolderText(), this);
-    m_backupPanel = new BackupPanel(m_services, gameFolderText(), this);
+    // Read at each use: the bottom bar that holds the folder comes later.
+    const game::ReadGameFolder gameFolder = [this] { return m_gameBar->gameFolder(); };
+    m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
+    m_backupPanel = new BackupPanel(m_services, gameFolder, this);
     m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
-    m_modManagerPanel = new ModManagerPanel(m_services, gameFolderText(), this);
+    m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
     m_serverPanel = new ServerPanel(m_services, this);
     m_aboutPanel = new AboutPanel(m_services, this);
 
-    m_webOptionBox = m_cataloguePanel->webOptionBox();
-
     // Front to back: the news panel is in front at start.
-    const QList<QWidget*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
-                                         m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
-                                         m_modManagerPanel, m_serverPanel,    m_aboutPanel};
+    const QList<ui::Panel*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
+                                           m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
+                                           m_modManagerPanel, m_serverPanel,    m_aboutPanel};
     for (auto panel = frontToBack.crbegin(); panel != frontToBack.crend(); ++panel) {
-        // Opaque, so the panel in front hides the others.
-        (*panel)->setAutoFillBackground(true);
         twips::move(*panel, 2400, 360);
         (*panel)->raise();
     }
@@ -200,7 +212,7 @@ void MainWindow::createFooter() {
     twips::move(versionLine, 120, 240);
     versionLine->adjustSize();
 
-    auto* ownVersion = new QLabel(u"2.3.0.1"_s, footer);
+    auto* ownVersion = new QLabel(config::kProgramVersion, footer);
     ownVersion->setObjectName(u"Label30"_s);
     twips::move(ownVersion, 1080, 240);
     ownVersion->adjustSize();
@@ -250,31 +262,23 @@ void MainWindow::createTimers() {
     connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::versionCheckTick);
 }
 
-void MainWindow::connectControls() {
-    connectMenu();
-}
-
-// One line per menu button: what its click does.
-void MainWindow::connectMenu() {
-    const auto onClick = [this](const QString& name, auto action) {
-        connect(menuButton(name), &QPushButton::clicked, this, action);
-    };
-    onClick(u"Command27"_s, [this] { m_newsPanel->openPanel(); });
-    onClick(u"Command1"_s, [this] { m_cataloguePanel->openPanel(); });
-    onClick(u"Command2"_s, [this] { m_modManagerPanel->openPanel(); });
-    onClick(u"Command38"_s, [this] { m_modMakerPanel->openPanel(); });
-    onClick(u"Command4"_s, [this] { m_assetToolsPanel->openPanel(); });
-    onClick(u"Command20"_s, [this] { m_backupPanel->openPanel(); });
-    onClick(u"Command3"_s, [this] { m_serverPanel->openPanel(); });
-    onClick(u"Command35"_s, [this] { m_faqPanel->openPanel(); });
-    onClick(u"Command29"_s, [this] { m_aboutPanel->openPanel(); });
-}
-
-QPushButton* MainWindow::menuButton(const QString& name) const {
-    for (QPushButton* button : m_menuButtons)
-        if (button->objectName() == name)
-            return button;
-    return nullptr;
+// The settings of the panels' controls, in the order the start-up reads them
+// and the closing writes them. Every key has exactly one owner.
+void MainWindow::collectWindowSettings() {
+    QList<config::ControlSetting> owned;
+    for (config::SettingsOwner* owner :
+         std::initializer_list<config::SettingsOwner*>{m_gameBar, m_newsPanel, m_cataloguePanel})
+        owned += owner->controlSettings();
+    for (const config::OptionKey* key : config::kWindowKeys) {
+        const auto isKey = [key](const config::ControlSetting& setting) {
+            return setting.key == key;
+        };
+        if (std::count_if(owned.cbegin(), owned.cend(), isKey) != 1)
+            qFatal("option.ini key %s needs exactly one owner", qPrintable(key->name));
+        m_windowSettings << *std::find_if(owned.cbegin(), owned.cend(), isKey);
+    }
+    if (owned.size() != m_windowSettings.size())
+        qFatal("a panel owns an option.ini key that the window does not restore");
 }
 
 void MainWindow::pageMenuDown() {
@@ -299,13 +303,8 @@ void MainWindow::showReleaseHistory() {
 
 void MainWindow::runStartUpSequence() {
     m_gameBar->enableChatToolWhenPresent();
-    m_gameBar->setServerText(m_settings.ReadSetting(u"Server"_s, m_bulletin.probeHost));
-    m_gameBar->setGameFolder(m_settings.ReadSetting(u"GamePath"_s, game::kFolderPlaceholder));
-    checkdigit::apply(m_newsPanel->skipNewsBox(), m_settings.ReadSetting(u"ShowNew"_s, u"0"_s));
-    checkdigit::apply(m_gameBar->lowerPriorityBox(),
-                      m_settings.ReadSetting(u"LowerPriority"_s, u"0"_s));
-    checkdigit::apply(m_gameBar->openGlBox(), m_settings.ReadSetting(u"Opengl"_s, u"1"_s));
-    checkdigit::apply(m_webOptionBox, m_settings.ReadSetting(u"Web"_s, u"0"_s));
+    for (const config::ControlSetting& setting : m_windowSettings)
+        setting.load(m_settings);
     m_newsPanel->resetView();
     showNewsPlaceholder();
     m_announcementTimer->start();
@@ -313,18 +312,13 @@ void MainWindow::runStartUpSequence() {
 }
 
 void MainWindow::showNewsPlaceholder() {
-    m_newsText->setPlainText(checkdigit::isOn(m_newsPanel->skipNewsBox()) ? kNewsSkipped
-                                                                          : kNewsLoading);
+    m_newsText->setPlainText(m_newsPanel->skipsNewsAtStartUp() ? kNewsSkipped : kNewsLoading);
     m_newsPanel->writeDocument(m_newsText->toPlainText());
 }
 
 void MainWindow::runClosingSequence() {
-    m_settings.WriteSetting(u"Server"_s, m_gameBar->serverText());
-    m_settings.WriteSetting(u"GamePath"_s, m_gameBar->gameFolder());
-    m_settings.WriteSetting(u"ShowNew"_s, checkdigit::of(m_newsPanel->skipNewsBox()));
-    m_settings.WriteSetting(u"LowerPriority"_s, checkdigit::of(m_gameBar->lowerPriorityBox()));
-    m_settings.WriteSetting(u"Opengl"_s, checkdigit::of(m_gameBar->openGlBox()));
-    m_settings.WriteSetting(u"Web"_s, checkdigit::of(m_webOptionBox));
+    for (const config::ControlSetting& setting : m_windowSettings)
+        setting.save(m_settings);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -361,6 +355,6 @@ void MainWindow::versionCheckTick() {
         m_endProgram();
         return;
     }
-    if (!checkdigit::isOn(m_newsPanel->skipNewsBox()))
+    if (!m_newsPanel->skipsNewsAtStartUp())
         m_newsPanel->loadNews();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/saved_settings.h"
 #include "bulletin/bulletin_source.h"
-#include "launcher/game_installation.h"
+#include "config/control_setting.h"
+#include "config/saved_settings.h"
+#include "game/game_installation.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,7 +22,6 @@ class ModManagerPanel;
 class DesktopServices;
 class GameBar;
 class NewsPanel;
-class QCheckBox;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
@@ -45,7 +45,8 @@ public:
     [[noreturn]] static void endProgramNow();
 
     const SavedSettings& settings() const { return m_settings; }
-    game::GameFolderText gameFolderText() const;
+    // The GameFolder: the text of the bottom bar's box, or the placeholder.
+    QString gameFolder() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,14 +59,12 @@ private:
     QFrame* createRegion(const QString& name);
     void createFooter();
     void createTimers();
-    void connectControls();
-    void connectMenu();
+    void collectWindowSettings();
 
     void runStartUpSequence();
     void showNewsPlaceholder();
     void runClosingSequence();
 
-    QPushButton* menuButton(const QString& name) const;
     void pageMenuDown();
     void pageMenuUp();
     void moveMenu(int twipsDown);
@@ -86,6 +85,8 @@ private:
 
     QPlainTextEdit* m_newsText = nullptr; // Text4, the holder of the news text
     QList<QPushButton*> m_menuButtons;    // top to bottom
+    // The settings held in the panels' controls, in the order of config::kWindowKeys.
+    QList<config::ControlSetting> m_windowSettings;
     QFrame* m_menuViewport = nullptr;
 
     // The panels, front to back at start.
@@ -98,7 +99,6 @@ private:
     ModManagerPanel* m_modManagerPanel = nullptr; // Frame7
     ServerPanel* m_serverPanel = nullptr;         // Frame8
     AboutPanel* m_aboutPanel = nullptr;           // Frame18
-    QCheckBox* m_webOptionBox = nullptr;          // Check3, the setting Web
 
     GameBar* m_gameBar = nullptr; // Frame3
 

@@ -1,6 +1,6 @@
 #include "assettools/asset_rules.h"
 
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 #include "platform/paths.h"
 
 #include <QDir>

@@ -1,7 +1,6 @@
 #include "assettools/asset_tools_panel.h"
 
-#include "assettools/pack_job.h"
-#include "assettools/unpack_job.h"
+#include "assettools/tool_job.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "ui/keyboard_lock.h"
@@ -118,16 +117,13 @@ void setStatus(QLabel* label, const QString& text) {
 
 AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& programFolder,
                                  QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame9"_s, parent)
     , m_services(services)
     , m_programFolder(programFolder)
-    , m_unpackJob(new UnpackJob(services, this))
-    , m_packJob(new PackJob(
-          services, [this] { return m_packOpenFolderBox->isChecked(); }, this)) {
-    setObjectName(u"Frame9"_s);
-    twips::sizeAsPanel(this);
-    setFixedSize(size());
-    setAutoFillBackground(true);
+    , m_unpackJob(new assettools::ToolJob(services, assettools::unpackJobKind(), {}, this))
+    , m_packJob(new assettools::ToolJob(
+          services, assettools::packJobKind(), [this] { return m_packOpenFolderBox->isChecked(); },
+          this)) {
     createControls();
     connectControls();
 }
@@ -206,16 +202,16 @@ void AssetToolsPanel::connectControls() {
     connect(m_chooseUnpackFolderButton, &QPushButton::clicked, this,
             &AssetToolsPanel::chooseUnpackFolder);
     connect(m_unpackButton, &QPushButton::clicked, this, &AssetToolsPanel::startUnpack);
-    connect(m_unpackJob, &UnpackJob::toolRunning, this, &AssetToolsPanel::showUnpackBusy);
-    connect(m_unpackJob, &UnpackJob::toolEnded, this, &AssetToolsPanel::finishUnpack);
+    connect(m_unpackJob, &assettools::ToolJob::toolRunning, this, &AssetToolsPanel::showUnpackBusy);
+    connect(m_unpackJob, &assettools::ToolJob::toolEnded, this, &AssetToolsPanel::finishUnpack);
 
     connect(m_choosePackSourceButton, &QPushButton::clicked, this,
             &AssetToolsPanel::choosePackSource);
     connect(m_choosePackFolderButton, &QPushButton::clicked, this,
             &AssetToolsPanel::choosePackFolder);
     connect(m_packButton, &QPushButton::clicked, this, &AssetToolsPanel::startPack);
-    connect(m_packJob, &PackJob::toolRunning, this, &AssetToolsPanel::showPackBusy);
-    connect(m_packJob, &PackJob::toolEnded, this, &AssetToolsPanel::finishPack);
+    connect(m_packJob, &assettools::ToolJob::toolRunning, this, &AssetToolsPanel::showPackBusy);
+    connect(m_packJob, &assettools::ToolJob::toolEnded, this, &AssetToolsPanel::finishPack);
 }
 
 void AssetToolsPanel::openPanel() {
@@ -302,8 +298,8 @@ void AssetToolsPanel::startUnpack() {
         return;
     }
     m_services.MakeFolder(m_unpackFolderBox->text());
-    m_unpackJob->start(selectedToolPath(ToolKind::Unpacker), m_archiveBox->text(),
-                       m_unpackFolderBox->text());
+    m_unpackJob->start(selectedToolPath(ToolKind::Unpacker),
+                       {m_archiveBox->text(), m_unpackFolderBox->text()});
 }
 
 void AssetToolsPanel::showUnpackBusy() {
@@ -357,8 +353,8 @@ void AssetToolsPanel::startPack() {
                                                                 assettools::ArchiveFormat::Modpak));
         renameDescriptionFile(sourceFolder);
     }
-    m_packJob->start(selectedToolPath(ToolKind::Packer), sourceFolder,
-                     outputFolder + m_saveNameBox->text(), outputFolder);
+    m_packJob->start(selectedToolPath(ToolKind::Packer),
+                     {sourceFolder, outputFolder + m_saveNameBox->text()}, outputFolder);
 }
 
 // A MODPAK carries its description as "pak.modinfo". The rename never replaces

@@ -2,22 +2,23 @@
 
 #include "assettools/asset_rules.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 
 class DesktopServices;
-class PackJob;
+namespace assettools {
+class ToolJob;
+}
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class UnpackJob;
 
 // Unpacks a game asset archive into a folder and packs a folder into an
 // archive by running the game's own asset tools, which the program looks for
 // in the "95" and "96" sub-folders of its own folder each time the panel
 // opens. An option's caption without "[!]" records that its tool was found.
-class AssetToolsPanel : public QFrame {
+class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
     AssetToolsPanel(DesktopServices& services, const QString& programFolder,
@@ -25,7 +26,7 @@ public:
 
     // The menu button's action: brings the panel to the front, then looks
     // for the tool sets again.
-    void openPanel();
+    void openPanel() override;
 
 private:
     void createControls();
@@ -56,8 +57,8 @@ private:
 
     DesktopServices& m_services;
     const QString m_programFolder;
-    UnpackJob* m_unpackJob = nullptr;
-    PackJob* m_packJob = nullptr;
+    assettools::ToolJob* m_unpackJob = nullptr;
+    assettools::ToolJob* m_packJob = nullptr;
 
     // Unpack frame.
     QLineEdit* m_archiveBox = nullptr;

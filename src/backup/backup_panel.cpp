@@ -90,13 +90,11 @@ void placeTree(QWidget* parent, const QList<QCheckBox*>& children, int parentBot
 
 } // namespace
 
-BackupPanel::BackupPanel(DesktopServices& services, game::GameFolderText gameFolder,
+BackupPanel::BackupPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
                          QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame11"_s, parent)
     , m_services(services)
     , m_gameFolder(std::move(gameFolder)) {
-    setObjectName(u"Frame11"_s);
-    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 #include <QList>
 
 class DesktopServices;
@@ -16,15 +16,15 @@ class QPushButton;
 // kept as sub-folders of GameFolder\Backup, restored by merging them back over
 // the game folder. The list shows whatever folders lie in Backup, so it is
 // rebuilt from disk after every action.
-class BackupPanel : public QFrame {
+class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
-    BackupPanel(DesktopServices& services, game::GameFolderText gameFolder,
+    BackupPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
                 QWidget* parent = nullptr);
 
     // The menu button's action: with a game folder chosen, rebuilds the list
     // and brings the panel to the front; otherwise only says so.
-    void openPanel();
+    void openPanel() override;
 
 private:
     void createControls();
@@ -46,7 +46,7 @@ private:
     QString selectedEntry() const;
 
     DesktopServices& m_services;
-    game::GameFolderText m_gameFolder;
+    game::ReadGameFolder m_gameFolder;
 
     QCheckBox* m_playerBox = nullptr;
     QList<QCheckBox*> m_playerParts;

@@ -20,12 +20,10 @@ const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地�
 
 FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
                    const QString& programFolder, QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame22"_s, parent)
     , m_services(services)
     , m_source(source)
     , m_programFolder(programFolder) {
-    setObjectName(u"Frame22"_s);
-    twips::sizeAsPanel(this);
     createControls();
 }
 

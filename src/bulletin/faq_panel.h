@@ -3,7 +3,7 @@
 #include "bulletin/bulletin_source.h"
 #include "platform/desktop_services.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 #include <QString>
 
 class QPlainTextEdit;
@@ -11,14 +11,14 @@ class QPlainTextEdit;
 // The FAQ panel: the bulletin page's FAQ as plain text, loaded anew each time
 // the panel is opened. Every online load refreshes "FAQ.txt" beside the
 // program, which is shown instead when the server does not answer the probe.
-class FaqPanel : public QFrame {
+class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
     FaqPanel(DesktopServices& services, const BulletinSource& source, const QString& programFolder,
              QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ.
-    void openPanel();
+    void openPanel() override;
 
     // The text last put into the FAQ box, with its CR LF line ends.
     const QString& faqText() const { return m_faqText; }

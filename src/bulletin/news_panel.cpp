@@ -1,9 +1,10 @@
 #include "bulletin/news_panel.h"
 
-#include "app/community_links.h"
 #include "bulletin/news_page.h"
 #include "bulletin/sections.h"
+#include "config/community_links.h"
 #include "platform/desktop_services.h"
+#include "ui/check_digit_box.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/twips.h"
@@ -17,14 +18,20 @@ using namespace Qt::StringLiterals;
 
 NewsPanel::NewsPanel(DesktopServices& services, const BulletinSource& source,
                      QPlainTextEdit& newsText, QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame10"_s, parent)
     , m_services(services)
     , m_source(source)
     , m_newsText(newsText) {
-    setObjectName(u"Frame10"_s);
-    twips::sizeAsPanel(this);
     createControls();
     connectControls();
+}
+
+QList<config::ControlSetting> NewsPanel::controlSettings() {
+    return {checkdigit::setting(config::kShowNew, m_skipNewsBox)};
+}
+
+bool NewsPanel::skipsNewsAtStartUp() const {
+    return checkdigit::isOn(m_skipNewsBox);
 }
 
 void NewsPanel::openPanel() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
+#include "config/control_setting.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 
 class DesktopServices;
 class LinkLabel;
@@ -14,14 +15,14 @@ class QWebEngineView;
 // The news panel (Frame10): the news view, which shows the bulletin page's
 // news fragment as a document, two links, a reminder to buy the game, the
 // refresh button and the box that skips the news at the next start.
-class NewsPanel : public QFrame {
+class NewsPanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
     // newsText is the window's holder of the text last written into the view.
     NewsPanel(DesktopServices& services, const BulletinSource& source, QPlainTextEdit& newsText,
               QWidget* parent = nullptr);
 
-    void openPanel();
+    void openPanel() override;
 
     // Reads the page's news fragment anew and makes it the view's document;
     // without the section the view ends blank. The refresh button runs it,
@@ -35,8 +36,10 @@ public:
 
     QWebEngineView* newsView() const { return m_newsView; }
     QPushButton* refreshButton() const { return m_refreshButton; }
-    // Check4, the setting ShowNew: ticked or greyed means no news at start-up.
-    QCheckBox* skipNewsBox() const { return m_skipNewsBox; }
+    // ShowNew, held in Check4.
+    QList<config::ControlSetting> controlSettings() override;
+    // Check4 ticked or greyed: the news is not read at start-up.
+    bool skipsNewsAtStartUp() const;
 
 private:
     void createControls();

@@ -55,18 +55,20 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 CataloguePanel::CataloguePanel(DesktopServices& services, const BulletinSource& source,
                                QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame2"_s, parent)
     , m_services(services)
     , m_source(source) {
-    setObjectName(u"Frame2"_s);
     createControls();
     connectControls();
 }
 
 CataloguePanel::~CataloguePanel() = default;
 
+QList<config::ControlSetting> CataloguePanel::controlSettings() {
+    return {checkdigit::setting(config::kWeb, m_webOption)};
+}
+
 void CataloguePanel::createControls() {
-    twips::sizeAsPanel(this);
 
     heading(u"MOD列表"_s, this, 0, 4335);
     m_modList = new QListWidget(this);

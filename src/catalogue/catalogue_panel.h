@@ -1,8 +1,9 @@
 #pragma once
 
 #include "catalogue/catalogue_payload.h"
+#include "config/control_setting.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 #include <memory>
 
 class BrowserWindow;
@@ -19,7 +20,7 @@ struct BulletinSource;
 // buttons, which hand the links to the default or the built-in browser. Every
 // action reads the page anew; while a page arrives the window keeps handling
 // clicks, so the selected entries are read only once the page is there.
-class CataloguePanel : public QFrame {
+class CataloguePanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
     CataloguePanel(DesktopServices& services, const BulletinSource& source,
@@ -28,10 +29,10 @@ public:
 
     // The menu button's action: to the front, then the list is loaded when
     // the server answers the probe.
-    void openPanel();
+    void openPanel() override;
 
-    // The "Web" option (Check3): the main window restores and saves it;
-    // ticked or greyed chooses the built-in browser.
+    // Web, held in Check3: ticked or greyed chooses the built-in browser.
+    QList<config::ControlSetting> controlSettings() override;
     QCheckBox* webOptionBox() const { return m_webOption; }
 
 private:

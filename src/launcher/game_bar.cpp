@@ -1,6 +1,6 @@
 #include "launcher/game_bar.h"
 
-#include "app/saved_settings.h"
+#include "config/saved_settings.h"
 #include "launcher/reminder_flag.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
@@ -29,17 +29,16 @@ const QString kFontReminder = u"检测到您的游戏可能未安装中文字体
 const QString kSecurityReminder = u"中文输入工具可能会被误报，请允许运行和添加信任！\r\n\r\n"
                                   u"（提示：本消息仅提醒一次！）"_s;
 const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
-const QString kFontReminderKey = u"TTF"_s;
-const QString kSecurityReminderKey = u"NMR"_s;
 
 } // namespace
 
-GameBar::GameBar(DesktopServices& services, const SavedSettings& settings,
-                 const QString& programFolder, const QString& probeHost, QWidget* parent)
+GameBar::GameBar(DesktopServices& services, SavedSettings& settings, const QString& programFolder,
+                 const QString& probeHost, QWidget* parent)
     : QFrame(parent)
     , m_services(services)
     , m_settings(settings)
-    , m_programFolder(programFolder) {
+    , m_programFolder(programFolder)
+    , m_probeHost(probeHost) {
     setObjectName(u"Frame3"_s);
     setAutoFillBackground(true);
     setFixedSize(twips::toPixels(12975), twips::toPixels(975));
@@ -104,6 +103,21 @@ void GameBar::connectControls() {
     connect(m_openFolderButton, &QPushButton::clicked, this, &GameBar::openGameFolder);
     connect(m_chatToolButton, &QPushButton::clicked, this, &GameBar::startChatTool);
     connect(m_launchButton, &QPushButton::clicked, this, &GameBar::launchGame);
+}
+
+QList<config::ControlSetting> GameBar::controlSettings() {
+    return {
+        {&config::kServer,
+         [this](const SavedSettings& settings) {
+             setServerText(settings.read(config::kServer, m_probeHost));
+         },
+         [this](SavedSettings& settings) { settings.write(config::kServer, serverText()); }},
+        {&config::kGamePath,
+         [this](const SavedSettings& settings) { setGameFolder(settings.read(config::kGamePath)); },
+         [this](SavedSettings& settings) { settings.write(config::kGamePath, gameFolder()); }},
+        checkdigit::setting(config::kLowerPriority, m_lowerPriorityBox),
+        checkdigit::setting(config::kOpengl, m_openGlBox),
+    };
 }
 
 void GameBar::enableChatToolWhenPresent() {
@@ -183,19 +197,19 @@ void GameBar::startChatTool() {
 }
 
 void GameBar::remindOfMissingFont(const QString& folder) {
-    const bool shown = game::reminderShown(m_settings.ReadSetting(kFontReminderKey, u"0"_s));
+    const bool shown = game::reminderShown(m_settings.read(config::kFontReminder));
     bool fontPresent = false;
     for (const QString& path : game::chineseFontPaths(folder))
         fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
     if (shown || fontPresent)
         return;
     m_services.ShowMessage(kFontReminder);
-    m_settings.WriteSetting(kFontReminderKey, u"1"_s);
+    m_settings.write(config::kFontReminder, u"1"_s);
 }
 
 void GameBar::remindOfSecuritySoftware() {
-    if (game::reminderShown(m_settings.ReadSetting(kSecurityReminderKey, u"0"_s)))
+    if (game::reminderShown(m_settings.read(config::kSecurityReminder)))
         return;
     m_services.ShowMessage(kSecurityReminder);
-    m_settings.WriteSetting(kSecurityReminderKey, u"1"_s);
+    m_settings.write(config::kSecurityReminder, u"1"_s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "launcher/game_installation.h"
+#include "config/control_setting.h"
+#include "game/game_installation.h"
 
 #include <QFrame>
 
@@ -9,15 +10,14 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class SavedSettings;
 
 // The bottom bar (Frame3): the server box, the game folder with its picker,
 // the two launch options, and the buttons that open the game folder, start
 // the chat tool and start the game.
-class GameBar : public QFrame {
+class GameBar : public QFrame, public config::SettingsOwner {
     Q_OBJECT
 public:
-    GameBar(DesktopServices& services, const SavedSettings& settings, const QString& programFolder,
+    GameBar(DesktopServices& services, SavedSettings& settings, const QString& programFolder,
             const QString& probeHost, QWidget* parent = nullptr);
 
     // Enables the chat-tool button when the tool lies in the program folder;
@@ -29,6 +29,9 @@ public:
     // The GameFolder, or game::kFolderPlaceholder while none is chosen.
     QString gameFolder() const;
     void setGameFolder(const QString& folder);
+
+    // Server, GamePath, LowerPriority and Opengl.
+    QList<config::ControlSetting> controlSettings() override;
 
     QCheckBox* lowerPriorityBox() const { return m_lowerPriorityBox; }
     QCheckBox* openGlBox() const { return m_openGlBox; }
@@ -46,8 +49,9 @@ private:
     QString chatToolPath() const;
 
     DesktopServices& m_services;
-    const SavedSettings& m_settings;
+    SavedSettings& m_settings;
     QString m_programFolder;
+    QString m_probeHost;
 
     QComboBox* m_serverBox = nullptr;
     QLineEdit* m_gameFolderBox = nullptr;

@@ -57,13 +57,11 @@ QLineEdit* makeBox(QWidget* parent, const QString& name) {
 
 } // namespace
 
-ModMakerPanel::ModMakerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+ModMakerPanel::ModMakerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
                              QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame23"_s, parent)
     , m_services(services)
     , m_gameFolder(std::move(gameFolder)) {
-    setObjectName(u"Frame23"_s);
-    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

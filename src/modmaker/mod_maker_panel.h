@@ -1,9 +1,9 @@
 #pragma once
 
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 #include "modmaker/modinfo.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 
 class DesktopServices;
 class QCheckBox;
@@ -14,14 +14,14 @@ class QPushButton;
 // Frame23: writes the skeleton of a new MOD, a folder in the game's mods
 // folder with a .modinfo description made from the fields, after checking
 // that every field but the folder name is plain one-byte text.
-class ModMakerPanel : public QFrame {
+class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModMakerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+    ModMakerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
                   QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front.
-    void openPanel();
+    void openPanel() override;
 
 private:
     void createControls();
@@ -35,7 +35,7 @@ private:
     QString writeSkeleton(const QString& modFolder, const modmaker::ModFields& fields);
 
     DesktopServices& m_services;
-    game::GameFolderText m_gameFolder;
+    game::ReadGameFolder m_gameFolder;
 
     QLineEdit* m_folderNameBox = nullptr;
     QLineEdit* m_modNameBox = nullptr;

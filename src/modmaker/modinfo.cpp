@@ -1,6 +1,6 @@
 #include "modmaker/modinfo.h"
 
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 #include "platform/codepage.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"

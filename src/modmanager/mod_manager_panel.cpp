@@ -45,15 +45,11 @@ void selectFirst(QListWidget* list) {
 
 } // namespace
 
-ModManagerPanel::ModManagerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+ModManagerPanel::ModManagerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
                                  QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame7"_s, parent)
     , m_services(services)
     , m_gameFolder(std::move(gameFolder)) {
-    setObjectName(u"Frame7"_s);
-    twips::sizeAsPanel(this);
-    setFixedSize(size());
-    setAutoFillBackground(true);
     createControls();
     connectControls();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 
 class DesktopServices;
 class QListWidget;
@@ -12,15 +12,15 @@ class QPushButton;
 // ones in modsbak beside it. Disable and enable move a MOD between the two,
 // delete removes it; after every action both lists are read again from disk,
 // so they always show what really happened.
-class ModManagerPanel : public QFrame {
+class ModManagerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModManagerPanel(DesktopServices& services, game::GameFolderText gameFolder,
+    ModManagerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
                     QWidget* parent = nullptr);
 
     // The menu button's action: reads both lists and brings the panel to the
     // front, or, with no game folder chosen, only asks for one.
-    void openPanel();
+    void openPanel() override;
 
 private:
     void createControls();
@@ -36,7 +36,7 @@ private:
     void deleteEntry(const QString& folder, const QString& name);
 
     DesktopServices& m_services;
-    game::GameFolderText m_gameFolder;
+    game::ReadGameFolder m_gameFolder;
 
     QListWidget* m_enabledList = nullptr;
     QListWidget* m_disabledList = nullptr;

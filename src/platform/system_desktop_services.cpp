@@ -1,6 +1,6 @@
 #include "platform/system_desktop_services.h"
 
-#include "bulletin/reachability_probe.h"
+#include "platform/reachability_probe.h"
 #include "platform/file_operations.h"
 #include "platform/paths.h"
 #include "platform/process_table.h"

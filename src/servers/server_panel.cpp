@@ -30,10 +30,8 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& text
 } // namespace
 
 ServerPanel::ServerPanel(DesktopServices& services, QWidget* parent)
-    : QFrame(parent)
+    : ui::Panel(u"Frame8"_s, parent)
     , m_services(services) {
-    setObjectName(u"Frame8"_s);
-    twips::sizeAsPanel(this);
     createControls();
     connectControls();
 }

@@ -2,20 +2,20 @@
 
 #include "platform/desktop_services.h"
 
-#include <QFrame>
+#include "ui/panel.h"
 
 class QListWidget;
 
 // The multiplayer server panel: one community server with a fixed
 // description, copies of its address and chat group number, and links to
 // where more servers are published.
-class ServerPanel : public QFrame {
+class ServerPanel : public ui::Panel {
     Q_OBJECT
 public:
     explicit ServerPanel(DesktopServices& services, QWidget* parent = nullptr);
 
     // Selects the listed server, then brings the panel to the front.
-    void openPanel();
+    void openPanel() override;
 
 private:
     void createControls();

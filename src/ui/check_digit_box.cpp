@@ -1,6 +1,6 @@
 #include "ui/check_digit_box.h"
 
-#include "app/check_digit.h"
+#include "config/check_digit.h"
 
 #include <QCheckBox>
 
@@ -28,6 +28,11 @@ QString of(const QCheckBox* box) {
 
 bool isOn(const QCheckBox* box) {
     return isOn(box->checkState());
+}
+
+config::ControlSetting setting(const config::OptionKey& key, QCheckBox* box) {
+    return {&key, [&key, box](const SavedSettings& settings) { apply(box, settings.read(key)); },
+            [&key, box](SavedSettings& settings) { settings.write(key, of(box)); }};
 }
 
 } // namespace checkdigit

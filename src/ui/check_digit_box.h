@@ -1,10 +1,12 @@
 #pragma once
 
+#include "config/control_setting.h"
+
 #include <QString>
 
 class QCheckBox;
 
-// A check box restored from and saved as a check digit (see app/check_digit.h).
+// A check box restored from and saved as a check digit (see config/check_digit.h).
 namespace checkdigit {
 
 // Sets box from a stored text; a text that cannot be applied leaves the box as
@@ -14,5 +16,8 @@ void apply(QCheckBox* box, const QString& storedText);
 
 QString of(const QCheckBox* box);
 bool isOn(const QCheckBox* box);
+
+// The setting of key, held in box: restored with apply, saved with of.
+config::ControlSetting setting(const config::OptionKey& key, QCheckBox* box);
 
 } // namespace checkdigit

@@ -1,9 +1,9 @@
-#include "app/community_links.h"
+#include "config/community_links.h"
 #include "app/main_window.h"
 #include "app/release_history_window.h"
 #include "fake_desktop_services.h"
 #include "gui_test_main.h"
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "web_view_text.h"
@@ -641,7 +641,7 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
     const QString gameFolder = harness.folder.filePath(u"Star bound"_s);
     harness.services.nextFolders.push_back(gameFolder);
     QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);
-    QCOMPARE(window.gameFolderText()(), gameFolder);
+    QCOMPARE(window.gameFolder(), gameFolder);
     QTest::mouseClick(launch, Qt::LeftButton);
     QTRY_VERIFY(window.isMinimized());
     QCOMPARE(harness.services.startedPrograms.size(), 1);

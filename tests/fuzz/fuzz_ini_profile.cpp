@@ -2,7 +2,7 @@
 // every other value of the file reads as before, only the touched line's
 // bytes are replaced, and the byte cut never splits a double-byte character.
 
-#include "app/ini_profile.h"
+#include "config/ini_profile.h"
 
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>

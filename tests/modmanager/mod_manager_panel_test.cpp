@@ -1,5 +1,5 @@
 #include "fake_desktop_services.h"
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 #include "modmanager/mod_manager_panel.h"
 #include "test_files.h"
 

@@ -3,8 +3,8 @@
 
 #include <ws2tcpip.h>
 
-#include "bulletin/echo_probe.h"
-#include "bulletin/winsock_session.h"
+#include "platform/echo_probe.h"
+#include "platform/winsock_session.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "bulletin/reachability_probe.h"
+#include "platform/reachability_probe.h"
 
 namespace bulletin {
 

@@ -4,7 +4,7 @@
 // the messages the program has always shown when the library misbehaves.
 // Windows only; plain C++ so that it is tested on its own under Wine.
 
-#include "bulletin/echo_probe.h"
+#include "platform/echo_probe.h"
 
 #include <cstdint>
 #include <optional>

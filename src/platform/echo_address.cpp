@@ -1,4 +1,4 @@
-#include "bulletin/echo_probe.h"
+#include "platform/echo_probe.h"
 
 #include <array>
 

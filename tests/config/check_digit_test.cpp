@@ -1,4 +1,4 @@
-#include "app/check_digit.h"
+#include "config/check_digit.h"
 
 #include <gtest/gtest.h>
 

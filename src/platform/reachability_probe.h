@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bulletin/echo_probe.h"
+#include "platform/echo_probe.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@ inline const QString kFolderPlaceholder = QStringLiteral("点击右侧按钮选�
 inline const QString kChooseFolderFirst = QStringLiteral("请选择游戏路径！");
 
 // Reads the current game folder (the text of the bottom bar's box).
-using GameFolderText = std::function<QString()>;
+using ReadGameFolder = std::function<QString()>;
 
 inline bool isChosen(const QString& gameFolder) {
     return gameFolder != kFolderPlaceholder;

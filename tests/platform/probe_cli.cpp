@@ -1,7 +1,7 @@
 // Runs one ReachabilityProbe and prints "<result> <milliseconds>", so a test
 // can run the probe inside a network namespace of its own.
 
-#include "bulletin/reachability_probe.h"
+#include "platform/reachability_probe.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

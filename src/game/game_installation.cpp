@@ -1,4 +1,4 @@
-#include "launcher/game_installation.h"
+#include "game/game_installation.h"
 
 #include "platform/paths.h"
 

@@ -1,5 +1,5 @@
-#include "bulletin/echo_probe.h"
-#include "bulletin/winsock_session.h"
+#include "platform/echo_probe.h"
+#include "platform/winsock_session.h"
 
 // The order matters: winsock2.h before windows.h, and both before the ICMP
 // headers, which rely on their types.

@@ -1,5 +1,5 @@
-#include "bulletin/echo_probe.h"
-#include "bulletin/reachability_probe.h"
+#include "platform/echo_probe.h"
+#include "platform/reachability_probe.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

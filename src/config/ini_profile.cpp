@@ -1,4 +1,4 @@
-#include "app/ini_profile.h"
+#include "config/ini_profile.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
-#include "app/ini_profile.h"
-#include "app/saved_settings.h"
+#include "config/ini_profile.h"
+#include "config/saved_settings.h"
 #include "ini_cases.h"
 #include "platform/codepage.h"
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Fails when a file under src/ includes a header of a higher layer.
+
+The layers, top to bottom; a folder may include its own layer and the layers
+below it, never one above. README's layout section draws the same table.
+"""
+import pathlib
+import re
+import sys
+
+LAYERS = [
+    ("program", [""]),  # src/main.cpp
+    ("window", ["app"]),
+    ("panels", ["bulletin", "catalogue", "modmanager", "assettools", "backup",
+                "modmaker", "launcher", "servers"]),
+    ("widget helpers", ["ui"]),
+    ("foundation", ["game", "config"]),
+    ("platform", ["platform"]),
+]
+LEVEL = {folder: level for level, (_, folders) in enumerate(LAYERS) for folder in folders}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def folder_of(relative):
+    parts = pathlib.PurePosixPath(relative).parts
+    return parts[0] if len(parts) > 1 else ""
+
+
+def main():
+    src = pathlib.Path(__file__).resolve().parent.parent / "src"
+    faults = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        relative = path.relative_to(src).as_posix()
+        own = folder_of(relative)
+        if own not in LEVEL:
+            faults.append(f"src/{relative}: folder '{own}' has no layer in scripts/check-layers.py")
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match or "/" not in match.group(1):
+                continue  # a header beside the file, or a generated one
+            target = folder_of(match.group(1))
+            if target not in LEVEL:
+                faults.append(f"src/{relative}:{number}: includes \"{match.group(1)}\" "
+                              f"from folder '{target}', which has no layer")
+            elif LEVEL[target] < LEVEL[own]:
+                faults.append(f"src/{relative}:{number}: includes \"{match.group(1)}\": "
+                              f"{LAYERS[LEVEL[own]][0]} ({own}/) must not include "
+                              f"{LAYERS[LEVEL[target]][0]} ({target}/)")
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    if faults:
+        print(f"check-layers: {len(faults)} include(s) point upward", file=sys.stderr)
+        return 1
+    print("check-layers: every include points to its own layer or below")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

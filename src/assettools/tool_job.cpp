@@ -1,0 +1,76 @@
+#include "assettools/tool_job.h"
+
+#include "assettools/asset_rules.h"
+#include "game/game_installation.h"
+#include "platform/desktop_services.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace assettools {
+
+const ToolJobKind& unpackJobKind() {
+    static const ToolJobKind kind{u"Timer4"_s, game::kUnpackerExecutable, false};
+    return kind;
+}
+
+const ToolJobKind& packJobKind() {
+    static const ToolJobKind kind{u"Timer5"_s, game::kPackerExecutable, true};
+    return kind;
+}
+
+ToolJob::ToolJob(DesktopServices& services, ToolJobKind kind,
+                 std::function<bool()> openFolderWanted, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_kind(std::move(kind))
+    , m_openFolderWanted(std::move(openFolderWanted))
+    , m_timer(new QTimer(this)) {
+    m_timer->setObjectName(m_kind.timerName);
+    m_timer->setInterval(50);
+    connect(m_timer, &QTimer::timeout, this, &ToolJob::tick);
+}
+
+void ToolJob::start(const QString& toolPath, const QStringList& arguments,
+                    const QString& outputFolder) {
+    // An argument list, never a command line: paths with blanks, quotes or
+    // any other characters reach the tool as they are.
+    if (!toolPath.isEmpty())
+        m_services.RunProgram(toolPath, arguments, WindowStyle::ShowCurrent);
+    m_outputPath = outputFolder;
+    m_timer->start();
+}
+
+bool ToolJob::isMonitoring() const {
+    return m_timer->isActive();
+}
+
+void ToolJob::tick() {
+    if (m_services.exitproc(m_kind.processName)) {
+        emit toolRunning();
+        return;
+    }
+    if (!m_kind.opensOutputFolder)
+        m_timer->stop();
+    emit toolEnded();
+    if (m_kind.opensOutputFolder)
+        finishingTick();
+}
+
+void ToolJob::finishingTick() {
+    switch (finishingStep(m_outputPath, m_openFolderWanted())) {
+    case FinishingStep::OpenFolder:
+        m_timer->stop();
+        m_services.OpenFolderWindow(m_outputPath);
+        break;
+    case FinishingStep::CutBack:
+        m_outputPath.chop(1);
+        break;
+    case FinishingStep::Stop:
+        m_timer->stop();
+        break;
+    }
+}
+
+} // namespace assettools
