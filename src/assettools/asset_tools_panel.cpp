@@ -3,6 +3,7 @@
 #include "assettools/tool_job.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
+#include "ui/controls.h"
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -58,54 +59,33 @@ const QList<FileFilter> kArchiveFilters{
     {u"PAK文件(*.pak)"_s, u"*.pak"_s},
 };
 
-template <typename Control> Control* named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
-}
-
-QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                    int width, int height) {
-    auto* frame = named(new QGroupBox(caption, parent), name);
-    twips::place(frame, left, top, width, height);
-    return frame;
-}
-
 // A box that only a picker fills.
 QLineEdit* addPathBox(QWidget* parent, const QString& name, const QString& prompt, int left,
                       int top, int width) {
-    auto* box = named(new QLineEdit(prompt, parent), name);
+    QLineEdit* box = ui::addLineEdit(parent, name, prompt, {left, top, width, 270});
     KeyboardLock::install(box);
-    twips::place(box, left, top, width, 270);
     return box;
-}
-
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption, int left,
-                       int top, int width, int height) {
-    auto* button = named(new QPushButton(caption, parent), name);
-    button->setEnabled(false);
-    twips::place(button, left, top, width, height);
-    return button;
 }
 
 QCheckBox* addTickedBox(QWidget* parent, const QString& name, const QString& caption, int left,
                         int top, int width) {
-    auto* box = named(new QCheckBox(caption, parent), name);
+    QCheckBox* box = ui::addCheckBox(parent, name, caption, {left, top, width, 255});
     box->setChecked(true);
-    twips::place(box, left, top, width, 255);
     return box;
 }
 
-QRadioButton* addOption(QWidget* parent, const QString& name, const QString& caption, int left,
-                        int top, int width) {
-    auto* option = named(new QRadioButton(caption, parent), name);
-    twips::place(option, left, top, width, 255);
+// Greyed with "[!]" until its tool set is found.
+QRadioButton* addToolOption(QWidget* parent, const QString& name, ToolSet set, int top) {
+    QRadioButton* option =
+        ui::addOption(parent, name, assettools::missingCaption(set), {240, top, 1695, 255});
+    option->setEnabled(false);
     return option;
 }
 
-QRadioButton* addToolOption(QWidget* parent, const QString& name, ToolSet set, int top) {
-    auto* option = addOption(parent, name, assettools::missingCaption(set), 240, top, 1695);
-    option->setEnabled(false);
-    return option;
+// The pickers and the start button of a frame wait for its tool.
+void disableUntilToolFound(std::initializer_list<QWidget*> controls) {
+    for (QWidget* control : controls)
+        control->setEnabled(false);
 }
 
 void setStatus(QLabel* label, const QString& text) {
@@ -134,59 +114,64 @@ void AssetToolsPanel::createControls() {
 }
 
 void AssetToolsPanel::createUnpackFrame() {
-    QGroupBox* frame = addFrame(this, u"Frame12"_s, u"拆包"_s, 120, 240, 10335, 2895);
+    QGroupBox* frame = ui::addGroup(this, u"Frame12"_s, u"拆包"_s, {120, 240, 10335, 2895});
     ui::addLabel(frame, u"Label36"_s, u"选择文件："_s, 240, 480);
     m_archiveBox = addPathBox(frame, u"Text5"_s, kArchivePrompt, 1200, 440, 7695);
-    m_chooseArchiveButton = addButton(frame, u"Command21"_s, u"选择文件"_s, 9120, 400, 975, 300);
+    m_chooseArchiveButton =
+        ui::addButton(frame, u"Command21"_s, u"选择文件"_s, {9120, 400, 975, 300});
     ui::addLabel(frame, u"Label49"_s, kOutputFolderLabel, 240, 960);
     m_unpackFolderBox = addPathBox(frame, u"Text6"_s, kUnpackFolderPrompt, 1200, 920, 7695);
     m_chooseUnpackFolderButton =
-        addButton(frame, u"Command22"_s, kChooseFolderButton, 9120, 880, 975, 300);
+        ui::addButton(frame, u"Command22"_s, kChooseFolderButton, {9120, 880, 975, 300});
 
-    QGroupBox* formats = addFrame(frame, u"Frame14"_s, kFormatFrame, 240, 1440, 2175, 1215);
+    QGroupBox* formats = ui::addGroup(frame, u"Frame14"_s, kFormatFrame, {240, 1440, 2175, 1215});
     m_pakFormatBox = addTickedBox(formats, u"Check7"_s, u"PAK"_s, 240, 360, 1695);
     m_modpakFormatBox = addTickedBox(formats, u"Check8"_s, u"MODPAK"_s, 240, 720, 1695);
 
-    QGroupBox* versions = addFrame(frame, u"Frame15"_s, kVersionFrame, 2640, 1440, 2175, 1215);
+    QGroupBox* versions =
+        ui::addGroup(frame, u"Frame15"_s, kVersionFrame, {2640, 1440, 2175, 1215});
     m_unpacker95Option = addToolOption(versions, u"Option3"_s, ToolSet::Set95, 360);
     m_unpacker96Option = addToolOption(versions, u"Option4"_s, ToolSet::Set96, 720);
 
     ui::addLabel(frame, u"Label62"_s, u"注意：路径和文件名中不能含有中文和特殊符号！"_s, 5040, 1440,
                  QColor(255, 0, 0));
     m_unpackButton =
-        addButton(frame, u"Command25"_s, kUnpackButton + u"[!]"_s, 6960, 1800, 1455, 495);
+        ui::addButton(frame, u"Command25"_s, kUnpackButton + u"[!]"_s, {6960, 1800, 1455, 495});
     m_unpackStatus = ui::addLabel(frame, u"Label64"_s, QString(), 5040, 2520);
     m_unpackOpenFolderBox = addTickedBox(frame, u"Check5"_s, kOpenFolderWhenDone, 8160, 2520, 2055);
+    disableUntilToolFound({m_chooseArchiveButton, m_chooseUnpackFolderButton, m_unpackButton});
 }
 
 void AssetToolsPanel::createPackFrame() {
-    QGroupBox* frame = addFrame(this, u"Frame13"_s, u"封包"_s, 120, 3360, 10335, 2895);
+    QGroupBox* frame = ui::addGroup(this, u"Frame13"_s, u"封包"_s, {120, 3360, 10335, 2895});
     ui::addLabel(frame, u"Label50"_s, u"选择目录："_s, 240, 435);
     m_packSourceBox = addPathBox(frame, u"Text7"_s, kPackSourcePrompt, 1200, 405, 7695);
     m_choosePackSourceButton =
-        addButton(frame, u"Command23"_s, kChooseFolderButton, 9120, 360, 975, 300);
+        ui::addButton(frame, u"Command23"_s, kChooseFolderButton, {9120, 360, 975, 300});
     ui::addLabel(frame, u"Label51"_s, kOutputFolderLabel, 240, 915);
     m_packFolderBox = addPathBox(frame, u"Text8"_s, kPackFolderPrompt, 1200, 885, 5175);
     ui::addLabel(frame, u"Label95"_s, u"保存名字："_s, 6480, 915);
-    m_saveNameBox = named(new QLineEdit(frame), u"Text19"_s);
-    twips::place(m_saveNameBox, 7440, 885, 1455, 270);
+    m_saveNameBox = ui::addLineEdit(frame, u"Text19"_s, QString(), {7440, 885, 1455, 270});
     m_choosePackFolderButton =
-        addButton(frame, u"Command24"_s, kChooseFolderButton, 9120, 840, 975, 300);
+        ui::addButton(frame, u"Command24"_s, kChooseFolderButton, {9120, 840, 975, 300});
 
-    QGroupBox* formats = addFrame(frame, u"Frame16"_s, kFormatFrame, 240, 1395, 2175, 1215);
-    m_pakOption = addOption(formats, u"Option1"_s, u"PAK"_s, 120, 360, 1815);
+    QGroupBox* formats = ui::addGroup(frame, u"Frame16"_s, kFormatFrame, {240, 1395, 2175, 1215});
+    m_pakOption = ui::addOption(formats, u"Option1"_s, u"PAK"_s, {120, 360, 1815, 255});
     m_pakOption->setChecked(true);
-    m_modpakOption = addOption(formats, u"Option2"_s, u"MODPAK"_s, 120, 720, 1935);
+    m_modpakOption = ui::addOption(formats, u"Option2"_s, u"MODPAK"_s, {120, 720, 1935, 255});
 
-    QGroupBox* versions = addFrame(frame, u"Frame17"_s, kVersionFrame, 2640, 1395, 2175, 1215);
+    QGroupBox* versions =
+        ui::addGroup(frame, u"Frame17"_s, kVersionFrame, {2640, 1395, 2175, 1215});
     m_packer95Option = addToolOption(versions, u"Option7"_s, ToolSet::Set95, 360);
     m_packer96Option = addToolOption(versions, u"Option8"_s, ToolSet::Set96, 720);
 
     ui::addLabel(frame, u"Label63"_s, u"注意：路径和文件夹名中不能含有中文和特殊符号！"_s, 5040,
                  1440, QColor(255, 0, 0));
-    m_packButton = addButton(frame, u"Command26"_s, kPackButton + u"[!]"_s, 6960, 1800, 1455, 495);
+    m_packButton =
+        ui::addButton(frame, u"Command26"_s, kPackButton + u"[!]"_s, {6960, 1800, 1455, 495});
     m_packStatus = ui::addLabel(frame, u"Label65"_s, QString(), 5040, 2520);
     m_packOpenFolderBox = addTickedBox(frame, u"Check6"_s, kOpenFolderWhenDone, 8160, 2520, 2055);
+    disableUntilToolFound({m_choosePackSourceButton, m_choosePackFolderButton, m_packButton});
 }
 
 void AssetToolsPanel::connectControls() {

@@ -5,6 +5,7 @@
 #include "platform/desktop_services.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
+#include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
 
@@ -39,25 +40,13 @@ const QString kPlayer = u"player"_s;
 const QString kUniverse = u"universe"_s;
 const QString kMods = u"mods"_s;
 
-QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked,
-                        bool enabled) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
+// A box of the choice trees: only the parent boxes take clicks.
+QCheckBox* addChoiceBox(QWidget* parent, const QString& name, const QString& caption,
+                        twips::Rect place, bool checked, bool enabled) {
+    QCheckBox* box = ui::addCheckBox(parent, name, caption, place);
     box->setChecked(checked);
     box->setEnabled(enabled);
     return box;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 // A one-pixel line in twips, for the trees that hang the child boxes below
@@ -71,21 +60,24 @@ void drawLine(QWidget* parent, int left, int top, int width, int height) {
     twips::place(line, left, top, width, height);
 }
 
-// Child boxes stand at childLeft, one every 300 twips from firstTop; the
-// stem starts below the parent box.
-void placeTree(QWidget* parent, const QList<QCheckBox*>& children, int parentBottom, int childLeft,
-               int firstTop) {
+// The child boxes of a parent box, one every 300 twips from firstTop at
+// childLeft, ticked like the parent and greyed; the stem starts below the
+// parent box.
+QList<QCheckBox*> addChoiceTree(QWidget* parent, const QList<std::pair<QString, QString>>& children,
+                                bool checked, int parentBottom, int childLeft, int firstTop) {
     constexpr int kStem = 480;
     constexpr int kRow = 300;
     constexpr int kPixel = 15;
+    QList<QCheckBox*> boxes;
     int top = firstTop;
-    for (QCheckBox* child : children) {
-        twips::place(child, childLeft, top, 2700, kRow);
+    for (const auto& [name, caption] : children) {
+        boxes << addChoiceBox(parent, name, caption, {childLeft, top, 2700, kRow}, checked, false);
         drawLine(parent, kStem, top + kRow / 2, childLeft - kStem - 30, kPixel);
         top += kRow;
     }
     const int lastMiddle = top - kRow + kRow / 2;
     drawLine(parent, kStem, parentBottom, kPixel, lastMiddle - parentBottom + kPixel);
+    return boxes;
 }
 
 } // namespace
@@ -105,71 +97,52 @@ void BackupPanel::createControls() {
 }
 
 void BackupPanel::createBackupSide() {
-    auto* group = new QGroupBox(u"备份"_s, this);
-    group->setObjectName(u"Frame19"_s);
-    twips::place(group, 120, 60, 4575, 6315);
+    QGroupBox* group = ui::addGroup(this, u"Frame19"_s, u"备份"_s, {120, 60, 4575, 6315});
 
-    m_playerBox = makeCheckBox(group, u"Check11"_s, u"Player"_s, true, true);
-    twips::place(m_playerBox, 360, 360, 2400, 300);
-    m_playerParts = {
-        makeCheckBox(group, u"Check12"_s, u"player(角色)"_s, true, false),
-        makeCheckBox(group, u"Check13"_s, u"shipworld(飞船)"_s, true, false),
-        makeCheckBox(group, u"Check14"_s, u"metadata"_s, true, false),
-    };
-    placeTree(group, m_playerParts, 660, 840, 690);
+    m_playerBox = addChoiceBox(group, u"Check11"_s, u"Player"_s, {360, 360, 2400, 300}, true, true);
+    m_playerParts = addChoiceTree(group,
+                                  {{u"Check12"_s, u"player(角色)"_s},
+                                   {u"Check13"_s, u"shipworld(飞船)"_s},
+                                   {u"Check14"_s, u"metadata"_s}},
+                                  true, 660, 840, 690);
 
-    m_universeBox = makeCheckBox(group, u"Check15"_s, u"Universe"_s, false, true);
-    twips::place(m_universeBox, 360, 1680, 2400, 300);
-    m_universeParts = {
-        makeCheckBox(group, u"Check16"_s, u"universe"_s, false, false),
-        makeCheckBox(group, u"Check17"_s, u"clientcontext"_s, false, false),
-        makeCheckBox(group, u"Check18"_s, u"world"_s, false, false),
-        makeCheckBox(group, u"Check19"_s, u"playerQuests"_s, false, false),
-        makeCheckBox(group, u"Check20"_s, u"playerCodex"_s, false, false),
-        makeCheckBox(group, u"Check21"_s, u"questPlanetSeeds"_s, false, false),
-    };
-    placeTree(group, m_universeParts, 1980, 840, 2010);
+    m_universeBox =
+        addChoiceBox(group, u"Check15"_s, u"Universe"_s, {360, 1680, 2400, 300}, false, true);
+    m_universeParts = addChoiceTree(group,
+                                    {{u"Check16"_s, u"universe"_s},
+                                     {u"Check17"_s, u"clientcontext"_s},
+                                     {u"Check18"_s, u"world"_s},
+                                     {u"Check19"_s, u"playerQuests"_s},
+                                     {u"Check20"_s, u"playerCodex"_s},
+                                     {u"Check21"_s, u"questPlanetSeeds"_s}},
+                                    false, 1980, 840, 2010);
 
-    m_modsBox = makeCheckBox(group, u"Check22"_s, u"Mods(不推荐)"_s, false, true);
-    twips::place(m_modsBox, 360, 3900, 2400, 300);
+    m_modsBox =
+        addChoiceBox(group, u"Check22"_s, u"Mods(不推荐)"_s, {360, 3900, 2400, 300}, false, true);
 
-    twips::place(makeLabel(group, u"Label66"_s, u"自定义备份名(方便识别，可为空)："_s), 360, 4440,
-                 4095, 255);
-    m_nameBox = new QLineEdit(group);
-    m_nameBox->setObjectName(u"Text9"_s);
-    twips::place(m_nameBox, 360, 4740, 4095, 330);
+    ui::addLabel(group, u"Label66"_s, u"自定义备份名(方便识别，可为空)："_s,
+                 {360, 4440, 4095, 255});
+    m_nameBox = ui::addLineEdit(group, u"Text9"_s, QString(), {360, 4740, 4095, 330});
 
-    m_backupButton = makeButton(group, u"Command30"_s, u"开始备份"_s);
-    twips::place(m_backupButton, 360, 5250, 1455, 450);
-    m_backupStatus = makeLabel(group, u"Label59"_s, QString());
-    twips::place(m_backupStatus, 1980, 5340, 2475, 255);
-
-    QLabel* warning = makeLabel(group, u"Label67"_s, u"备份前请退出游戏，备份时请勿开游戏！"_s);
-    ui::setTextColour(warning, Qt::red);
-    twips::place(warning, 360, 5850, 4095, 255);
+    m_backupButton = ui::addButton(group, u"Command30"_s, u"开始备份"_s, {360, 5250, 1455, 450});
+    m_backupStatus = ui::addLabel(group, u"Label59"_s, QString(), {1980, 5340, 2475, 255});
+    ui::addLabel(group, u"Label67"_s, u"备份前请退出游戏，备份时请勿开游戏！"_s,
+                 {360, 5850, 4095, 255}, Qt::red);
 }
 
 void BackupPanel::createRestoreSide() {
-    auto* group = new QGroupBox(u"还原"_s, this);
-    group->setObjectName(u"Frame20"_s);
-    twips::place(group, 4815, 60, 5640, 6315);
+    QGroupBox* group = ui::addGroup(this, u"Frame20"_s, u"还原"_s, {4815, 60, 5640, 6315});
 
-    m_entryList = new QListWidget(group);
-    m_entryList->setObjectName(u"List6"_s);
-    twips::place(m_entryList, 240, 360, 5160, 4500);
+    m_entryList = ui::addList(group, u"List6"_s, {240, 360, 5160, 4500});
 
-    m_restoreButton = makeButton(group, u"Command31"_s, u"还原选择档"_s);
-    twips::place(m_restoreButton, 240, 5010, 1455, 450);
-    m_deleteButton = makeButton(group, u"Command32"_s, u"删除选择档"_s);
-    twips::place(m_deleteButton, 1815, 5010, 1455, 450);
-    m_restoreStatus = makeLabel(group, u"Label94"_s, QString());
-    twips::place(m_restoreStatus, 3450, 5100, 1950, 255);
+    m_restoreButton = ui::addButton(group, u"Command31"_s, u"还原选择档"_s, {240, 5010, 1455, 450});
+    m_deleteButton = ui::addButton(group, u"Command32"_s, u"删除选择档"_s, {1815, 5010, 1455, 450});
+    m_restoreStatus = ui::addLabel(group, u"Label94"_s, QString(), {3450, 5100, 1950, 255});
 
-    QLabel* warning =
-        makeLabel(group, u"Label46"_s, u"还原前请退出游戏，还原时请勿开游戏，还原会替换现有档！"_s);
-    ui::setTextColour(warning, Qt::red);
+    QLabel* warning = ui::addLabel(group, u"Label46"_s,
+                                   u"还原前请退出游戏，还原时请勿开游戏，还原会替换现有档！"_s,
+                                   {240, 5640, 5160, 540}, Qt::red);
     warning->setWordWrap(true);
-    twips::place(warning, 240, 5640, 5160, 540);
 }
 
 void BackupPanel::connectControls() {
@@ -183,13 +156,11 @@ void BackupPanel::connectControls() {
 }
 
 void BackupPanel::openPanel() {
-    const QString gameFolder = m_gameFolder();
-    if (!game::isChosen(gameFolder)) {
-        m_services.ShowMessage(game::kChooseFolderFirst);
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    if (!gameFolder)
         return;
-    }
     m_entryList->clear();
-    const QString root = game::backupRoot(gameFolder);
+    const QString root = game::backupRoot(*gameFolder);
     m_services.MakeFolder(root);
     m_entryList->addItems(m_services.ListSubfolders(root + QDir::separator()));
     if (m_entryList->count() > 0)
@@ -292,6 +263,5 @@ bool BackupPanel::gameIsRunning() {
 }
 
 QString BackupPanel::selectedEntry() const {
-    const QList<QListWidgetItem*> selected = m_entryList->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    return ui::selectedText(m_entryList);
 }

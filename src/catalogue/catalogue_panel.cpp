@@ -4,6 +4,7 @@
 #include "catalogue/browser_window.h"
 #include "platform/desktop_services.h"
 #include "ui/check_digit_box.h"
+#include "ui/controls.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
 
@@ -32,23 +33,10 @@ const QString kWebOption = u"使用内置浏览(无法正常打开下载页面�
 constexpr int kColumnLeft = 6480;
 constexpr int kColumnWidth = 4095;
 
-// The text of a list's selected entry; "" when none is selected.
-QString selectedText(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
 QLabel* heading(const QString& text, QWidget* parent, int left, int width) {
     auto* label = new QLabel(text, parent);
     twips::place(label, left, 180, width, 270);
     return label;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, int left) {
-    auto* command = new QPushButton(caption, parent);
-    command->setObjectName(name);
-    twips::place(command, left, 5400, 1215, 375);
-    return command;
 }
 
 } // namespace
@@ -99,9 +87,11 @@ void CataloguePanel::createControls() {
     twips::place(m_description, 120, 3240, 3855, 2055);
     KeyboardLock::install(m_description);
 
-    m_reloadButton = button(u"Command9"_s, u"刷新列表"_s, column, 120);
-    m_untranslatedButton = button(u"Command10"_s, u"下载原版"_s, column, 1440);
-    m_localizedButton = button(u"Command11"_s, u"下载汉化"_s, column, 2760);
+    m_reloadButton = ui::addButton(column, u"Command9"_s, u"刷新列表"_s, {120, 5400, 1215, 375});
+    m_untranslatedButton =
+        ui::addButton(column, u"Command10"_s, u"下载原版"_s, {1440, 5400, 1215, 375});
+    m_localizedButton =
+        ui::addButton(column, u"Command11"_s, u"下载汉化"_s, {2760, 5400, 1215, 375});
     m_untranslatedButton->setEnabled(false);
     m_localizedButton->setEnabled(false);
 
@@ -151,7 +141,7 @@ void CataloguePanel::fillModList(const QString& page) {
 
 void CataloguePanel::chooseMod() {
     const QString page = m_source.fetchPage();
-    const ModBlock block = modBlockOf(page, selectedText(m_modList));
+    const ModBlock block = modBlockOf(page, ui::selectedText(m_modList));
     m_versionList->clear();
     switch (block.kind) {
     case ModBlock::Kind::VersionList:
@@ -168,7 +158,7 @@ void CataloguePanel::chooseMod() {
 
 void CataloguePanel::chooseVersion() {
     const QString page = m_source.fetchPage();
-    showDetails(versionBlockOf(page, selectedText(m_modList), selectedText(m_versionList)));
+    showDetails(versionBlockOf(page, ui::selectedText(m_modList), ui::selectedText(m_versionList)));
     enableDownloads();
 }
 

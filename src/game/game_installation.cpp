@@ -1,8 +1,16 @@
 #include "game/game_installation.h"
 
+#include "platform/desktop_services.h"
 #include "platform/paths.h"
 
 namespace game {
+
+std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, DesktopServices& services) {
+    if (isChosen(gameFolder))
+        return gameFolder;
+    services.ShowMessage(kChooseFolderFirst);
+    return std::nullopt;
+}
 
 QString gameExecutablePath(const QString& gameFolder, bool openGl) {
     return paths::join(paths::join(gameFolder, QStringLiteral("win32")),

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+class DesktopServices;
 
 // What the program relies on in a Starbound installation, in one place: every
 // panel takes its paths from here.
@@ -18,6 +21,10 @@ using ReadGameFolder = std::function<QString()>;
 inline bool isChosen(const QString& gameFolder) {
     return gameFolder != kFolderPlaceholder;
 }
+
+// The game folder when one is chosen; otherwise tells the user to choose one
+// first and gives nothing.
+std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, DesktopServices& services);
 
 inline const QString kGameExecutable = QStringLiteral("starbound.exe");
 inline const QString kOpenGlExecutable = QStringLiteral("starbound_opengl.exe");

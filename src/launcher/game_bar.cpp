@@ -154,24 +154,18 @@ void GameBar::chooseGameFolder() {
 }
 
 void GameBar::openGameFolder() {
-    const QString folder = gameFolder();
-    if (!game::isChosen(folder)) {
-        m_services.ShowMessage(game::kChooseFolderFirst);
-        return;
-    }
-    m_services.OpenFolderWindow(folder + QDir::separator());
+    if (const auto folder = game::chosenFolderOrAsk(gameFolder(), m_services))
+        m_services.OpenFolderWindow(*folder + QDir::separator());
 }
 
 void GameBar::launchGame() {
-    const QString folder = gameFolder();
-    if (!game::isChosen(folder)) {
-        m_services.ShowMessage(game::kChooseFolderFirst);
+    const auto folder = game::chosenFolderOrAsk(gameFolder(), m_services);
+    if (!folder)
         return;
-    }
     window()->showMinimized();
     const bool openGl = checkdigit::isOn(m_openGlBox);
     const qint64 processId =
-        m_services.RunProgram(game::gameExecutablePath(folder, openGl), {}, WindowStyle::Normal);
+        m_services.RunProgram(game::gameExecutablePath(*folder, openGl), {}, WindowStyle::Normal);
     // The option promises a lower priority: the started game and every other
     // process of its name get below-normal, right after the start.
     if (checkdigit::isOn(m_lowerPriorityBox))
@@ -180,14 +174,12 @@ void GameBar::launchGame() {
 }
 
 void GameBar::startChatTool() {
-    const QString folder = gameFolder();
-    if (!game::isChosen(folder)) {
-        m_services.ShowMessage(game::kChooseFolderFirst);
+    const auto folder = game::chosenFolderOrAsk(gameFolder(), m_services);
+    if (!folder)
         return;
-    }
     // Both reminders come before the running test, so a first click shows
     // them even when the tool already runs.
-    remindOfMissingFont(folder);
+    remindOfMissingFont(*folder);
     remindOfSecuritySoftware();
     if (m_services.exitproc(kChatToolExecutable)) {
         m_services.ShowMessage(kChatToolRunning);

@@ -1,6 +1,7 @@
 #include "modmaker/mod_maker_panel.h"
 
 #include "platform/desktop_services.h"
+#include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
 
@@ -29,30 +30,17 @@ constexpr int kHintLeft = 5340;
 constexpr int kHintWidth = 5100;
 constexpr int kRowHeight = 330;
 
-QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour) {
-    auto* label = new QLabel(caption, parent);
-    ui::setTextColour(label, colour);
-    return label;
+// The place of a row's field.
+twips::Rect fieldAt(int top) {
+    return {kFieldLeft, top, kFieldWidth, kRowHeight};
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& caption) {
-    return makeLabel(parent, caption, parent->palette().color(QPalette::WindowText));
-}
-
-// The caption right-aligned before the field, the hint after it.
-void placeRow(QWidget* parent, QWidget* field, int top, const QString& caption,
-              const QString& hint) {
-    QLabel* captionLabel = makeLabel(parent, caption);
+// The caption right-aligned before a row's field, the hint after it.
+void addRowLabels(QWidget* parent, int top, const QString& caption, const QString& hint) {
+    QLabel* captionLabel =
+        ui::addLabel(parent, QString(), caption, {kCaptionLeft, top, kCaptionWidth, kRowHeight});
     captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    twips::place(captionLabel, kCaptionLeft, top, kCaptionWidth, kRowHeight);
-    twips::place(field, kFieldLeft, top, kFieldWidth, kRowHeight);
-    twips::place(makeLabel(parent, hint), kHintLeft, top, kHintWidth, kRowHeight);
-}
-
-QLineEdit* makeBox(QWidget* parent, const QString& name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
+    ui::addLabel(parent, QString(), hint, {kHintLeft, top, kHintWidth, kRowHeight});
 }
 
 } // namespace
@@ -72,14 +60,14 @@ void ModMakerPanel::createControls() {
 }
 
 void ModMakerPanel::createFields() {
-    m_folderNameBox = makeBox(this, u"Text11"_s);
-    placeRow(this, m_folderNameBox, 300, u"文件夹名称："_s,
-             u"（*）可以使用中文，对修改本身和开服等不会有影响"_s);
-    twips::place(makeLabel(this, u"但推荐使用英文，封包程式不支持中文名字的文件夹"_s), kHintLeft,
-                 570, kHintWidth, kRowHeight);
+    m_folderNameBox = ui::addLineEdit(this, u"Text11"_s, QString(), fieldAt(300));
+    addRowLabels(this, 300, u"文件夹名称："_s,
+                 u"（*）可以使用中文，对修改本身和开服等不会有影响"_s);
+    ui::addLabel(this, QString(), u"但推荐使用英文，封包程式不支持中文名字的文件夹"_s,
+                 {kHintLeft, 570, kHintWidth, kRowHeight});
 
-    m_modNameBox = makeBox(this, u"Text12"_s);
-    placeRow(this, m_modNameBox, 960, u"MOD名称："_s, u"（*）可随便填，但不要和其他MOD重复"_s);
+    m_modNameBox = ui::addLineEdit(this, u"Text12"_s, QString(), fieldAt(960));
+    addRowLabels(this, 960, u"MOD名称："_s, u"（*）可随便填，但不要和其他MOD重复"_s);
 
     m_gameVersionBox = new QComboBox(this);
     m_gameVersionBox->setObjectName(u"Combo2"_s);
@@ -87,30 +75,29 @@ void ModMakerPanel::createFields() {
     // Typed text is used as it stands and never joins the list.
     m_gameVersionBox->setInsertPolicy(QComboBox::NoInsert);
     m_gameVersionBox->addItems(game::versionNames());
-    placeRow(this, m_gameVersionBox, 1410, u"游戏版本："_s,
-             u"（*）选择MOD支持的游戏版本，如果没有则需要自己写"_s);
+    twips::place(m_gameVersionBox, fieldAt(1410));
+    addRowLabels(this, 1410, u"游戏版本："_s,
+                 u"（*）选择MOD支持的游戏版本，如果没有则需要自己写"_s);
 
-    m_pathBox = makeBox(this, u"Text13"_s);
-    m_pathBox->setText(u"."_s);
-    placeRow(this, m_pathBox, 1860, u"修改路径："_s, u"如果不懂，不要修改此项"_s);
+    m_pathBox = ui::addLineEdit(this, u"Text13"_s, u"."_s, fieldAt(1860));
+    addRowLabels(this, 1860, u"修改路径："_s, u"如果不懂，不要修改此项"_s);
 
-    m_dependenciesBox = makeBox(this, u"Text14"_s);
-    placeRow(this, m_dependenciesBox, 2310, u"前置MOD："_s, u"如果不懂，不要填写此项"_s);
-    m_authorBox = makeBox(this, u"Text15"_s);
-    placeRow(this, m_authorBox, 2760, u"MOD作者："_s, u"可以不填写此项"_s);
-    m_modVersionBox = makeBox(this, u"Text16"_s);
-    placeRow(this, m_modVersionBox, 3210, u"MOD版本："_s, u"可以不填写此项"_s);
-    m_descriptionBox = makeBox(this, u"Text17"_s);
-    placeRow(this, m_descriptionBox, 3660, u"MOD说明："_s, u"可以不填写此项"_s);
-    m_supportUrlBox = makeBox(this, u"Text18"_s);
-    placeRow(this, m_supportUrlBox, 4110, u"MOD支持URL："_s,
-             u"发布或更新或支持网站的链接(URL)，可以不填写此项"_s);
+    m_dependenciesBox = ui::addLineEdit(this, u"Text14"_s, QString(), fieldAt(2310));
+    addRowLabels(this, 2310, u"前置MOD："_s, u"如果不懂，不要填写此项"_s);
+    m_authorBox = ui::addLineEdit(this, u"Text15"_s, QString(), fieldAt(2760));
+    addRowLabels(this, 2760, u"MOD作者："_s, u"可以不填写此项"_s);
+    m_modVersionBox = ui::addLineEdit(this, u"Text16"_s, QString(), fieldAt(3210));
+    addRowLabels(this, 3210, u"MOD版本："_s, u"可以不填写此项"_s);
+    m_descriptionBox = ui::addLineEdit(this, u"Text17"_s, QString(), fieldAt(3660));
+    addRowLabels(this, 3660, u"MOD说明："_s, u"可以不填写此项"_s);
+    m_supportUrlBox = ui::addLineEdit(this, u"Text18"_s, QString(), fieldAt(4110));
+    addRowLabels(this, 4110, u"MOD支持URL："_s,
+                 u"发布或更新或支持网站的链接(URL)，可以不填写此项"_s);
 }
 
 void ModMakerPanel::createNotes() {
-    twips::place(
-        makeLabel(this, u"特别注意：除文件夹名称外，其他项不得使用英文外的文字！"_s, Qt::red),
-        kCaptionLeft, 4680, 7200, 300);
+    ui::addLabel(this, QString(), u"特别注意：除文件夹名称外，其他项不得使用英文外的文字！"_s,
+                 {kCaptionLeft, 4680, 7200, 300}, Qt::red);
     const QString notes[] = {
         u"本MOD制作功能是一键生成MOD基本模块用，适合经常制作MOD和新手来使用"_s,
         u"生成会存在于游戏路径的mods文件夹中，请到此寻找你填写的名称的文件夹"_s,
@@ -118,17 +105,15 @@ void ModMakerPanel::createNotes() {
     };
     int top = 5100;
     for (const QString& note : notes) {
-        twips::place(makeLabel(this, note, Qt::blue), kCaptionLeft, top, 7200, 300);
+        ui::addLabel(this, QString(), note, {kCaptionLeft, top, 7200, 300}, Qt::blue);
         top += 330;
     }
 
-    m_openFolderBox = new QCheckBox(u"生成后打开该文件夹"_s, this);
-    m_openFolderBox->setObjectName(u"Check24"_s);
-    twips::place(m_openFolderBox, 7800, 4680, 2640, 300);
-    m_generateButton = new QPushButton(u"一 键 生 成"_s, this);
-    m_generateButton->setObjectName(u"Command39"_s);
-    twips::place(m_generateButton, 7800, 5100, 1800, 615);
-    twips::place(makeLabel(this, u"测试版"_s, Qt::gray), 9720, 5280, 720, 300);
+    m_openFolderBox =
+        ui::addCheckBox(this, u"Check24"_s, u"生成后打开该文件夹"_s, {7800, 4680, 2640, 300});
+    m_generateButton =
+        ui::addButton(this, u"Command39"_s, u"一 键 生 成"_s, {7800, 5100, 1800, 615});
+    ui::addLabel(this, QString(), u"测试版"_s, {9720, 5280, 720, 300}, Qt::gray);
 }
 
 void ModMakerPanel::connectControls() {
@@ -148,12 +133,10 @@ void ModMakerPanel::onGenerateClicked() {
         m_services.ShowMessage(failedCheck);
         return;
     }
-    const QString gameFolder = m_gameFolder();
-    if (!game::isChosen(gameFolder)) {
-        m_services.ShowMessage(game::kChooseFolderFirst);
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    if (!gameFolder)
         return;
-    }
-    const QString modFolder = modmaker::modFolderPath(gameFolder, fields.folderName);
+    const QString modFolder = modmaker::modFolderPath(*gameFolder, fields.folderName);
     const QString failure = writeSkeleton(modFolder, fields);
     if (!failure.isEmpty()) {
         m_services.ShowMessage(failure);

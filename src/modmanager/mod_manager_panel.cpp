@@ -3,6 +3,7 @@
 #include "modmanager/mod_lists.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
+#include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
 
@@ -16,26 +17,11 @@ namespace {
 
 const QString kLoading = u"读取中..."_s;
 
-QListWidget* addList(QWidget* parent, const QString& name, int left, int top) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
+QListWidget* addModList(QWidget* parent, const QString& name, int left, int top) {
+    auto* list = ui::addList(parent, name, {left, top, 3375, 4380});
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->addItem(kLoading);
-    twips::place(list, left, top, 3375, 4380);
     return list;
-}
-
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, int left,
-                       int top) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    twips::place(button, left, top, 855, 375);
-    return button;
-}
-
-QString selectedName(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
 void selectFirst(QListWidget* list) {
@@ -56,13 +42,13 @@ ModManagerPanel::ModManagerPanel(DesktopServices& services, game::ReadGameFolder
 
 void ModManagerPanel::createControls() {
     ui::addLabel(this, u"Label20"_s, u"启用的MOD"_s, 2400, 480);
-    m_enabledList = addList(this, u"List4"_s, 1200, 720);
+    m_enabledList = addModList(this, u"List4"_s, 1200, 720);
     ui::addLabel(this, u"Label38"_s, u"停用的MOD"_s, 7080, 480);
-    m_disabledList = addList(this, u"List5"_s, 5880, 720);
+    m_disabledList = addModList(this, u"List5"_s, 5880, 720);
 
-    m_disableButton = addButton(this, u"Command17"_s, u"停用>>"_s, 4800, 2040);
-    m_enableButton = addButton(this, u"Command18"_s, u"<<启用"_s, 4800, 2640);
-    m_deleteButton = addButton(this, u"Command19"_s, u">删除<"_s, 4800, 3600);
+    m_disableButton = ui::addButton(this, u"Command17"_s, u"停用>>"_s, {4800, 2040, 855, 375});
+    m_enableButton = ui::addButton(this, u"Command18"_s, u"<<启用"_s, {4800, 2640, 855, 375});
+    m_deleteButton = ui::addButton(this, u"Command19"_s, u">删除<"_s, {4800, 3600, 855, 375});
 
     ui::addLabel(this, u"Label41"_s, u"警告："_s, 4680, 4080);
     ui::addLabel(this, u"Label42"_s, u"删除不可还原"_s, 4680, 4320);
@@ -96,13 +82,11 @@ void ModManagerPanel::openPanel() {
 }
 
 void ModManagerPanel::refreshModLists() {
-    const QString gameFolder = m_gameFolder();
-    if (!game::isChosen(gameFolder)) {
-        m_services.ShowMessage(game::kChooseFolderFirst);
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    if (!gameFolder)
         return;
-    }
-    fillList(m_enabledList, game::modsFolder(gameFolder));
-    fillList(m_disabledList, game::disabledModsFolder(gameFolder));
+    fillList(m_enabledList, game::modsFolder(*gameFolder));
+    fillList(m_disabledList, game::disabledModsFolder(*gameFolder));
     selectFirst(m_disabledList);
     selectFirst(m_enabledList);
     raise();
@@ -123,7 +107,7 @@ void ModManagerPanel::keepSingleSelection(QListWidget* changed, QListWidget* oth
 
 void ModManagerPanel::disableMod() {
     const QString gameFolder = m_gameFolder();
-    moveEntry(game::modsFolder(gameFolder), selectedName(m_enabledList),
+    moveEntry(game::modsFolder(gameFolder), ui::selectedText(m_enabledList),
               game::disabledModsFolder(gameFolder));
     refreshModLists();
     selectFirst(m_enabledList);
@@ -131,7 +115,7 @@ void ModManagerPanel::disableMod() {
 
 void ModManagerPanel::enableMod() {
     const QString gameFolder = m_gameFolder();
-    moveEntry(game::disabledModsFolder(gameFolder), selectedName(m_disabledList),
+    moveEntry(game::disabledModsFolder(gameFolder), ui::selectedText(m_disabledList),
               game::modsFolder(gameFolder));
     refreshModLists();
     selectFirst(m_disabledList);
@@ -139,8 +123,8 @@ void ModManagerPanel::enableMod() {
 
 void ModManagerPanel::deleteMod() {
     const QString gameFolder = m_gameFolder();
-    deleteEntry(game::modsFolder(gameFolder), selectedName(m_enabledList));
-    deleteEntry(game::disabledModsFolder(gameFolder), selectedName(m_disabledList));
+    deleteEntry(game::modsFolder(gameFolder), ui::selectedText(m_enabledList));
+    deleteEntry(game::disabledModsFolder(gameFolder), ui::selectedText(m_disabledList));
     refreshModLists();
 }
 

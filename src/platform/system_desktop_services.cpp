@@ -1,9 +1,9 @@
 #include "platform/system_desktop_services.h"
 
-#include "platform/reachability_probe.h"
 #include "platform/file_operations.h"
 #include "platform/paths.h"
 #include "platform/process_table.h"
+#include "platform/reachability_probe.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,7 @@
 #include "servers/server_panel.h"
 
 #include "servers/listed_server.h"
+#include "ui/controls.h"
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
@@ -18,14 +19,6 @@ namespace {
 const QString kDescription = u"建筑模式：需要经过审核拿到自己独有的账号密码，具体看群规\r\n"
                              u"\r\n"
                              u"公开模式：公开模式时候可以直接打群公告上的密码\r\n"_s;
-
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                       int width, int height) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    twips::place(button, left, top, width, height);
-    return button;
-}
 
 } // namespace
 
@@ -46,11 +39,11 @@ void ServerPanel::createControls() {
     ui::addLabel(this, u"Label18"_s, u"服务器信息"_s, 3600, 240);
     ui::addLabel(this, u"Label19"_s, u"服务器名称：-"_s, 3720, 600);
     ui::addLabel(this, u"Label21"_s, u"服务器IP："_s + servers::kListedServerAddress, 3720, 960);
-    addButton(this, u"Command15"_s, u"复制IP"_s, 8520, 900, 1215, 375);
+    ui::addButton(this, u"Command15"_s, u"复制IP"_s, {8520, 900, 1215, 375});
     ui::addLabel(this, u"Label22"_s, u"是否需要用户名密码：需要"_s, 3720, 1320);
     ui::addLabel(this, u"Label23"_s, u"是否有MOD：无"_s, 3720, 1680);
     ui::addLabel(this, u"Label24"_s, u"交流QQ群："_s + servers::kListedServerGroup, 3720, 2040);
-    addButton(this, u"Command16"_s, u"复制群号"_s, 8520, 1980, 1215, 375);
+    ui::addButton(this, u"Command16"_s, u"复制群号"_s, {8520, 1980, 1215, 375});
     ui::addLabel(this, u"Label25"_s, u"服务器版本：服务器官方控制升级"_s, 3720, 2400);
     ui::addLabel(this, u"Label26"_s, u"服务器开放时间：全天"_s, 3720, 2760);
 
@@ -62,9 +55,9 @@ void ServerPanel::createControls() {
     description->setPlainText(kDescription);
     KeyboardLock::install(description);
 
-    addButton(this, u"Command13"_s, u"刷新列表"_s, 3720, 5280, 1455, 375);
-    addButton(this, u"Command14"_s, u"一键加群"_s, 5400, 5280, 1455, 375);
-    addButton(this, u"Command12"_s, u"我也要发布服务器信息"_s, 7080, 5280, 2655, 375);
+    ui::addButton(this, u"Command13"_s, u"刷新列表"_s, {3720, 5280, 1455, 375});
+    ui::addButton(this, u"Command14"_s, u"一键加群"_s, {5400, 5280, 1455, 375});
+    ui::addButton(this, u"Command12"_s, u"我也要发布服务器信息"_s, {7080, 5280, 2655, 375});
 
     ui::addLabel(this, u"Label29"_s, u"列表最后更新时间：2014年3月20日"_s, 3720, 5940);
     auto* moreServers = new LinkLabel(u"更多国外服务器"_s, this);

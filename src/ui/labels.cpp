@@ -23,4 +23,14 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int 
     return label;
 }
 
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, twips::Rect place,
+                 const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (colour.isValid())
+        setTextColour(label, colour);
+    twips::place(label, place);
+    return label;
+}
+
 } // namespace ui

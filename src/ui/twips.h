@@ -13,6 +13,19 @@ constexpr int fromPixels(int value) {
     return value * 15;
 }
 
+// A control's place: left, top, width and height in twips.
+struct Rect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline void place(QWidget* widget, Rect at) {
+    widget->setGeometry(toPixels(at.left), toPixels(at.top), toPixels(at.width),
+                        toPixels(at.height));
+}
+
 inline void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
