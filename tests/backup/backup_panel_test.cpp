@@ -59,6 +59,7 @@ private slots:
     void failedCopyLeavesNoHalfBackup();
     void failedRestoreIsReported_data();
     void failedRestoreIsReported();
+    void readOnlyFolderIsBackedUpAndRestoredWhole();
     void copyRunsWhileTheWindowWaitsUnderAModalHold();
 
 private:
@@ -447,6 +448,42 @@ void BackupPanelTest::failedRestoreIsReported() {
     QCOMPARE(listedEntries(), QStringList{u"manual"_s});
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
+}
+
+// The tests run as root, which writes into read-only folders anyway: what a
+// normal user would meet shows in the modes the copy gets.
+void BackupPanelTest::readOnlyFolderIsBackedUpAndRestoredWhole() {
+    makeFile(u"player/locked/b.player"_s, "kept aside");
+    const QString locked = gamePath(u"player/locked"_s);
+    const auto setMode = [](const QString& path, mode_t mode) {
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    setMode(locked, 0555);
+    const auto writable =
+        qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+    m_panel->openPanel();
+    click(u"Command30"_s);
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    const QString entry = entriesOnDisk().constFirst();
+    QCOMPARE(contentOf(entryPath(entry, u"player/locked/b.player"_s)), "kept aside");
+    QCOMPARE(modeOf(gamePath(entryPath(entry, u"player/locked"_s))) & 0700u, 0700u);
+
+    setMode(locked, 0755);
+    QVERIFY(QFile::remove(gamePath(u"player/locked/b.player"_s)));
+    setMode(locked, 0555);
+    click(u"Command31"_s);
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(contentOf(u"player/locked/b.player"_s), "kept aside");
+    QCOMPARE(modeOf(locked), 0555u);
+
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk(), QStringList());
 }
 
 void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
