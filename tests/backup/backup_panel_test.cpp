@@ -48,6 +48,8 @@ private slots:
     void entryNameCarriesCustomNameAndLocalTime();
     void forbiddenCharacterRefusesTheBackup_data();
     void forbiddenCharacterRefusesTheBackup();
+    void hiddenCustomNameRefusesTheBackup_data();
+    void hiddenCustomNameRefusesTheBackup();
     void choicesDecideWhatIsCopied_data();
     void choicesDecideWhatIsCopied();
     void runningGameRefusesBackupAndRestoreButNotDelete_data();
@@ -202,6 +204,7 @@ void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime_data() {
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("plain") << u"beforeupdate"_s << u"beforeupdate_"_s;
     QTest::newRow("chinese with question mark") << u"更新前?"_s << u"更新前?_"_s;
+    QTest::newRow("dots inside") << u"v1.0.x"_s << u"v1.0.x_"_s;
 }
 
 void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime() {
@@ -246,6 +249,29 @@ void BackupPanelTest::forbiddenCharacterRefusesTheBackup() {
     QCOMPARE(m_services->messageTexts(),
              QStringList{u"自定义备份名中不能含有\\ / : * \"\" < > |"_s});
     QCOMPARE(entriesOnDisk(), QStringList());
+    QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
+    QCOMPARE(label(u"Label59"_s), QString());
+}
+
+void BackupPanelTest::hiddenCustomNameRefusesTheBackup_data() {
+    QTest::addColumn<QString>("customName");
+    QTest::newRow("leading dot") << u".x"_s;
+    QTest::newRow("dot") << u"."_s;
+    QTest::newRow("dot dot") << u".."_s;
+}
+
+// On Linux an entry named ".x_<time>" is hidden: it would never be listed, so
+// it could be neither restored nor deleted.
+void BackupPanelTest::hiddenCustomNameRefusesTheBackup() {
+    QFETCH(QString, customName);
+    m_panel->openPanel();
+    m_services->calls.clear();
+    m_panel->findChild<QLineEdit*>(u"Text9"_s)->setText(customName);
+    click(u"Command30"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{u"自定义备份名不能以.开头！"_s});
+    QCOMPARE(QDir(gamePath(u"Backup"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
     QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
     QCOMPARE(label(u"Label59"_s), QString());
 }
