@@ -171,10 +171,10 @@ void MainWindow::createPanels() {
     m_webOptionBox = m_cataloguePanel->webOptionBox();
 
     // Front to back: the news panel is in front at start.
-    const QList<QWidget*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
-                                         m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
-                                         m_modManagerPanel, m_serverPanel,    m_aboutPanel};
-    for (auto panel = frontToBack.crbegin(); panel != frontToBack.crend(); ++panel) {
+    m_panels = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
+                m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
+                m_modManagerPanel, m_serverPanel,    m_aboutPanel};
+    for (auto panel = m_panels.crbegin(); panel != m_panels.crend(); ++panel) {
         // Opaque, so the panel in front hides the others.
         (*panel)->setAutoFillBackground(true);
         twips::move(*panel, 2400, 360);
@@ -252,6 +252,8 @@ void MainWindow::createTimers() {
 
 void MainWindow::connectControls() {
     connectMenu();
+    connect(m_gameBar, &GameBar::gameFolderChanged, this,
+            &MainWindow::reloadFrontPanelFromGameFolder);
 }
 
 // One line per menu button: what its click does.
@@ -268,6 +270,29 @@ void MainWindow::connectMenu() {
     onClick(u"Command3"_s, [this] { m_serverPanel->openPanel(); });
     onClick(u"Command35"_s, [this] { m_faqPanel->openPanel(); });
     onClick(u"Command29"_s, [this] { m_aboutPanel->openPanel(); });
+}
+
+// Panels are shown by raising them, so the last of them among the window's
+// children is the one in front.
+QWidget* MainWindow::frontPanel() const {
+    const QObjectList children = this->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        if (auto* widget = qobject_cast<QWidget*>(*child); widget && m_panels.contains(widget))
+            return widget;
+    return nullptr;
+}
+
+// The lists of the MOD manager and the backups name entries of the game
+// folder, and every action finds them again under the folder in the box. Once
+// another folder is chosen, a panel in front reads its lists anew, so that no
+// action reaches an entry the user never saw listed; a panel behind does so
+// when it is next opened.
+void MainWindow::reloadFrontPanelFromGameFolder() {
+    QWidget* front = frontPanel();
+    if (front == m_modManagerPanel)
+        m_modManagerPanel->openPanel();
+    else if (front == m_backupPanel)
+        m_backupPanel->openPanel();
 }
 
 QPushButton* MainWindow::menuButton(const QString& name) const {

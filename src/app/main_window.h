@@ -65,6 +65,9 @@ private:
     void showNewsPlaceholder();
     void runClosingSequence();
 
+    QWidget* frontPanel() const;
+    void reloadFrontPanelFromGameFolder();
+
     QPushButton* menuButton(const QString& name) const;
     void pageMenuDown();
     void pageMenuUp();
@@ -88,6 +91,7 @@ private:
     QList<QPushButton*> m_menuButtons;    // top to bottom
     QFrame* m_menuViewport = nullptr;
 
+    QList<QWidget*> m_panels; // the nine, front to back at start
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
     FaqPanel* m_faqPanel = nullptr;               // Frame22
