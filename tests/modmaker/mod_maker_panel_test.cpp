@@ -141,9 +141,8 @@ QStringList ModMakerPanelTest::gameTree() const {
     QStringList files;
     QDirIterator it(m_game->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString file = it.next();
-        files << QDir(m_game->path()).relativeFilePath(file) + u" = "_s +
-                     QString::fromUtf8(contentOf(QDir(m_game->path()).relativeFilePath(file)));
+        const QString file = QDir(m_game->path()).relativeFilePath(it.next());
+        files << file + u" = "_s + QString::fromUtf8(contentOf(file));
     }
     files.sort();
     return files;
