@@ -69,6 +69,7 @@ MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin
     setFont(ui::classicFont(9));
     setFixedSize(twips::toPixels(12945), twips::toPixels(8145));
     createControls();
+    connectControls();
     collectWindowSettings();
     runStartUpSequence();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
@@ -185,10 +186,10 @@ void MainWindow::createPanels() {
     m_aboutPanel = new AboutPanel(m_services, this);
 
     // Front to back: the news panel is in front at start.
-    const QList<ui::Panel*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
-                                           m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
-                                           m_modManagerPanel, m_serverPanel,    m_aboutPanel};
-    for (auto panel = frontToBack.crbegin(); panel != frontToBack.crend(); ++panel) {
+    m_panels = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
+                m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
+                m_modManagerPanel, m_serverPanel,    m_aboutPanel};
+    for (auto panel = m_panels.crbegin(); panel != m_panels.crend(); ++panel) {
         twips::move(*panel, 2400, 360);
         (*panel)->raise();
     }
@@ -279,6 +280,23 @@ void MainWindow::collectWindowSettings() {
     }
     if (owned.size() != m_windowSettings.size())
         qFatal("a panel owns an option.ini key that the window does not restore");
+}
+
+void MainWindow::connectControls() {
+    connect(m_gameBar, &GameBar::gameFolderChanged, this, [this] {
+        if (ui::Panel* front = frontPanel())
+            front->reloadForNewGameFolder();
+    });
+}
+
+// Panels are shown by raising them, so the last of them among the window's
+// children is the one in front.
+ui::Panel* MainWindow::frontPanel() const {
+    const QObjectList children = this->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        if (auto* panel = qobject_cast<ui::Panel*>(*child); panel && m_panels.contains(panel))
+            return panel;
+    return nullptr;
 }
 
 void MainWindow::pageMenuDown() {

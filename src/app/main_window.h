@@ -26,6 +26,9 @@ class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+namespace ui {
+class Panel;
+}
 
 // The main window (Form1): the announcement strip, the menu column with its
 // paging buttons, the nine panels stacked in the content area, the bottom bar
@@ -65,6 +68,9 @@ private:
     void showNewsPlaceholder();
     void runClosingSequence();
 
+    void connectControls();
+    ui::Panel* frontPanel() const;
+
     void pageMenuDown();
     void pageMenuUp();
     void moveMenu(int twipsDown);
@@ -89,6 +95,7 @@ private:
     QList<config::ControlSetting> m_windowSettings;
     QFrame* m_menuViewport = nullptr;
 
+    QList<ui::Panel*> m_panels; // the nine, front to back at start
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
     FaqPanel* m_faqPanel = nullptr;               // Frame22

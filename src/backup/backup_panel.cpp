@@ -25,6 +25,7 @@ namespace {
 
 const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
 const QString kForbiddenName = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
+const QString kHiddenName = u"自定义备份名不能以.开头！"_s;
 const QString kBackingUp = u"备份中.."_s;
 const QString kBackupDone = u"备份完成"_s;
 const QString kRestoring = u"还原中.."_s;
@@ -178,6 +179,12 @@ void BackupPanel::onBackupClicked() {
     }
     if (forbidden) {
         m_services.ShowMessage(kForbiddenName);
+        return;
+    }
+    // The entry's name starts with the custom name; a hidden entry would never
+    // be listed, so it could be neither restored nor deleted.
+    if (names::isHiddenName(customName)) {
+        m_services.ShowMessage(kHiddenName);
         return;
     }
     const QString gameFolder = m_gameFolder();

@@ -25,6 +25,7 @@ public:
     // The menu button's action: with a game folder chosen, rebuilds the list
     // and brings the panel to the front; otherwise only says so.
     void openPanel() override;
+    void reloadForNewGameFolder() override { openPanel(); }
 
 private:
     void createControls();

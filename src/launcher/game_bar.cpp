@@ -149,8 +149,11 @@ QString GameBar::chatToolPath() const {
 
 void GameBar::chooseGameFolder() {
     // The answer is taken as it is; the folder is not examined.
-    if (const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle))
-        setGameFolder(*folder);
+    const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle);
+    if (!folder || *folder == gameFolder())
+        return;
+    setGameFolder(*folder);
+    emit gameFolderChanged(*folder);
 }
 
 void GameBar::openGameFolder() {

@@ -36,6 +36,10 @@ public:
     QCheckBox* lowerPriorityBox() const { return m_lowerPriorityBox; }
     QCheckBox* openGlBox() const { return m_openGlBox; }
 
+signals:
+    // The picker has put another folder into the box.
+    void gameFolderChanged(const QString& folder);
+
 private:
     void createControls();
     void connectControls();

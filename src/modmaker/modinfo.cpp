@@ -71,10 +71,22 @@ QString firstFailedCheck(ModFields& fields) {
         return u"文件夹名称不能为空！"_s;
     if (names::holdsForbiddenCharacter(fields.folderName))
         return u"文件夹名称中不能含有\\ / : * \"\" < > |"_s;
+    // "." and ".." would put the description into the mods folder or the game
+    // folder itself; a hidden folder would never show in the MOD manager.
+    if (names::isDotName(fields.folderName))
+        return u"文件夹名称不能为.或..！"_s;
+    if (names::isHiddenName(fields.folderName))
+        return u"文件夹名称不能以.开头！"_s;
     if (fields.modName.isEmpty())
         return u"MOD名称不能为空！"_s;
     if (containsChinese(fields.modName))
         return u"MOD名称不能含有中文！"_s;
+    // The MOD name is the description's file name: a separator would lead it
+    // out of the new folder, and a hidden file is missed by every listing.
+    if (names::holdsPathSeparator(fields.modName))
+        return u"MOD名称中不能含有\\ /"_s;
+    if (names::isHiddenName(fields.modName))
+        return u"MOD名称不能以.开头！"_s;
     if (fields.gameVersion.isEmpty())
         return u"游戏版本不能为空！"_s;
     if (containsChinese(fields.gameVersion))

@@ -21,6 +21,7 @@ public:
     // The menu button's action: reads both lists and brings the panel to the
     // front, or, with no game folder chosen, only asks for one.
     void openPanel() override;
+    void reloadForNewGameFolder() override { openPanel(); }
 
 private:
     void createControls();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -93,12 +94,57 @@ struct CopyCount {
     qint64 bytes = 0;
 };
 
+constexpr fs::perms kOwnerAll = fs::perms::owner_all;
+
+// An existing folder the copy writes into, opened to its owner for the time of
+// the copy and then given its own mode back. Windows never lets a folder's
+// read-only mark stop a copy into it; here a read-only folder of the game
+// would otherwise refuse the files a restore brings back.
+class OpenedForCopy {
+public:
+    explicit OpenedForCopy(const fs::path& folder)
+        : m_folder(folder) {
+        std::error_code ec;
+        const fs::perms mode = fs::status(folder, ec).permissions();
+        if (ec || (mode & kOwnerAll) == kOwnerAll)
+            return;
+        fs::permissions(folder, kOwnerAll, fs::perm_options::add, ec);
+        if (!ec)
+            m_mode = mode;
+    }
+    ~OpenedForCopy() {
+        std::error_code ec;
+        if (m_mode)
+            fs::permissions(m_folder, *m_mode, fs::perm_options::replace, ec);
+    }
+    OpenedForCopy(const OpenedForCopy&) = delete;
+    OpenedForCopy& operator=(const OpenedForCopy&) = delete;
+
+private:
+    fs::path m_folder;
+    std::optional<fs::perms> m_mode;
+};
+
+// A new folder of the copy takes the source folder's mode, but always opened
+// to its owner: with a read-only source's mode nothing could be copied into
+// it, and the backup could never be deleted again.
+bool createCopyFolder(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::create_directory(to, from, ec))
+        return false;
+    fs::permissions(to, kOwnerAll, fs::perm_options::add, ec);
+    return !ec;
+}
+
 // fs::copy with recursive and overwrite_existing, done file by file so that
 // progress can be told; links are followed as fs::copy does.
 bool copyEntries(const fs::path& from, const fs::path& to, CopyCount& count,
                  const CopyProgress& progress) {
     std::error_code ec;
-    if (!fs::is_directory(to, ec) && !fs::create_directory(to, from, ec))
+    std::optional<OpenedForCopy> opened;
+    if (fs::is_directory(to, ec))
+        opened.emplace(to);
+    else if (!createCopyFolder(from, to))
         return false;
     fs::directory_iterator it(from, ec);
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {

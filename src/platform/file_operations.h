@@ -33,9 +33,11 @@ bool deleteFolder(const QString& path);
 using CopyProgress = std::function<void(qint64 files, qint64 bytes)>;
 
 // Copies the tree; into an existing destination the content is merged and
-// files of the same name replaced. Stops at the first file or folder that
-// cannot be copied. Touches nothing but the file system, so it may run on a
-// worker thread.
+// files of the same name replaced. As on Windows, a read-only folder never
+// stops the copy: the folders it makes are writable by their owner, and an
+// existing read-only folder takes the files and keeps its mode. Stops at the
+// first file or folder that cannot be copied. Touches nothing but the file
+// system, so it may run on a worker thread.
 bool copyFolder(const QString& source, const QString& destination,
                 const CopyProgress& progress = {});
 

@@ -15,4 +15,27 @@ inline bool holdsForbiddenCharacter(QStringView name) {
     return false;
 }
 
+// "." and ".." name the folder itself and the one above it, never a new
+// entry of their own.
+inline bool isDotName(QStringView name) {
+    return name == u"." || name == u"..";
+}
+
+// "\" or "/": a file name holding either would lead into another folder.
+inline bool holdsPathSeparator(QStringView name) {
+    return name.contains(u'\\') || name.contains(u'/');
+}
+
+// Whether an entry of this name is hidden by its name alone, and so left out
+// of every listing: on Linux a name starting with "."; on Windows only
+// attributes hide, so no name does.
+inline bool isHiddenName(QStringView name) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return false;
+#else
+    return name.startsWith(u'.');
+#endif
+}
+
 } // namespace names

@@ -6,6 +6,7 @@
 #include "game/game_installation.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "test_files.h"
 #include "web_view_text.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -154,6 +156,8 @@ private slots:
     void releaseHistoryText();
 
     void launchMinimizesTheWindowOnlyWithAFolder();
+    void anotherGameFolderReloadsTheListsInFront_data();
+    void anotherGameFolderReloadsTheListsInFront();
 };
 
 void MainWindowTest::windowHasItsFixedShape() {
@@ -647,6 +651,70 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
     QCOMPARE(harness.services.startedPrograms.size(), 1);
     QCOMPARE(harness.services.startedPrograms[0].program,
              game::gameExecutablePath(gameFolder, true));
+}
+
+void MainWindowTest::anotherGameFolderReloadsTheListsInFront_data() {
+    QTest::addColumn<QString>("menuButton");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("secondAlphaAfter");
+    QTest::newRow("MOD manager, delete")
+        << u"Command2"_s << u"List4"_s << u"Command19"_s << QByteArray("<missing>");
+    QTest::newRow("backups, restore")
+        << u"Command20"_s << u"List6"_s << u"Command31"_s << QByteArray("backup of second");
+}
+
+// Two game folders hold a MOD and a backup entry of the same names, which
+// come first in their lists and so are selected.
+void MainWindowTest::anotherGameFolderReloadsTheListsInFront() {
+    QFETCH(QString, menuButton);
+    QFETCH(QString, list);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, secondAlphaAfter);
+    Harness harness;
+    const auto gamePath = [&harness](const QString& game, const QString& relative = QString()) {
+        return QDir::toNativeSeparators(harness.folder.filePath(game + u'/' + relative));
+    };
+    for (const QString& game : {u"first"_s, u"second"_s}) {
+        QVERIFY(testfiles::write(gamePath(game, u"mods/Alpha/alpha.modinfo"_s), game.toUtf8()));
+        QVERIFY(QDir().mkpath(gamePath(game, u"mods/Zeta-"_s + game)));
+        QVERIFY(testfiles::write(gamePath(game, u"Backup/manual/mods/Alpha/alpha.modinfo"_s),
+                                 "backup of " + game.toUtf8()));
+        QVERIFY(QDir().mkpath(gamePath(game, u"Backup/Zeta-"_s + game)));
+    }
+    const QString first = QDir::toNativeSeparators(harness.folder.filePath(u"first"_s));
+    const QString second = QDir::toNativeSeparators(harness.folder.filePath(u"second"_s));
+    harness.writeFile(u"option.ini"_s, optionFile({u"GamePath="_s + first}));
+    harness.open().show();
+    harness.holdBulletinTicks();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+    const auto shown = [&harness, &list] {
+        QStringList names;
+        const auto* entries = harness.child<QListWidget>(list);
+        for (int row = 0; row < entries->count(); ++row)
+            names << entries->item(row)->text();
+        const QList<QListWidgetItem*> selected = entries->selectedItems();
+        return names.join(u", "_s) + u" | selected: "_s +
+               (selected.isEmpty() ? QString() : selected.first()->text());
+    };
+
+    QTest::mouseClick(harness.child(menuButton), Qt::LeftButton);
+    const QString firstEntry = list == u"List4"_s ? u"Alpha"_s : u"manual"_s;
+    QCOMPARE(shown(), firstEntry + u", Zeta-first | selected: "_s + firstEntry);
+
+    harness.services.nextFolders.push_back(second);
+    QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);
+    QCOMPARE(harness.window().gameFolder(), second);
+    QCOMPARE(harness.panelsFrontToBack().first(), list == u"List4"_s ? u"Frame7"_s : u"Frame11"_s);
+    QCOMPARE(shown(), firstEntry + u", Zeta-second | selected: "_s + firstEntry);
+
+    // The action reaches the entry that was listed, in the folder it came from.
+    QTest::mouseClick(harness.child(action), Qt::LeftButton);
+    QCOMPARE(testfiles::read(gamePath(u"second"_s, u"mods/Alpha/alpha.modinfo"_s)),
+             secondAlphaAfter);
+    QCOMPARE(testfiles::read(gamePath(u"first"_s, u"mods/Alpha/alpha.modinfo"_s)),
+             QByteArray("first"));
+    QCOMPARE(harness.services.messageTexts(), QStringList());
 }
 
 QUILLMERE_GUI_TEST_MAIN(MainWindowTest)

@@ -48,6 +48,8 @@ private slots:
     void entryNameCarriesCustomNameAndLocalTime();
     void forbiddenCharacterRefusesTheBackup_data();
     void forbiddenCharacterRefusesTheBackup();
+    void hiddenCustomNameRefusesTheBackup_data();
+    void hiddenCustomNameRefusesTheBackup();
     void choicesDecideWhatIsCopied_data();
     void choicesDecideWhatIsCopied();
     void runningGameRefusesBackupAndRestoreButNotDelete_data();
@@ -59,6 +61,7 @@ private slots:
     void failedCopyLeavesNoHalfBackup();
     void failedRestoreIsReported_data();
     void failedRestoreIsReported();
+    void readOnlyFolderIsBackedUpAndRestoredWhole();
     void copyRunsWhileTheWindowWaitsUnderAModalHold();
 
 private:
@@ -201,6 +204,7 @@ void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime_data() {
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("plain") << u"beforeupdate"_s << u"beforeupdate_"_s;
     QTest::newRow("chinese with question mark") << u"更新前?"_s << u"更新前?_"_s;
+    QTest::newRow("dots inside") << u"v1.0.x"_s << u"v1.0.x_"_s;
 }
 
 void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime() {
@@ -245,6 +249,29 @@ void BackupPanelTest::forbiddenCharacterRefusesTheBackup() {
     QCOMPARE(m_services->messageTexts(),
              QStringList{u"自定义备份名中不能含有\\ / : * \"\" < > |"_s});
     QCOMPARE(entriesOnDisk(), QStringList());
+    QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
+    QCOMPARE(label(u"Label59"_s), QString());
+}
+
+void BackupPanelTest::hiddenCustomNameRefusesTheBackup_data() {
+    QTest::addColumn<QString>("customName");
+    QTest::newRow("leading dot") << u".x"_s;
+    QTest::newRow("dot") << u"."_s;
+    QTest::newRow("dot dot") << u".."_s;
+}
+
+// On Linux an entry named ".x_<time>" is hidden: it would never be listed, so
+// it could be neither restored nor deleted.
+void BackupPanelTest::hiddenCustomNameRefusesTheBackup() {
+    QFETCH(QString, customName);
+    m_panel->openPanel();
+    m_services->calls.clear();
+    m_panel->findChild<QLineEdit*>(u"Text9"_s)->setText(customName);
+    click(u"Command30"_s);
+    QCOMPARE(m_services->messageTexts(), QStringList{u"自定义备份名不能以.开头！"_s});
+    QCOMPARE(QDir(gamePath(u"Backup"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
     QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
     QCOMPARE(label(u"Label59"_s), QString());
 }
@@ -447,6 +474,42 @@ void BackupPanelTest::failedRestoreIsReported() {
     QCOMPARE(listedEntries(), QStringList{u"manual"_s});
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
+}
+
+// The tests run as root, which writes into read-only folders anyway: what a
+// normal user would meet shows in the modes the copy gets.
+void BackupPanelTest::readOnlyFolderIsBackedUpAndRestoredWhole() {
+    makeFile(u"player/locked/b.player"_s, "kept aside");
+    const QString locked = gamePath(u"player/locked"_s);
+    const auto setMode = [](const QString& path, mode_t mode) {
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    setMode(locked, 0555);
+    const auto writable =
+        qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+    m_panel->openPanel();
+    click(u"Command30"_s);
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    const QString entry = entriesOnDisk().constFirst();
+    QCOMPARE(contentOf(entryPath(entry, u"player/locked/b.player"_s)), "kept aside");
+    QCOMPARE(modeOf(gamePath(entryPath(entry, u"player/locked"_s))) & 0700u, 0700u);
+
+    setMode(locked, 0755);
+    QVERIFY(QFile::remove(gamePath(u"player/locked/b.player"_s)));
+    setMode(locked, 0555);
+    click(u"Command31"_s);
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(contentOf(u"player/locked/b.player"_s), "kept aside");
+    QCOMPARE(modeOf(locked), 0555u);
+
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk(), QStringList());
 }
 
 void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {

@@ -1,9 +1,11 @@
 #include "fake_desktop_services.h"
 #include "modmaker/mod_maker_panel.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,6 +51,8 @@ private slots:
     void workedExampleWritesTheSkeleton();
     void checksRunInOrder_data();
     void checksRunInOrder();
+    void namesLeadingOutOfTheNewFolderAreRefused_data();
+    void namesLeadingOutOfTheNewFolderAreRefused();
     void emptyPathBecomesTheDot();
     void regeneratingReplacesTheFile();
     void writtenFileIsValidJson();
@@ -65,6 +69,8 @@ private:
     void fillLampPack() const;
     void generate() const;
     QStringList modsOnDisk() const;
+    // Every file under the game folder, hidden ones too, with its content.
+    QStringList gameTree() const;
 
     std::unique_ptr<QTemporaryDir> m_game;
     QString m_gameFolderText;
@@ -131,6 +137,17 @@ QStringList ModMakerPanelTest::modsOnDisk() const {
     return found;
 }
 
+QStringList ModMakerPanelTest::gameTree() const {
+    QStringList files;
+    QDirIterator it(m_game->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = QDir(m_game->path()).relativeFilePath(it.next());
+        files << file + u" = "_s + QString::fromUtf8(contentOf(file));
+    }
+    files.sort();
+    return files;
+}
+
 void ModMakerPanelTest::startsWithTheDesignTexts() {
     QCOMPARE(m_panel->objectName(), u"Frame23"_s);
     auto* version = m_panel->findChild<QComboBox*>(u"Combo2"_s);
@@ -182,6 +199,7 @@ void ModMakerPanelTest::checksRunInOrder_data() {
         kGenerated);
     row("typed version and half-width comma pass",
         {u"f"_s, u"m"_s, u"Beta v. Glad Giraffe"_s, n, n, n, n, u"a,b"_s}, kGenerated);
+    row("dots inside names pass", {u"lamps.v1"_s, u"lamp.pack"_s}, kGenerated);
 }
 
 void ModMakerPanelTest::checksRunInOrder() {
@@ -194,6 +212,45 @@ void ModMakerPanelTest::checksRunInOrder() {
     if (message == kGenerated)
         return;
     QCOMPARE(modsOnDisk(), QStringList{u"existing"_s});
+    QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
+    QCOMPARE(m_services->openedFolders, QStringList());
+}
+
+void ModMakerPanelTest::namesLeadingOutOfTheNewFolderAreRefused_data() {
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QString>("modName");
+    QTest::addColumn<QString>("message");
+    const QString dotFolder = u"文件夹名称不能为.或..！"_s;
+    const QString separator = u"MOD名称中不能含有\\ /"_s;
+    // Where the description would have gone: the mods folder, the game folder,
+    // a folder beside the new one, a hidden folder or file (Linux hides
+    // names that start with a dot).
+    QTest::newRow("folder dot") << u"."_s << u"lamppack"_s << dotFolder;
+    QTest::newRow("folder dot dot") << u".."_s << u"lamppack"_s << dotFolder;
+    QTest::newRow("MOD name leads up") << u"LampPack"_s << u"../lamppack"_s << separator;
+    QTest::newRow("MOD name with backslash") << u"LampPack"_s << u"..\\lamppack"_s << separator;
+    QTest::newRow("hidden folder") << u".lamps"_s << u"lamppack"_s << u"文件夹名称不能以.开头！"_s;
+    QTest::newRow("hidden MOD name")
+        << u"LampPack"_s << u".lamppack"_s << u"MOD名称不能以.开头！"_s;
+}
+
+void ModMakerPanelTest::namesLeadingOutOfTheNewFolderAreRefused() {
+    QFETCH(QString, folderName);
+    QFETCH(QString, modName);
+    QFETCH(QString, message);
+    // Same-named descriptions where a wrong path would have replaced them.
+    QVERIFY(testfiles::write(gamePath(u"mods/lamppack.modinfo"_s), "mods' own"));
+    QVERIFY(testfiles::write(gamePath(u"lamppack.modinfo"_s), "game folder's own"));
+    const QStringList before = gameTree();
+    fillLampPack();
+    type(u"Text11"_s, folderName);
+    type(u"Text12"_s, modName);
+    m_panel->findChild<QCheckBox*>(u"Check24"_s)->setChecked(true);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{message});
+    QCOMPARE(gameTree(), before);
+    QCOMPARE(QDir(gamePath(u"mods"_s)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"existing"_s});
     QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
     QCOMPARE(m_services->openedFolders, QStringList());
 }
@@ -262,8 +319,9 @@ void ModMakerPanelTest::unwritableSkeletonIsReported_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("mods is a file") << u"lamppack"_s << true << kFolderFailed << QStringList();
+    // Longer than a file name may be.
     QTest::newRow("MOD name not a file name")
-        << u"lamps/deluxe"_s << false << kFileFailed << QStringList{u"existing"_s, u"LampPack"_s};
+        << QString(300, u'l') << false << kFileFailed << QStringList{u"existing"_s, u"LampPack"_s};
 }
 
 void ModMakerPanelTest::unwritableSkeletonIsReported() {

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #ifndef Q_OS_WIN
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -28,6 +33,52 @@ protected:
     }
     bool exists(const QString& relative) const { return QFileInfo::exists(path(relative)); }
 };
+
+#ifndef Q_OS_WIN
+constexpr uid_t kNobody = 65534;
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+void setMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// Runs work as a user whom folder modes bind. The tests run as root, which
+// writes into read-only folders anyway; a normal user cannot, so as root the
+// tree is handed to "nobody" and the work runs in a child that has become
+// that user. "ran" when work returned true, "failed" when false.
+std::string asUnprivilegedUser(const QString& tree, const std::function<bool()>& work) {
+    if (::geteuid() != 0)
+        return work() ? "ran" : "failed";
+    namespace fs = std::filesystem;
+    const fs::path top(QFile::encodeName(tree).toStdString());
+    if (::lchown(top.c_str(), kNobody, kNobody) != 0)
+        return "cannot hand the tree over";
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+            return "cannot hand the tree over";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return "child lost";
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return "ran";
+    case 1:
+        return "failed";
+    default:
+        return "cannot become an unprivileged user";
+    }
+}
+#endif
 
 TEST_F(FileOperations, FileExistsOnlyForVisiblePlainFiles) {
     makeFile(u"Lanternchat.exe"_s);
@@ -170,5 +221,47 @@ TEST_F(FileOperations, CopyFolderReportsProgressAndFailsOnWhatItCannotCopy) {
     EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"copy2"_s)));
 #endif
 }
+
+#ifndef Q_OS_WIN
+// A read-only folder among the saves: a normal user's copy must still take
+// it whole (a copy made with the folder's own mode could not be filled), and
+// a restore must bring a lost file back into the game's read-only folder.
+TEST_F(FileOperations, CopyFolderTakesReadOnlyFoldersWhole) {
+    makeFile(u"game/player/a.player"_s, "a");
+    makeFile(u"game/player/locked/b.player"_s, "b");
+    makeFile(u"game/player/locked/deeper/c.player"_s, "c");
+    setMode(path(u"game/player/locked/deeper"_s), 0555);
+    setMode(path(u"game/player/locked"_s), 0555);
+    ASSERT_TRUE(QDir().mkpath(path(u"Backup/entry"_s)));
+
+    EXPECT_EQ(asUnprivilegedUser(root.path(),
+                                 [this] {
+                                     return fileops::copyFolder(path(u"game/player"_s),
+                                                                path(u"Backup/entry/player"_s));
+                                 }),
+              "ran");
+    EXPECT_EQ(contentOf(u"Backup/entry/player/locked/b.player"_s), "b");
+    EXPECT_EQ(contentOf(u"Backup/entry/player/locked/deeper/c.player"_s), "c");
+    // The copy's folders are its owner's to write into (and to delete).
+    EXPECT_EQ(modeOf(path(u"Backup/entry/player/locked"_s)) & 0700, 0700u);
+    EXPECT_EQ(modeOf(path(u"Backup/entry/player/locked/deeper"_s)) & 0700, 0700u);
+
+    setMode(path(u"game/player/locked/deeper"_s), 0755);
+    ASSERT_TRUE(QFile::remove(path(u"game/player/locked/deeper/c.player"_s)));
+    setMode(path(u"game/player/locked/deeper"_s), 0555);
+    EXPECT_EQ(asUnprivilegedUser(
+                  root.path(),
+                  [this] { return fileops::copyFolder(path(u"Backup/entry"_s), path(u"game"_s)); }),
+              "ran");
+    EXPECT_EQ(contentOf(u"game/player/locked/deeper/c.player"_s), "c");
+    // The game's folders keep their own mode.
+    EXPECT_EQ(modeOf(path(u"game/player/locked/deeper"_s)), 0555u);
+    EXPECT_EQ(modeOf(path(u"game/player/locked"_s)), 0555u);
+
+    // Left writable again, so that the temporary folder can go.
+    setMode(path(u"game/player/locked/deeper"_s), 0755);
+    setMode(path(u"game/player/locked"_s), 0755);
+}
+#endif
 
 } // namespace
