@@ -5,7 +5,9 @@
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "ui/check_digit_box.h"
+#include "ui/controls.h"
 #include "ui/keyboard_lock.h"
+#include "ui/labels.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -49,53 +51,32 @@ GameBar::GameBar(DesktopServices& services, SavedSettings& settings, const QStri
 }
 
 void GameBar::createControls() {
-    auto* serverLabel = new QLabel(u"服务器："_s, this);
-    serverLabel->setObjectName(u"Label1"_s);
-    twips::move(serverLabel, 120, 590);
-    serverLabel->adjustSize();
-
+    ui::addLabel(this, u"Label1"_s, u"服务器："_s, 120, 590);
     m_serverBox = new QComboBox(this);
     m_serverBox->setObjectName(u"Combo1"_s);
     m_serverBox->setEditable(true);
     m_serverBox->setInsertPolicy(QComboBox::NoInsert);
-    twips::place(m_serverBox, 960, 520, 1935, 300);
+    twips::place(m_serverBox, {960, 520, 1935, 300});
     KeyboardLock::install(m_serverBox);
 
-    auto* folderLabel = new QLabel(u"游戏路径："_s, this);
-    folderLabel->setObjectName(u"Label7"_s);
-    twips::move(folderLabel, 3480, 285);
-    folderLabel->adjustSize();
-
-    m_gameFolderBox = new QLineEdit(game::kFolderPlaceholder, this);
-    m_gameFolderBox->setObjectName(u"Text1"_s);
-    twips::place(m_gameFolderBox, 4440, 240, 3135, 270);
+    ui::addLabel(this, u"Label7"_s, u"游戏路径："_s, 3480, 285);
+    m_gameFolderBox =
+        ui::addLineEdit(this, u"Text1"_s, game::kFolderPlaceholder, {4440, 240, 3135, 270});
     KeyboardLock::install(m_gameFolderBox);
+    m_pickFolderButton = ui::addButton(this, u"Command8"_s, u"..."_s, {7680, 240, 615, 255});
 
-    m_pickFolderButton = new QPushButton(u"..."_s, this);
-    m_pickFolderButton->setObjectName(u"Command8"_s);
-    twips::place(m_pickFolderButton, 7680, 240, 615, 255);
-
-    m_lowerPriorityBox = new QCheckBox(u"降低优先级保证系统运行"_s, this);
-    m_lowerPriorityBox->setObjectName(u"Check1"_s);
-    twips::place(m_lowerPriorityBox, 3480, 600, 2415, 180);
-
-    m_openGlBox = new QCheckBox(u"使用OpenGL模式运行游戏"_s, this);
-    m_openGlBox->setObjectName(u"Check2"_s);
+    m_lowerPriorityBox =
+        ui::addCheckBox(this, u"Check1"_s, u"降低优先级保证系统运行"_s, {3480, 600, 2415, 180});
+    m_openGlBox =
+        ui::addCheckBox(this, u"Check2"_s, u"使用OpenGL模式运行游戏"_s, {6000, 600, 2655, 180});
     m_openGlBox->setChecked(true);
-    twips::place(m_openGlBox, 6000, 600, 2655, 180);
 
-    m_openFolderButton = new QPushButton(u"打开游戏目录"_s, this);
-    m_openFolderButton->setObjectName(u"Command6"_s);
-    twips::place(m_openFolderButton, 8640, 300, 1335, 495);
-
-    m_chatToolButton = new QPushButton(kChatToolMissingCaption, this);
-    m_chatToolButton->setObjectName(u"Command7"_s);
+    m_openFolderButton =
+        ui::addButton(this, u"Command6"_s, u"打开游戏目录"_s, {8640, 300, 1335, 495});
+    m_chatToolButton =
+        ui::addButton(this, u"Command7"_s, kChatToolMissingCaption, {10080, 300, 1335, 495});
     m_chatToolButton->setEnabled(false);
-    twips::place(m_chatToolButton, 10080, 300, 1335, 495);
-
-    m_launchButton = new QPushButton(u"启动游戏"_s, this);
-    m_launchButton->setObjectName(u"Command5"_s);
-    twips::place(m_launchButton, 11520, 300, 1335, 495);
+    m_launchButton = ui::addButton(this, u"Command5"_s, u"启动游戏"_s, {11520, 300, 1335, 495});
 }
 
 void GameBar::connectControls() {

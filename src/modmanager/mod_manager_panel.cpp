@@ -42,13 +42,16 @@ ModManagerPanel::ModManagerPanel(DesktopServices& services, game::ReadGameFolder
 
 void ModManagerPanel::createControls() {
     ui::addLabel(this, u"Label20"_s, u"启用的MOD"_s, 2400, 480);
-    m_enabledList = addModList(this, u"List4"_s, 1200, 720);
+    m_enabledList = addModList(this, modmanager::kEnabledList, 1200, 720);
     ui::addLabel(this, u"Label38"_s, u"停用的MOD"_s, 7080, 480);
-    m_disabledList = addModList(this, u"List5"_s, 5880, 720);
+    m_disabledList = addModList(this, modmanager::kDisabledList, 5880, 720);
 
-    m_disableButton = ui::addButton(this, u"Command17"_s, u"停用>>"_s, {4800, 2040, 855, 375});
-    m_enableButton = ui::addButton(this, u"Command18"_s, u"<<启用"_s, {4800, 2640, 855, 375});
-    m_deleteButton = ui::addButton(this, u"Command19"_s, u">删除<"_s, {4800, 3600, 855, 375});
+    m_disableButton =
+        ui::addButton(this, modmanager::kDisableButton, u"停用>>"_s, {4800, 2040, 855, 375});
+    m_enableButton =
+        ui::addButton(this, modmanager::kEnableButton, u"<<启用"_s, {4800, 2640, 855, 375});
+    m_deleteButton =
+        ui::addButton(this, modmanager::kDeleteButton, u">删除<"_s, {4800, 3600, 855, 375});
 
     ui::addLabel(this, u"Label41"_s, u"警告："_s, 4680, 4080);
     ui::addLabel(this, u"Label42"_s, u"删除不可还原"_s, 4680, 4320);

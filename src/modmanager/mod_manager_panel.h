@@ -5,6 +5,16 @@
 #include "ui/panel.h"
 
 class DesktopServices;
+
+// The object names of the panel's controls, shared with its tests.
+namespace modmanager {
+inline const QString kEnabledList = QStringLiteral("List4");
+inline const QString kDisabledList = QStringLiteral("List5");
+inline const QString kDisableButton = QStringLiteral("Command17"); // "停用>>"
+inline const QString kEnableButton = QStringLiteral("Command18");  // "<<启用"
+inline const QString kDeleteButton = QStringLiteral("Command19");  // ">删除<"
+} // namespace modmanager
+
 class QListWidget;
 class QPushButton;
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace modmanager;
 
 namespace {
 
@@ -52,8 +53,8 @@ private slots:
 private:
     QString mods(const QString& name = QString()) const;
     QString modsbak(const QString& name = QString()) const;
-    QListWidget* list(const char* name) const;
-    void click(const char* buttonName);
+    QListWidget* list(const QString& name) const;
+    void click(const QString& buttonName);
     void clickEntry(QListWidget* list, const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,12 +98,12 @@ QString ModManagerPanelTest::modsbak(const QString& name) const {
     return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }
 
-QListWidget* ModManagerPanelTest::list(const char* name) const {
-    return m_panel->findChild<QListWidget*>(QString::fromLatin1(name));
+QListWidget* ModManagerPanelTest::list(const QString& name) const {
+    return m_panel->findChild<QListWidget*>(name);
 }
 
-void ModManagerPanelTest::click(const char* buttonName) {
-    auto* button = m_panel->findChild<QPushButton*>(QString::fromLatin1(buttonName));
+void ModManagerPanelTest::click(const QString& buttonName) {
+    auto* button = m_panel->findChild<QPushButton*>(buttonName);
     QVERIFY(button);
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
@@ -120,8 +121,8 @@ void ModManagerPanelTest::placeholderAsksForFolderAndChangesNothing() {
     m_gameFolder = game::kFolderPlaceholder;
     m_panel->openPanel();
     QCOMPARE(m_services->messageTexts(), QStringList{u"请选择游戏路径！"_s});
-    QCOMPARE(texts(list("List4")), QStringList{u"读取中..."_s});
-    QCOMPARE(texts(list("List5")), QStringList{u"读取中..."_s});
+    QCOMPARE(texts(list(kEnabledList)), QStringList{u"读取中..."_s});
+    QCOMPARE(texts(list(kDisabledList)), QStringList{u"读取中..."_s});
     QCOMPARE(m_window->children().last(), m_otherPanel); // still in front
     QVERIFY(!m_services->calls.join(u'\n').contains(u"MakeFolder"_s));
 }
@@ -130,8 +131,8 @@ void ModManagerPanelTest::missingFoldersAreCreated() {
     m_panel->openPanel();
     QVERIFY(QFileInfo(mods()).isDir());
     QVERIFY(QFileInfo(modsbak()).isDir());
-    QCOMPARE(list("List4")->count(), 0);
-    QCOMPARE(list("List5")->count(), 0);
+    QCOMPARE(list(kEnabledList)->count(), 0);
+    QCOMPARE(list(kDisabledList)->count(), 0);
     QCOMPARE(m_window->children().last(), m_panel);
     QVERIFY(m_services->messages.isEmpty());
 }
@@ -139,8 +140,8 @@ void ModManagerPanelTest::missingFoldersAreCreated() {
 void ModManagerPanelTest::vanishedGameFolderGivesEmptyListsSilently() {
     m_gameFolder = QDir::toNativeSeparators(m_dir->filePath(u"gone/deeper"_s));
     m_panel->openPanel();
-    QCOMPARE(list("List4")->count(), 0);
-    QCOMPARE(list("List5")->count(), 0);
+    QCOMPARE(list(kEnabledList)->count(), 0);
+    QCOMPARE(list(kDisabledList)->count(), 0);
     QVERIFY(m_services->messages.isEmpty());
     QVERIFY(!QFileInfo::exists(m_gameFolder));
 }
@@ -155,10 +156,11 @@ void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
 
     m_panel->openPanel();
     // The listing gives folders in the Windows order (case ignored).
-    QCOMPARE(texts(list("List4")), (QStringList{u"a"_s, u"B"_s, u"f.modpak"_s, u"x.modpak"_s}));
-    QCOMPARE(texts(list("List5")), (QStringList{u"Old Folder"_s, u"old.modpak"_s}));
-    QCOMPARE(selected(list("List4")), u"a"_s);
-    QCOMPARE(selected(list("List5")), QString());
+    QCOMPARE(texts(list(kEnabledList)),
+             (QStringList{u"a"_s, u"B"_s, u"f.modpak"_s, u"x.modpak"_s}));
+    QCOMPARE(texts(list(kDisabledList)), (QStringList{u"Old Folder"_s, u"old.modpak"_s}));
+    QCOMPARE(selected(list(kEnabledList)), u"a"_s);
+    QCOMPARE(selected(list(kDisabledList)), QString());
 }
 
 void ModManagerPanelTest::clickingOneListClearsTheOther() {
@@ -167,13 +169,13 @@ void ModManagerPanelTest::clickingOneListClearsTheOther() {
     QVERIFY(testfiles::write(modsbak(u"c.modpak"_s), "x"));
     m_panel->openPanel();
 
-    clickEntry(list("List5"), u"c.modpak"_s);
-    QCOMPARE(selected(list("List5")), u"c.modpak"_s);
-    QCOMPARE(selected(list("List4")), QString());
+    clickEntry(list(kDisabledList), u"c.modpak"_s);
+    QCOMPARE(selected(list(kDisabledList)), u"c.modpak"_s);
+    QCOMPARE(selected(list(kEnabledList)), QString());
 
-    clickEntry(list("List4"), u"a"_s);
-    QCOMPARE(selected(list("List4")), u"a"_s);
-    QCOMPARE(selected(list("List5")), QString());
+    clickEntry(list(kEnabledList), u"a"_s);
+    QCOMPARE(selected(list(kEnabledList)), u"a"_s);
+    QCOMPARE(selected(list(kDisabledList)), QString());
 }
 
 void ModManagerPanelTest::disableAndEnableMoveWholeEntries_data() {
@@ -190,19 +192,19 @@ void ModManagerPanelTest::disableAndEnableMoveWholeEntries() {
     QVERIFY(testfiles::write(mods(inside), "payload"));
     m_panel->openPanel();
 
-    clickEntry(list("List4"), entry);
-    click("Command17");
+    clickEntry(list(kEnabledList), entry);
+    click(kDisableButton);
     QCOMPARE(testfiles::read(modsbak(inside)), QByteArray("payload"));
     QVERIFY(!QFileInfo::exists(mods(entry)));
-    QCOMPARE(texts(list("List4")), QStringList());
-    QCOMPARE(texts(list("List5")), QStringList{entry});
+    QCOMPARE(texts(list(kEnabledList)), QStringList());
+    QCOMPARE(texts(list(kDisabledList)), QStringList{entry});
 
-    clickEntry(list("List5"), entry);
-    click("Command18");
+    clickEntry(list(kDisabledList), entry);
+    click(kEnableButton);
     QCOMPARE(testfiles::read(mods(inside)), QByteArray("payload"));
     QVERIFY(!QFileInfo::exists(modsbak(entry)));
-    QCOMPARE(texts(list("List4")), QStringList{entry});
-    QCOMPARE(texts(list("List5")), QStringList());
+    QCOMPARE(texts(list(kEnabledList)), QStringList{entry});
+    QCOMPARE(texts(list(kDisabledList)), QStringList());
 }
 
 void ModManagerPanelTest::selectionAfterEachAction() {
@@ -211,40 +213,40 @@ void ModManagerPanelTest::selectionAfterEachAction() {
     m_panel->openPanel();
 
     // Disable: the first enabled entry is selected.
-    clickEntry(list("List4"), u"b"_s);
-    click("Command17");
-    QCOMPARE(texts(list("List5")), QStringList{u"b"_s});
-    QCOMPARE(selected(list("List4")), u"a"_s);
-    QCOMPARE(selected(list("List5")), QString());
+    clickEntry(list(kEnabledList), u"b"_s);
+    click(kDisableButton);
+    QCOMPARE(texts(list(kDisabledList)), QStringList{u"b"_s});
+    QCOMPARE(selected(list(kEnabledList)), u"a"_s);
+    QCOMPARE(selected(list(kDisabledList)), QString());
 
-    clickEntry(list("List4"), u"c"_s);
-    click("Command17");
-    QCOMPARE(texts(list("List5")), (QStringList{u"b"_s, u"c"_s}));
+    clickEntry(list(kEnabledList), u"c"_s);
+    click(kDisableButton);
+    QCOMPARE(texts(list(kDisabledList)), (QStringList{u"b"_s, u"c"_s}));
 
     // Enable: the first disabled entry is selected, the enabled list has none.
-    clickEntry(list("List5"), u"c"_s);
-    click("Command18");
-    QCOMPARE(texts(list("List4")), (QStringList{u"a"_s, u"c"_s}));
-    QCOMPARE(selected(list("List5")), u"b"_s);
-    QCOMPARE(selected(list("List4")), QString());
+    clickEntry(list(kDisabledList), u"c"_s);
+    click(kEnableButton);
+    QCOMPARE(texts(list(kEnabledList)), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(selected(list(kDisabledList)), u"b"_s);
+    QCOMPARE(selected(list(kEnabledList)), QString());
 
     // Enable that empties the disabled list: the first enabled entry instead.
-    click("Command18");
-    QCOMPARE(texts(list("List5")), QStringList());
-    QCOMPARE(selected(list("List4")), u"a"_s);
+    click(kEnableButton);
+    QCOMPARE(texts(list(kDisabledList)), QStringList());
+    QCOMPARE(selected(list(kEnabledList)), u"a"_s);
 
     // Delete: refreshed, first enabled entry selected.
-    clickEntry(list("List4"), u"b"_s);
-    click("Command19");
-    QCOMPARE(texts(list("List4")), (QStringList{u"a"_s, u"c"_s}));
-    QCOMPARE(selected(list("List4")), u"a"_s);
+    clickEntry(list(kEnabledList), u"b"_s);
+    click(kDeleteButton);
+    QCOMPARE(texts(list(kEnabledList)), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(selected(list(kEnabledList)), u"a"_s);
     QVERIFY(!QFileInfo::exists(mods(u"b"_s)));
 
     // Only the disabled list holds entries: its first one is selected.
-    click("Command17");
-    click("Command17");
-    QCOMPARE(texts(list("List4")), QStringList());
-    QCOMPARE(selected(list("List5")), u"a"_s);
+    click(kDisableButton);
+    click(kDisableButton);
+    QCOMPARE(texts(list(kEnabledList)), QStringList());
+    QCOMPARE(selected(list(kDisabledList)), u"a"_s);
 }
 
 void ModManagerPanelTest::nameClashMovesNothing_data() {
@@ -268,19 +270,19 @@ void ModManagerPanelTest::nameClashMovesNothing() {
     QVERIFY(testfiles::write(source(sourceInside), "source"));
     QVERIFY(testfiles::write(target(targetInside), "target"));
     m_panel->openPanel();
-    const QStringList enabledBefore = texts(list("List4"));
-    const QStringList disabledBefore = texts(list("List5"));
+    const QStringList enabledBefore = texts(list(kEnabledList));
+    const QStringList disabledBefore = texts(list(kDisabledList));
     const QString entry = sourceInside.section(u'/', 0, 0);
 
-    clickEntry(list(disable ? "List4" : "List5"), entry);
-    click(disable ? "Command17" : "Command18");
+    clickEntry(list(disable ? kEnabledList : kDisabledList), entry);
+    click(disable ? kDisableButton : kEnableButton);
 
     QCOMPARE(testfiles::read(source(sourceInside)), QByteArray("source"));
     QCOMPARE(testfiles::read(target(targetInside)), QByteArray("target"));
     QCOMPARE(QDir(target(entry)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
              QFileInfo(target(entry)).isDir() ? 1 : 0);
-    QCOMPARE(texts(list("List4")), enabledBefore);
-    QCOMPARE(texts(list("List5")), disabledBefore);
+    QCOMPARE(texts(list(kEnabledList)), enabledBefore);
+    QCOMPARE(texts(list(kDisabledList)), disabledBefore);
     QVERIFY(m_services->messages.isEmpty());
 }
 
@@ -288,8 +290,8 @@ void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
     QVERIFY(testfiles::write(mods(u"a/x"_s), "x"));
     QVERIFY(testfiles::write(modsbak(u"b/x"_s), "x"));
     m_panel->openPanel();
-    clickEntry(list("List5"), u"b"_s);
-    click("Command17");
+    clickEntry(list(kDisabledList), u"b"_s);
+    click(kDisableButton);
     QVERIFY(QFileInfo::exists(mods(u"a/x"_s)));
     QVERIFY(QFileInfo::exists(modsbak(u"b/x"_s)));
     // Nothing was tried on the bare folder either.
@@ -305,18 +307,18 @@ void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
     QVERIFY(testfiles::write(modsbak(u"p.modpak"_s), "disabled"));
     m_panel->openPanel();
 
-    clickEntry(list("List4"), u"same"_s);
-    click("Command19");
+    clickEntry(list(kEnabledList), u"same"_s);
+    click(kDeleteButton);
     QVERIFY(!QFileInfo::exists(mods(u"same"_s)));
     QCOMPARE(testfiles::read(modsbak(u"same/x.txt"_s)), QByteArray("disabled"));
 
-    clickEntry(list("List5"), u"p.modpak"_s);
-    click("Command19");
+    clickEntry(list(kDisabledList), u"p.modpak"_s);
+    click(kDeleteButton);
     QVERIFY(!QFileInfo::exists(modsbak(u"p.modpak"_s)));
     QCOMPARE(testfiles::read(mods(u"p.modpak"_s)), QByteArray("enabled"));
 
-    QCOMPARE(texts(list("List4")), QStringList{u"p.modpak"_s});
-    QCOMPARE(texts(list("List5")), QStringList{u"same"_s});
+    QCOMPARE(texts(list(kEnabledList)), QStringList{u"p.modpak"_s});
+    QCOMPARE(texts(list(kDisabledList)), QStringList{u"same"_s});
 }
 
 // On Linux a file may be called "*.modpak"; deleting it must not take every
@@ -325,10 +327,10 @@ void ModManagerPanelTest::deleteOfPatternLikeNameKeepsOtherFiles() {
     QVERIFY(testfiles::write(mods(u"*.modpak"_s), "odd"));
     QVERIFY(testfiles::write(mods(u"keep.modpak"_s), "keep"));
     m_panel->openPanel();
-    clickEntry(list("List4"), u"*.modpak"_s);
-    click("Command19");
+    clickEntry(list(kEnabledList), u"*.modpak"_s);
+    click(kDeleteButton);
     QCOMPARE(testfiles::read(mods(u"keep.modpak"_s)), QByteArray("keep"));
-    QVERIFY(texts(list("List4")).contains(u"keep.modpak"_s));
+    QVERIFY(texts(list(kEnabledList)).contains(u"keep.modpak"_s));
 }
 
 QTEST_MAIN(ModManagerPanelTest)
