@@ -1,5 +1,7 @@
 #include "config/ini_profile.h"
 
+#include "platform/replace_file.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -257,8 +259,13 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 
 bool replaceFile(const std::filesystem::path& path, std::string_view content) {
     namespace fs = std::filesystem;
+    // The new file goes beside the file a link leads to, so that the link
+    // stays and the rename stays within one folder.
+    const fs::path target = nativefs::finalTarget(path);
+    if (target.empty())
+        return false;
     std::error_code ec;
-    const auto status = fs::status(path, ec);
+    const auto status = fs::status(target, ec);
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status))
             return false;
@@ -266,7 +273,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content) {
         if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
             return false;
     }
-    fs::path temporary = path;
+    fs::path temporary = target;
     temporary += ".tmp" + std::to_string(QM_GETPID());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -280,8 +287,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content) {
             return false;
         }
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
+    if (!nativefs::replaceKeepingMode(temporary, target)) {
         fs::remove(temporary, ec);
         return false;
     }

@@ -34,8 +34,10 @@ std::string cutToBytes(std::string_view value, std::size_t maxBytes);
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Replaces the file's content by writing a sibling file and renaming it over
-// the old one, so a failed write never leaves half a file. Refuses a target
-// that is a folder or is marked read-only.
+// the old one, so a failed write never leaves half a file. A symbolic link is
+// written through to its file, and the file keeps its permission bits (on
+// Windows its attributes). Refuses a target that is a folder or is marked
+// read-only, and a link that leads nowhere.
 bool replaceFile(const std::filesystem::path& path, std::string_view content);
 
 // What the two profile functions do on a file, for the option.ini reader.

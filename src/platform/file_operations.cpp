@@ -1,5 +1,6 @@
 #include "platform/file_operations.h"
 
+#include "platform/hidden_entry.h"
 #include "platform/paths.h"
 #include "platform/rename_no_replace.h"
 
@@ -50,11 +51,16 @@ QStringList visibleEntries(const QString& folder, QDir::Filters kind, const QStr
     if (!pattern.isEmpty())
         filters << pattern;
     dir.setNameFilters(filters);
-    // Without QDir::Hidden and QDir::System, hidden entries never show; without
+    // Without QDir::Hidden, hidden entries never show; without
     // QDir::CaseSensitive, wildcards match without regard to case as on Windows.
     dir.setFilter(kind | QDir::NoDotAndDotDot);
     dir.setSorting(kVisibleOrder);
-    return dir.entryList();
+    // Qt's filter knows hidden entries but not Windows' system attribute.
+    QStringList names = dir.entryList();
+    names.removeIf([&dir](const QString& name) {
+        return nativefs::isHiddenOrSystem(paths::toFsPath(dir.filePath(name)));
+    });
+    return names;
 }
 
 bool isReadOnly(const fs::path& path) {
@@ -174,8 +180,7 @@ bool copyEntries(const fs::path& from, const fs::path& to, CopyCount& count,
 } // namespace
 
 bool fileExists(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() && !info.isHidden();
+    return QFileInfo(path).isFile() && !nativefs::isHiddenOrSystem(paths::toFsPath(path));
 }
 
 QStringList listSubfolders(const QString& folder) {

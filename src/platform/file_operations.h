@@ -5,12 +5,12 @@
 #include <functional>
 
 // The file-system operations of DesktopServices, with the Windows rules on
-// every system: nothing is overwritten by a rename or a move, hidden entries
-// (on Linux, names starting with ".") are never listed, and a folder delete
-// does not force read-only files.
+// every system: nothing is overwritten by a rename or a move, hidden and
+// system entries (on Linux, names starting with ".") are never listed, and a
+// folder delete does not force read-only files.
 namespace fileops {
 
-// A plain file that is not hidden.
+// A plain file that is neither hidden nor a system file.
 bool fileExists(const QString& path);
 // Names of the visible subfolders, sorted the way Windows lists them.
 QStringList listSubfolders(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "platform/file_operations.h"
 #include "platform/paths.h"
+#include "platform/process_start.h"
 #include "platform/process_table.h"
 #include "platform/reachability_probe.h"
 
@@ -75,9 +76,9 @@ qint64 SystemDesktopServices::RunProgram(const QString& program, const QStringLi
     process.setProgram(program);
     process.setArguments(arguments);
 #ifdef Q_OS_WIN
+    // QProcess offers the hook only on Windows; what it does lies in a Qt-free file.
     process.setCreateProcessArgumentsModifier([style](QProcess::CreateProcessArguments* args) {
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = static_cast<WORD>(style);
+        procstart::setShowCommand(*args->startupInfo, static_cast<int>(style));
     });
 #else
     Q_UNUSED(style);

@@ -2,11 +2,17 @@
 #include "config/saved_settings.h"
 #include "ini_cases.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +141,79 @@ TEST_F(SettingsFile, FileWithoutTheSectionGetsItAppended) {
     settings.WriteSetting(QStringLiteral("GamePath"), QStringLiteral("here"));
     EXPECT_EQ(bytesOnDisk(),
               QByteArray("[Other]\r\nGamePath=elsewhere\r\n[option]\r\nGamePath=here\r\n"));
+}
+
+// A write puts a whole new file in place, but the user's option.ini keeps
+// what made it theirs: a link stays a link, the file its permission bits.
+class SettingsFileIdentity : public SettingsFile {
+protected:
+    std::filesystem::path root() const { return paths::toFsPath(folder.path()); }
+    // Every entry, links whose target is missing included, sorted.
+    static std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    using Names = std::vector<std::string>;
+};
+
+TEST_F(SettingsFileIdentity, LinkStaysALinkAndItsTargetIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path deeper = root() / "real" / "deeper";
+    fs::create_directories(deeper);
+    std::ofstream(deeper / "option.ini", std::ios::binary) << "[option]\r\nWeb=0\r\n";
+    fs::permissions(deeper / "option.ini", fs::perms::owner_read | fs::perms::owner_write);
+    // option.ini -> real/middle.ini -> deeper/option.ini, both relative.
+    fs::create_symlink("deeper/option.ini", root() / "real" / "middle.ini");
+    fs::create_symlink("real/middle.ini", root() / "option.ini");
+
+    SavedSettings settings(iniPath());
+    settings.WriteSetting(QStringLiteral("Web"), QStringLiteral("1"));
+    EXPECT_TRUE(fs::is_symlink(root() / "option.ini"));
+    EXPECT_TRUE(fs::is_symlink(root() / "real" / "middle.ini"));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[option]\r\nWeb=1\r\n"));
+    EXPECT_EQ(int(fs::status(deeper / "option.ini").permissions()), 0600);
+    EXPECT_EQ(namesIn(root()), (Names{"option.ini", "real"}));
+    EXPECT_EQ(namesIn(root() / "real"), (Names{"deeper", "middle.ini"}));
+    EXPECT_EQ(namesIn(deeper), Names{"option.ini"});
+
+    // A link whose file is not there yet: the write makes the file.
+    fs::remove(deeper / "option.ini");
+    settings.WriteSetting(QStringLiteral("Web"), QStringLiteral("2"));
+    EXPECT_TRUE(fs::is_symlink(root() / "option.ini"));
+    EXPECT_EQ(bytesOnDisk(), QByteArray("[option]\r\nWeb=2\r\n"));
+    EXPECT_EQ(namesIn(deeper), Names{"option.ini"});
+}
+
+TEST_F(SettingsFileIdentity, LoopOfLinksIsLeftAlone) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("other.ini", root() / "option.ini");
+    fs::create_symlink("option.ini", root() / "other.ini");
+    SavedSettings(iniPath()).WriteSetting(QStringLiteral("Web"), QStringLiteral("1"));
+    EXPECT_TRUE(fs::is_symlink(root() / "option.ini"));
+    EXPECT_TRUE(fs::is_symlink(root() / "other.ini"));
+    EXPECT_EQ(namesIn(root()), (Names{"option.ini", "other.ini"}));
+}
+
+TEST_F(SettingsFileIdentity, PermissionBitsAreKept) {
+    namespace fs = std::filesystem;
+    using enum fs::perms;
+    // Each differs from what a new file gets under the usual umask (0644 or 0664).
+    for (const fs::perms mode :
+         {owner_read | owner_write,                                                         // 0600
+          owner_read | owner_write | group_read,                                            // 0640
+          owner_read | owner_write | group_read | group_write | others_read | others_write, // 0666
+          owner_all | group_read | group_exec}) {                                           // 0750
+        SCOPED_TRACE(int(mode));
+        writeBytes("[option]\r\nWeb=0\r\n");
+        fs::permissions(root() / "option.ini", mode);
+        SavedSettings(iniPath()).WriteSetting(QStringLiteral("Web"), QStringLiteral("1"));
+        EXPECT_EQ(bytesOnDisk(), QByteArray("[option]\r\nWeb=1\r\n"));
+        EXPECT_EQ(int(fs::status(root() / "option.ini").permissions()), int(mode));
+        EXPECT_EQ(namesIn(root()), Names{"option.ini"});
+    }
 }
 
 TEST_F(SettingsFile, UnwritableFolderIsSilent) {

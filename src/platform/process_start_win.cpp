@@ -1,0 +1,14 @@
+#include "platform/process_start.h"
+
+#include <windows.h>
+
+namespace procstart {
+
+// Without STARTF_USESHOWWINDOW the new process ignores wShowWindow and uses
+// its own default for the first window.
+void setShowCommand(_STARTUPINFOW& startupInfo, int showCommand) {
+    startupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+    startupInfo.wShowWindow = static_cast<WORD>(showCommand);
+}
+
+} // namespace procstart
