@@ -51,9 +51,10 @@ const ModsFolder& modsFolder() {
     return folder;
 }
 
+// What the MOD manager does for each of its two lists.
 QStringList ourModList(const QString& folder) {
-    return modlists::modEntries(fileops::listSubfolders(folder),
-                                fileops::listFiles(paths::join(folder, QString())));
+    const fileops::FolderListing listing = fileops::listFolder(folder);
+    return modlists::modEntries(listing.subfolders, listing.files);
 }
 
 // The same entries from one pass of std::filesystem, in the order the

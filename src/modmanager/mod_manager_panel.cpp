@@ -98,8 +98,8 @@ void ModManagerPanel::refreshModLists() {
 void ModManagerPanel::fillList(QListWidget* list, const QString& folder) {
     list->clear();
     m_services.MakeFolder(folder);
-    list->addItems(modlists::modEntries(m_services.ListSubfolders(folder),
-                                        m_services.ListFiles(paths::join(folder, QString()))));
+    const fileops::FolderListing listing = m_services.ListFolder(folder);
+    list->addItems(modlists::modEntries(listing.subfolders, listing.files));
 }
 
 // At most one entry of the two lists is selected.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_operations.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,8 @@ public:
     virtual bool FileExists(const QString& path) = 0;
     virtual QStringList ListSubfolders(const QString& folder) = 0;
     virtual QStringList ListFiles(const QString& pattern) = 0;
+    // The visible subfolders and files of a folder, read in one pass.
+    virtual fileops::FolderListing ListFolder(const QString& folder) = 0;
     virtual bool MakeFolder(const QString& path) = 0;
     virtual bool RenamePath(const QString& oldPath, const QString& newPath) = 0;
     virtual bool RemoveFile(const QString& pattern) = 0;

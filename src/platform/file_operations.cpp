@@ -1,11 +1,13 @@
 #include "platform/file_operations.h"
 
+#include "platform/folder_reader.h"
 #include "platform/hidden_entry.h"
 #include "platform/paths.h"
 #include "platform/rename_no_replace.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -61,6 +63,20 @@ QStringList visibleEntries(const QString& folder, QDir::Filters kind, const QStr
         return nativefs::isHiddenOrSystem(paths::toFsPath(dir.filePath(name)));
     });
     return names;
+}
+
+// The order of QDir::Name | QDir::IgnoreCase: by the lower-case names; equal
+// ones (possible on Linux) by their own text, so the order never depends on
+// the order the system read them in.
+void sortVisibly(QStringList& names) {
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString& name : names)
+        keyed.emplace_back(name.toLower(), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed)
+        names << std::move(name);
 }
 
 bool isReadOnly(const fs::path& path) {
@@ -184,7 +200,22 @@ bool fileExists(const QString& path) {
 }
 
 QStringList listSubfolders(const QString& folder) {
-    return visibleEntries(folder, QDir::Dirs, QString());
+    return listFolder(folder).subfolders;
+}
+
+FolderListing listFolder(const QString& folder) {
+    FolderListing listing;
+    const auto entries = nativefs::readFolder(paths::toFsPath(withoutTrailingSeparator(folder)));
+    if (!entries)
+        return listing;
+    for (const nativefs::FolderEntry& entry : *entries) {
+        QString name = paths::fromFsPath(entry.name);
+        (entry.kind == nativefs::EntryKind::Folder ? listing.subfolders : listing.files)
+            << std::move(name);
+    }
+    sortVisibly(listing.subfolders);
+    sortVisibly(listing.files);
+    return listing;
 }
 
 QStringList listFiles(const QString& pattern) {

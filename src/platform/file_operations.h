@@ -14,6 +14,14 @@ namespace fileops {
 bool fileExists(const QString& path);
 // Names of the visible subfolders, sorted the way Windows lists them.
 QStringList listSubfolders(const QString& folder);
+
+// The visible subfolders and files of a folder, each sorted like
+// listSubfolders, read in one pass over the folder.
+struct FolderListing {
+    QStringList subfolders;
+    QStringList files;
+};
+FolderListing listFolder(const QString& folder);
 // "folder/" lists every visible file; "folder/*.modinfo" those that match
 // (wildcards * and ?, case-insensitive).
 QStringList listFiles(const QString& pattern);

@@ -127,6 +127,9 @@ QStringList SystemDesktopServices::ListSubfolders(const QString& folder) {
 QStringList SystemDesktopServices::ListFiles(const QString& pattern) {
     return fileops::listFiles(pattern);
 }
+fileops::FolderListing SystemDesktopServices::ListFolder(const QString& folder) {
+    return fileops::listFolder(folder);
+}
 bool SystemDesktopServices::MakeFolder(const QString& path) {
     return fileops::makeFolder(path);
 }

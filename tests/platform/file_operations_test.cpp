@@ -108,6 +108,48 @@ TEST_F(FileOperations, ListingsSkipHiddenEntriesAndSeparateKinds) {
     EXPECT_EQ(fileops::listSubfolders(path(u"missing/"_s)), QStringList());
 }
 
+// The one-pass listing must show exactly what the two QDir listings it
+// replaces show, in their order: links count as what they lead to, a link
+// that leads nowhere and anything that is neither folder nor file are left out.
+TEST_F(FileOperations, ListFolderShowsWhatTheQDirListingsShow) {
+    const QStringList folders = {u"Beta"_s,     u"alpha"_s,       u"Ärger"_s,
+                                 u"中文模组"_s, u"zeta 2"_s,      u"Zeta 10"_s,
+                                 u".git"_s,     u"_underscore"_s, u"[中文字体]"_s};
+    const QStringList files = {u"pack.modpak"_s, u"Other.MODPAK"_s, u".hidden.modpak"_s,
+                               u"readme.txt"_s,  u"éclair.pak"_s,   u"Éclair2.pak"_s,
+                               u"ß.pak"_s,       u"10.pak"_s,       u"9.pak"_s};
+    for (const QString& folder : folders)
+        QDir().mkpath(path(u"mods/"_s + folder));
+    for (const QString& file : files)
+        makeFile(u"mods/"_s + file);
+#ifndef Q_OS_WIN
+    const auto mods = std::filesystem::path(path(u"mods"_s).toStdString());
+    std::filesystem::create_directory_symlink(mods / "alpha", mods / "linked folder");
+    std::filesystem::create_symlink(mods / "pack.modpak", mods / "linked.modpak");
+    std::filesystem::create_symlink(mods / "nowhere", mods / "broken.modpak");
+    ASSERT_EQ(::mkfifo((mods / "pipe.modpak").c_str(), 0600), 0);
+#endif
+    QDir dir(path(u"mods"_s));
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    dir.setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList qdirFolders = dir.entryList();
+    dir.setFilter(QDir::Files);
+    const QStringList qdirFiles = dir.entryList();
+
+    const fileops::FolderListing listing = fileops::listFolder(path(u"mods/"_s));
+    EXPECT_EQ(listing.subfolders, qdirFolders);
+    EXPECT_EQ(listing.files, qdirFiles);
+    EXPECT_TRUE(listing.subfolders.contains(u"中文模组"_s));
+    EXPECT_FALSE(listing.subfolders.contains(u".git"_s));
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(listing.subfolders.contains(u"linked folder"_s));
+    EXPECT_TRUE(listing.files.contains(u"linked.modpak"_s));
+    EXPECT_FALSE(listing.files.contains(u"broken.modpak"_s));
+    EXPECT_FALSE(listing.files.contains(u"pipe.modpak"_s));
+#endif
+    EXPECT_EQ(fileops::listFolder(path(u"missing"_s)).subfolders, QStringList());
+}
+
 TEST_F(FileOperations, MakeFolderCreatesTheLastLevelOnly) {
     EXPECT_TRUE(fileops::makeFolder(path(u"Backup"_s)));
     EXPECT_FALSE(fileops::makeFolder(path(u"Backup"_s)));

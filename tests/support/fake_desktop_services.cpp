@@ -115,6 +115,12 @@ QStringList FakeDesktopServices::ListFiles(const QString& pattern) {
     return fails(QStringLiteral("ListFiles")) ? QStringList() : fileops::listFiles(pattern);
 }
 
+fileops::FolderListing FakeDesktopServices::ListFolder(const QString& folder) {
+    record(QStringLiteral("ListFolder"), {folder});
+    return fails(QStringLiteral("ListFolder")) ? fileops::FolderListing()
+                                               : fileops::listFolder(folder);
+}
+
 bool FakeDesktopServices::MakeFolder(const QString& path) {
     record(QStringLiteral("MakeFolder"), {path});
     return !fails(QStringLiteral("MakeFolder")) && fileops::makeFolder(path);
