@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSet>
+#include <QStringDecoder>
 #include <bit>
 #include <optional>
 
@@ -137,7 +138,14 @@ public:
             return {};
         }
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        return readBytes(bytes.data(), bytes.size()) ? QString::fromUtf8(bytes) : QString();
+        if (!readBytes(bytes.data(), bytes.size()))
+            return {};
+        // QString::fromUtf8 would drop a U+FEFF that opens the string; the
+        // game keeps it.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
     }
 
     void skip(qint64 count) {

@@ -78,6 +78,8 @@ std::vector<RoundTripCase> roundTripCases() {
         {"ChineseText",
          QJsonObject{{u"friendlyName"_s, u"中文汉化补丁"_s},
                      {u"描述"_s, u"支持 1.4.4，字体与界面 🚀"_s},
+                     // A string may open with U+FEFF, which a plain UTF-8 decoding drops.
+                     {u"\uFEFF开头"_s, u"\uFEFF保留"_s},
                      {u"requires"_s, QJsonArray{u"基础包"_s}}},
          {{u"/界面/字体.png"_s, "font"}, {u"/items/剑.item"_s, "{}"}}},
         {"ThousandEntries", QJsonObject{{u"name"_s, u"big"_s}, {u"priority"_s, 3}},
