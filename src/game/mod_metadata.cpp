@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -119,6 +120,8 @@ private:
             skipWhite();
             take(u':');
             skipWhite();
+            if (m_failed)
+                break;
             const QJsonValue member = value(depth + 1);
             if (m_failed)
                 break;

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -38,6 +39,18 @@ namespace {
 constexpr char kMagic[] = "SBAsset6";
 constexpr char kIndexHeader[] = "INDEX";
 constexpr qint64 kChunkBytes = 64 * 1024;
+
+// The type bytes of JSON values.
+enum JsonTag : quint8 {
+    OlderNull = 0,
+    Null = 1,
+    Double = 2,
+    Bool = 3,
+    Integer = 4,
+    String = 5,
+    Array = 6,
+    Object = 7,
+};
 
 // The smallest number of bytes an element can take, to refuse counts the rest
 // of the file could not hold before anything is built.
@@ -196,30 +209,30 @@ QJsonValue readJson(IndexReader& reader, int depth) {
     const quint8 type = reader.byte();
     if (reader.failed())
         return {};
-    if ((type == 6 || type == 7) && depth > kMaxPakJsonDepth) {
+    if ((type == Array || type == Object) && depth > kMaxPakJsonDepth) {
         reader.fail(PakError::NestedTooDeep);
         return {};
     }
     switch (type) {
-    case 0:
-    case 1:
+    case OlderNull:
+    case Null:
         return QJsonValue(QJsonValue::Null);
-    case 2:
+    case Double:
         return QJsonValue(std::bit_cast<double>(reader.bigEndian64()));
-    case 3:
+    case Bool:
         return QJsonValue(reader.byte() != 0);
-    case 4:
+    case Integer:
         return QJsonValue(reader.vlqSigned());
-    case 5:
+    case String:
         return QJsonValue(reader.string());
-    case 6: {
+    case Array: {
         QJsonArray array;
         const quint64 count = reader.count(kSmallestJsonValue);
         for (quint64 i = 0; i < count && !reader.failed(); ++i)
             array.append(readJson(reader, depth + 1));
         return array;
     }
-    case 7:
+    case Object:
         return readJsonMembers(reader, depth + 1, false);
     default:
         reader.fail(PakError::BadTypeTag);
