@@ -6,6 +6,15 @@
 
 namespace ui {
 
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    // Set before the text: left automatic, Qt would judge every new text
+    // anew and render the ones that look like markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -14,7 +23,7 @@ void setTextColour(QLabel* label, const QColor& colour) {
 
 QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
                  const QColor& colour) {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = plainLabel(text, parent);
     label->setObjectName(name);
     if (colour.isValid())
         setTextColour(label, colour);
