@@ -16,7 +16,7 @@ protected:
         auto* window = static_cast<QWidget*>(watched);
         if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) &&
             window->testAttribute(Qt::WA_WState_Created) && window->internalWinId())
-            emptyNativeCaption(window);
+            emptyNativeCaption(window->internalWinId());
         return false;
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 namespace ui {
@@ -13,8 +15,9 @@ namespace ui {
 // stays.
 void keepCaptionEmpty(QWidget* window);
 
-// The window system's part: empties the caption of the window's native
-// window, which exists. One file for each system.
-void emptyNativeCaption(QWidget* window);
+// The window system's part, one file for each system: empties the caption of
+// a native window (an HWND on Windows, an X window on Linux). The Windows one
+// needs no Qt.
+void emptyNativeCaption(std::uintptr_t nativeWindow);
 
 } // namespace ui

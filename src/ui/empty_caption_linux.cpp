@@ -1,7 +1,6 @@
 #include "ui/empty_caption.h"
 
 #include <QGuiApplication>
-#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -28,12 +27,12 @@ void emptyProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
 
 } // namespace
 
-void emptyNativeCaption(QWidget* window) {
+void emptyNativeCaption(std::uintptr_t nativeWindow) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = static_cast<xcb_window_t>(nativeWindow);
     // Window managers read the UTF-8 name first, which is where Qt writes the
     // application's name; the older name goes empty too, for those that read
     // only that one.
