@@ -120,23 +120,25 @@ void NewsPanelTest::clickedFormIsRefusedAndClickedLinkHandedOver() {
         u"<input type=\"submit\" value=\"提交\" style=\"position:absolute;left:0;"
         u"top:150px;width:300px;height:100px\"></form>"_s.arg(link, linkTarget, method, submitted));
     QTRY_VERIFY_WITH_TIMEOUT(documentText(view()).contains(u"详情"_s), 15000);
-    QWidget* surface = view()->focusProxy();
-    QVERIFY(surface);
+    // The surface that takes the clicks, asked for at each click: the engine
+    // may replace it.
+    const auto clickAt = [this](const QPoint& point) {
+        QWidget* surface = view()->focusProxy();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, point);
+        QTest::qWait(250);
+    };
 
     // A click before the first frame is drawn hits nothing: click the link
     // until the default browser gets it, then the page takes clicks.
-    for (int attempt = 0; attempt < 40 && m_services->openedAddresses.isEmpty(); ++attempt) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(150, 50));
-        QTest::qWait(250);
-    }
+    for (int attempt = 0; attempt < 40 && m_services->openedAddresses.isEmpty(); ++attempt)
+        clickAt(QPoint(150, 50));
     QVERIFY(!m_services->openedAddresses.isEmpty());
     QCOMPARE(m_services->openedAddresses.first(), link);
 
     const qsizetype handedOver = m_services->openedAddresses.size();
-    for (int click = 0; click < 3; ++click) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(150, 200));
-        QTest::qWait(250);
-    }
+    for (int click = 0; click < 3; ++click)
+        clickAt(QPoint(150, 200));
     QTest::qWait(1000);
     QCOMPARE(requestsFor(u"/submitted"_s), QStringList());
     QCOMPARE(requestsFor(u"/elsewhere"_s), QStringList());
