@@ -208,10 +208,8 @@ void MainWindow::createFooter() {
     twips::place(footer, 0, 7560, 12975, 615);
 
     // The ideographic blanks leave room for the version label laid over them.
-    auto* versionLine = new QLabel(u"当前版本：　　　　　最新版本：版本获取中.."_s, footer);
-    versionLine->setObjectName(u"Label4"_s);
-    twips::move(versionLine, 120, 240);
-    versionLine->adjustSize();
+    QLabel* versionLine = ui::addLabel(footer, u"Label4"_s,
+                                       u"当前版本：　　　　　最新版本：版本获取中.."_s, 120, 240);
 
     auto* ownVersion = new QLabel(config::kProgramVersion, footer);
     ownVersion->setObjectName(u"Label30"_s);

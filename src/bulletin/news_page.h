@@ -4,13 +4,29 @@
 
 #include <QWebEnginePage>
 
+class NewsDocumentServer;
+class QWebEngineProfile;
+
 // The page of the news view. The news is remote HTML, so it is rendered with
-// scripts off, and a link clicked in it opens in the default browser (web
-// addresses only) instead of replacing the news in the view.
+// scripts off and it is all the view ever shows: the fragment cannot take the
+// view to another page (a refresh, a form, a link), and a link the user
+// clicks opens in the default browser (web addresses only) instead.
 class NewsPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit NewsPage(DesktopServices& services, QObject* parent = nullptr);
+    // Makes the address scheme known that serves the page its documents. Call
+    // once, before the application object exists; a view whose scheme was
+    // not made known still works, but the engine warns.
+    static void registerDocumentScheme();
+
+    // The profile must be the page's alone (the page serves its documents
+    // through it) and must outlive the page.
+    NewsPage(DesktopServices& services, QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // Makes html the view's whole document, whatever its size.
+    void showDocument(const QString& html);
+    // Drops whatever document the view shows.
+    void showBlank();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -19,4 +35,5 @@ protected:
 
 private:
     DesktopServices& m_services;
+    NewsDocumentServer* m_documents = nullptr;
 };

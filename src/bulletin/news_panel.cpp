@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,12 @@ bool NewsPanel::skipsNewsAtStartUp() const {
     return checkdigit::isOn(m_skipNewsBox);
 }
 
+NewsPanel::~NewsPanel() {
+    // A page must go before its profile.
+    delete m_newsView;
+    delete m_newsProfile;
+}
+
 void NewsPanel::openPanel() {
     raise();
 }
@@ -48,17 +55,21 @@ void NewsPanel::loadNews() {
 }
 
 void NewsPanel::resetView() {
-    m_newsView->setUrl(QUrl(u"about:blank"_s));
+    m_newsPage->showBlank();
 }
 
 void NewsPanel::writeDocument(const QString& html) {
-    m_newsView->setHtml(html);
+    m_newsPage->showDocument(html);
 }
 
 void NewsPanel::createControls() {
+    // A profile of the news alone: it serves the view its documents, and
+    // being off the record it keeps nothing of the remote news on disk.
+    m_newsProfile = new QWebEngineProfile(this);
     m_newsView = new QWebEngineView(this);
     m_newsView->setObjectName(u"WebBrowser1"_s);
-    m_newsView->setPage(new NewsPage(m_services, m_newsView));
+    m_newsPage = new NewsPage(m_services, m_newsProfile, m_newsView);
+    m_newsView->setPage(m_newsPage);
     twips::place(m_newsView, 0, 120, 10575, 5895);
 
     m_officialSiteLink = new LinkLabel(u"更多资讯请看Starbound官网"_s, this);

@@ -7,9 +7,11 @@
 
 class DesktopServices;
 class LinkLabel;
+class NewsPage;
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
+class QWebEngineProfile;
 class QWebEngineView;
 
 // The news panel (Frame10): the news view, which shows the bulletin page's
@@ -21,6 +23,7 @@ public:
     // newsText is the window's holder of the text last written into the view.
     NewsPanel(DesktopServices& services, const BulletinSource& source, QPlainTextEdit& newsText,
               QWidget* parent = nullptr);
+    ~NewsPanel() override;
 
     void openPanel() override;
 
@@ -31,7 +34,7 @@ public:
 
     // Drops whatever document the view shows.
     void resetView();
-    // Makes html the view's whole document.
+    // Makes html the view's whole document, whatever its size.
     void writeDocument(const QString& html);
 
     QWebEngineView* newsView() const { return m_newsView; }
@@ -48,7 +51,9 @@ private:
     DesktopServices& m_services;
     const BulletinSource& m_source;
     QPlainTextEdit& m_newsText;
+    QWebEngineProfile* m_newsProfile = nullptr;
     QWebEngineView* m_newsView = nullptr;
+    NewsPage* m_newsPage = nullptr;
     LinkLabel* m_officialSiteLink = nullptr;
     LinkLabel* m_storePageLink = nullptr;
     QPushButton* m_refreshButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "catalogue/download_saver.h"
 #include "platform/desktop_services.h"
+#include "ui/empty_caption.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
 
@@ -51,6 +52,8 @@ BrowserWindow::BrowserWindow(DesktopServices& services, QWidget* parent)
     setObjectName(u"Form2"_s);
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // No caption text, where Qt would show the program's name.
+    ui::keepCaptionEmpty(this);
     createControls();
     connectControls();
 }

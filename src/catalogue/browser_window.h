@@ -11,9 +11,10 @@ class QWebEngineView;
 
 // The built-in browser ("Form2") for download pages that do not open properly
 // in the default browser: an address box that only the program fills and a
-// web view whose pages cannot raise dialogs of their own. One window serves
-// the whole run; closing hides it and the next hand-off shows it again. Files
-// the pages download are saved where the user chooses.
+// web view whose pages cannot raise dialogs of their own, under an empty
+// caption. One window serves the whole run; closing hides it and the next
+// hand-off shows it again. Files the pages download are saved where the user
+// chooses.
 class BrowserWindow : public QWidget {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
+#include "ui/labels.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -74,7 +75,7 @@ void CataloguePanel::createControls() {
     twips::place(column, kColumnLeft, 0, kColumnWidth, 6495);
     heading(u"MOD信息"_s, column, 120, 3855);
     for (int field = ChineseName; field <= BaseVersion; ++field) {
-        auto* label = new QLabel(kFieldPrefixes[field], column);
+        QLabel* label = ui::plainLabel(kFieldPrefixes[field], column);
         label->setObjectName(u"Label%1"_s.arg(10 + field));
         twips::place(label, 120, 720 + 360 * field, 3855, 255);
         m_fieldLabels << label;
@@ -95,7 +96,7 @@ void CataloguePanel::createControls() {
     m_untranslatedButton->setEnabled(false);
     m_localizedButton->setEnabled(false);
 
-    m_updateTime = new QLabel(kUpdateTimeLoading, column);
+    m_updateTime = ui::plainLabel(kUpdateTimeLoading, column);
     m_updateTime->setObjectName(u"Label17"_s);
     twips::place(m_updateTime, 120, 5880, 3855, 255);
 

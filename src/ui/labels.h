@@ -10,8 +10,12 @@ class QWidget;
 
 namespace ui {
 
-// A label named for lookups, at (left, top) in twips, sized to its text, in
-// colour when one is given.
+// A label that draws exactly the characters of its text: several labels show
+// text read from the bulletin page, and a tag there must not become markup.
+QLabel* plainLabel(const QString& text, QWidget* parent);
+
+// A plain label named for lookups, at (left, top) in twips, sized to its
+// text, in colour when one is given.
 QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
                  const QColor& colour = QColor());
 

@@ -4,6 +4,7 @@
 // handler writes the file named by the second argument if it ever goes on.
 
 #include "app/main_window.h"
+#include "bulletin/news_page.h"
 #include "fake_desktop_services.h"
 #include "loopback_http_server.h"
 
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    NewsPage::registerDocumentScheme();
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;

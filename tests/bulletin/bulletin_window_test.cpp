@@ -2,6 +2,7 @@
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
 #include "gui_test_main.h"
+#include "label_drawing.h"
 #include "loopback_http_server.h"
 #include "platform/codepage.h"
 #include "ui/link_label.h"
@@ -285,6 +286,8 @@ void BulletinWindowTest::versionCheck() {
     QVERIFY(harness.downloadsSettleAt(ends ? 4 : 5));
 
     QCOMPARE(harness.label(u"Label4"_s), version ? kVersionLinePrefix + *version : kVersionPending);
+    // A tag in the section is shown as its characters, on the one line.
+    QCOMPARE(differenceFromPlainText(harness.child<QLabel>(u"Label4"_s)), QString());
     QCOMPARE(harness.label(u"Label31"_s), link ? kLinkCaption : QString());
     QCOMPARE(harness.programEnds, ends ? 1 : 0);
     if (!ends) {
@@ -358,6 +361,12 @@ void BulletinWindowTest::tickerTurnsOnlyALineTooWideForTheStrip_data() {
     QTest::newRow("short") << u"欢迎使用 Quillmere！"_s << false;
     QTest::newRow("long") << u"MOD 列表已更新，下载前请先备份存档。"_s.repeated(6) + u"完"_s
                           << true;
+    // Tags are characters of the line like any other, also as it turns.
+    QTest::newRow("short, with tags") << u"<b>欢迎</b>使用 Quillmere！<br />"_s << false;
+    QTest::newRow("long, with tags")
+        << u"<font color=\"blue\">MOD 列表</font>已更新，<b>下载前</b>请先备份存档。<br />"_s
+               .repeated(4)
+        << true;
 }
 
 void BulletinWindowTest::tickerTurnsOnlyALineTooWideForTheStrip() {
@@ -384,8 +393,14 @@ void BulletinWindowTest::tickerTurnsOnlyALineTooWideForTheStrip() {
     };
     const int first = turnedBy();
     QVERIFY(first >= 0);
-    QTest::qWait(1600);
-    const int later = turnedBy();
+    QCOMPARE(differenceFromPlainText(line), QString());
+    int later = first;
+    for (int step = 0; step < 8; ++step) {
+        QTest::qWait(200);
+        later = turnedBy();
+        QVERIFY(later >= 0);
+        QCOMPARE(differenceFromPlainText(line), QString());
+    }
     if (!turns) {
         QCOMPARE(later, 0);
         return;

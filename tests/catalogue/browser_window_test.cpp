@@ -138,12 +138,13 @@ void BrowserWindowTest::linkForANewWindowOpensHere() {
     m_server->serve(u"/second.html"_s, "<html><head><title>second</title></head></html>");
     QVERIFY(openAndWait(u"/links.html"_s));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QWidget* surface = view()->focusProxy();
-    QVERIFY(surface);
+    QVERIFY(view()->focusProxy());
     // A click before the page's first frame is drawn hits nothing; click
-    // again until the link is followed.
+    // again until the link is followed. The surface is asked for at each
+    // click: following the link may replace it.
     for (int attempt = 0; attempt < 40 && view()->title() != u"second"_s; ++attempt) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
+        if (QWidget* surface = view()->focusProxy())
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
         QTest::qWait(250);
     }
     QTRY_COMPARE(view()->title(), u"second"_s);

@@ -2,6 +2,7 @@
 #include "catalogue/catalogue_panel.h"
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
+#include "label_drawing.h"
 #include "loopback_http_server.h"
 #include "ui/check_digit_box.h"
 
@@ -59,6 +60,7 @@ private slots:
     void modWithVersionsListsThemAndKeepsTheDetails();
     void versionShowsItsBlock();
     void missingBlocksChangeNothingButTheLists();
+    void pageTextsAreShownAsTheirCharacters();
     void reloadResetsTheVersionList();
     void selectionIsReadAfterThePageArrived();
     void noDownloadMarkGivesItsMessage();
@@ -247,6 +249,34 @@ void CataloguePanelTest::missingBlocksChangeNothingButTheLists() {
     QCOMPARE(m_server->requestCount(kPage), 2);
     QCOMPARE(entries(versionList()), QStringList());
     QCOMPARE(captions(), kBareCaptions);
+}
+
+void CataloguePanelTest::pageTextsAreShownAsTheirCharacters() {
+    // Only "<br />" is taken out of the fields; every other tag, entity or
+    // unfinished tag is text of the page.
+    servePage(u"[LastUpdateTime]<b>2014年4月2日</b>[LastUpdateTime]"
+              u"[MODNAME]<i>Tag</i> Lamps<br />\r\nCinder[MODNAME]"
+              u"[<i>Tag</i> Lamps][<i>Tag</i> Lamps]<b>苔光灯</b>[<i>Tag</i> Lamps]"
+              u"Glowmoss<br>Lamps[<i>Tag</i> Lamps]Beta &lt;v.&gt; Koala[<i>Tag</i> Lamps]"
+              u"1.1<br />[<i>Tag</i> Lamps]<font color=red>2014年3月28日</font>[<i>Tag</i> Lamps]"
+              u"1.0 <[<i>Tag</i> Lamps]说明<b>粗体</b><br />\r\n第二行[<i>Tag</i> Lamps]"
+              u"address-A[<i>Tag</i> Lamps]暂无[<i>Tag</i> Lamps]"_s);
+    m_panel->openPanel();
+    QCOMPARE(entries(modList()), (QStringList{u"<i>Tag</i> Lamps"_s, u"Cinder"_s}));
+    QVERIFY(clickEntry(modList(), u"<i>Tag</i> Lamps"_s));
+
+    QCOMPARE(
+        captions(),
+        (QStringList{u"中文名字：<b>苔光灯</b>"_s, u"英文名字：Glowmoss<br>Lamps"_s,
+                     u"支持游戏版本：Beta &lt;v.&gt; Koala"_s, u"汉化补丁版本：1.1"_s,
+                     u"发布时间：<font color=red>2014年3月28日</font>"_s, u"MOD基版本：1.0 <"_s}));
+    QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：<b>2014年4月2日</b>"_s);
+    QCOMPARE(control<QPlainTextEdit>(u"Text2"_s)->toPlainText(), u"说明<b>粗体</b>\n第二行"_s);
+    for (const QString& name : {u"Label10"_s, u"Label11"_s, u"Label12"_s, u"Label13"_s,
+                                u"Label14"_s, u"Label15"_s, u"Label17"_s}) {
+        const QString difference = differenceFromPlainText(control<QLabel>(name));
+        QVERIFY2(difference.isEmpty(), qPrintable(name + u": "_s + difference));
+    }
 }
 
 void CataloguePanelTest::reloadResetsTheVersionList() {

@@ -154,6 +154,9 @@ class EndToEndTest:
         s.click("Command10")
         browser = wait_until(lambda: s.windows_sized(ps.BROWSER_WINDOW_SIZE),
                              "the built-in browser window")[0]
+        # No caption text: not even the program's name, which Qt puts in the
+        # place of an empty title.
+        assert s.caption(browser) == "", f"the browser's caption is {s.caption(browser)!r}"
         wait_until(lambda: s.requests_of(page_path) >= 1, f"the browser to load {page_path}")
         s.close_window(browser)
         wait_until(lambda: browser not in s.windows(), "the browser window to close")
