@@ -127,12 +127,12 @@ BootSettings readBootSettings(const QString& platformFolder) {
     return parseBootSettings(file.readAll());
 }
 
-// The first existing of the candidates, as the game's tool of that name.
+// The first existing of the candidates; the first when none exists.
 AssetTool firstTool(const QStringList& candidates, const QString& processName) {
     for (const QString& path : candidates)
         if (isFile(path))
-            return {path, processName};
-    return {QString(), processName};
+            return {path, processName, true};
+    return {candidates.first(), processName, false};
 }
 
 } // namespace

@@ -114,8 +114,9 @@ struct LaunchCommand {
 
 // One of the game's own asset tools.
 struct AssetTool {
-    QString path; // empty when the installation has none
+    QString path; // where it lies, or would lie; empty when the layout has none
     QString processName;
+    bool found = false;
     QString folder() const;
 };
 

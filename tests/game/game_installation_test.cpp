@@ -2,6 +2,7 @@
 #include "test_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -343,8 +344,11 @@ TEST(GameInstallation, LayoutsAndPathsOfRealFolders) {
         EXPECT_EQ(folder.relative(launch.workingFolder), c.workingFolder);
         EXPECT_EQ(launch.processName, c.processName);
         EXPECT_FALSE(launch.windowsOnly);
-        EXPECT_EQ(folder.relative(game.unpacker().path), c.unpacker);
-        EXPECT_EQ(folder.relative(game.packer().path), c.packer);
+        const auto found = [&folder](const game::AssetTool& tool) {
+            return tool.found ? folder.relative(tool.path) : u"<none>"_s;
+        };
+        EXPECT_EQ(found(game.unpacker()), c.unpacker);
+        EXPECT_EQ(found(game.packer()), c.packer);
         EXPECT_EQ(folder.relative(game.playerFolder()), c.player);
         EXPECT_EQ(folder.relative(game.universeFolder()), c.universe);
         EXPECT_EQ(folder.relative(game.modsFolder()), c.mods);
@@ -395,6 +399,44 @@ TEST(GameInstallation, TodaysGameHasOneRendererAndItsOwnProcessNames) {
             EXPECT_EQ(game.launch(false).program, game.launch(true).program);
             EXPECT_EQ(game.launch(false).processName, game.launch(true).processName);
         }
+    }
+}
+
+TEST(GameInstallation, TheGamesToolsWhereTheyBelongEvenWhenMissing) {
+    const struct {
+        QStringList entries;
+        Platform platform;
+        QString unpacker;
+        QString packer;
+        QString unpackerName;
+    } cases[] = {
+        {kBeta, Platform::Windows, u"<none>"_s, u"<none>"_s, u"asset_unpacker.exe"_s},
+        {{u"storage/"_s},
+         Platform::Windows,
+         u"win32/asset_unpacker.exe"_s,
+         u"win32/asset_packer.exe"_s,
+         u"asset_unpacker.exe"_s},
+        {{u"storage/"_s},
+         Platform::Linux,
+         u"linux/asset_unpacker"_s,
+         u"linux/asset_packer"_s,
+         u"asset_unpacker"_s},
+        {{u"storage/"_s},
+         Platform::MacOS,
+         u"osx/asset_unpacker"_s,
+         u"osx/asset_packer"_s,
+         u"asset_unpacker"_s},
+    };
+    for (const auto& c : cases) {
+        GameFolder folder(c.entries);
+        const Installation game = Installation::read(folder.path(), c.platform);
+        EXPECT_FALSE(game.unpacker().found);
+        EXPECT_FALSE(game.packer().found);
+        EXPECT_EQ(folder.relative(game.unpacker().path), c.unpacker);
+        EXPECT_EQ(folder.relative(game.packer().path), c.packer);
+        EXPECT_EQ(game.unpacker().processName, c.unpackerName);
+        EXPECT_EQ(folder.relative(game.unpacker().folder()),
+                  c.unpacker == u"<none>"_s ? c.unpacker : QFileInfo(c.unpacker).path());
     }
 }
 
