@@ -48,6 +48,8 @@ private slots:
     void disableReadsOnlyTheEnabledList();
     void deleteTouchesOnlyTheSelectedSide();
     void deleteOfPatternLikeNameKeepsOtherFiles();
+    void todaysGameUsesItsModFolderAndTheRootsModsbak_data();
+    void todaysGameUsesItsModFolderAndTheRootsModsbak();
 
 private:
     QString mods(const QString& name = QString()) const;
@@ -329,6 +331,48 @@ void ModManagerPanelTest::deleteOfPatternLikeNameKeepsOtherFiles() {
     click("Command19");
     QCOMPARE(testfiles::read(mods(u"keep.modpak"_s)), QByteArray("keep"));
     QVERIFY(texts(list("List4")).contains(u"keep.modpak"_s));
+}
+
+void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak_data() {
+    QTest::addColumn<QString>("picked"); // below the game root
+    QTest::addColumn<QByteArray>("bootFile");
+    QTest::addColumn<QString>("modFolder");
+    QTest::newRow("game root, shipped MOD folder") << QString() << QByteArray() << u"mods"_s;
+    QTest::newRow("platform folder picked") << u"linux"_s << QByteArray() << u"mods"_s;
+    QTest::newRow("MOD folder of the boot file")
+        << QString() << QByteArray(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ] // mine
+                         })")
+        << u"my mods"_s;
+}
+
+void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
+    QFETCH(QString, picked);
+    QFETCH(QByteArray, bootFile);
+    QFETCH(QString, modFolder);
+    const QDir root(m_gameFolder);
+    QVERIFY(testfiles::write(root.filePath(u"linux/starbound"_s), "game"));
+    if (!bootFile.isEmpty())
+        QVERIFY(testfiles::write(root.filePath(u"linux/sbinit.config"_s), bootFile));
+    QVERIFY(testfiles::write(root.filePath(modFolder + u"/Lamps/_metadata"_s), "{}"));
+    QVERIFY(testfiles::write(root.filePath(u"modsbak/Hats/_metadata"_s), "{}"));
+    if (!picked.isEmpty())
+        m_gameFolder = QDir::toNativeSeparators(root.filePath(picked));
+    m_panel->openPanel();
+    QCOMPARE(texts(list("List4")), QStringList{u"Lamps"_s});
+    QCOMPARE(texts(list("List5")), QStringList{u"Hats"_s});
+
+    click("Command17");
+    QCOMPARE(testfiles::read(root.filePath(u"modsbak/Lamps/_metadata"_s)), QByteArray("{}"));
+    QVERIFY(!QFileInfo::exists(root.filePath(modFolder + u"/Lamps"_s)));
+    clickEntry(list("List5"), u"Hats"_s);
+    click("Command18");
+    QCOMPARE(testfiles::read(root.filePath(modFolder + u"/Hats/_metadata"_s)), QByteArray("{}"));
+    // Nothing is made inside the platform folder.
+    QStringList platformFolder{u"starbound"_s};
+    if (!bootFile.isEmpty())
+        platformFolder.prepend(u"sbinit.config"_s);
+    QCOMPARE(QDir(root.filePath(u"linux"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             platformFolder);
 }
 
 QTEST_MAIN(ModManagerPanelTest)
