@@ -721,9 +721,8 @@ void AssetToolsPanelTest::failedToolIsReported() {
     QCOMPARE(m_services->messageTexts(), QStringList{message});
     // Nothing worth opening came out, and the frame takes the next job.
     QVERIFY(m_services->openedFolders.isEmpty());
-    for (const char* name : unpack ? std::initializer_list<const char*>{"Command21", "Command25"}
-                                   : std::initializer_list<const char*>{"Command23", "Command26"})
-        QVERIFY2(enabled(name), name);
+    QVERIFY(enabled(unpack ? "Command21" : "Command23"));
+    QVERIFY(enabled(unpack ? "Command25" : "Command26"));
     QTest::qWait(200);
     QCOMPARE(m_services->messages.size(), 1);
 }

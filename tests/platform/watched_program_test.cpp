@@ -61,14 +61,20 @@ TEST(WatchedProgram, RunsInItsWorkingFolderAndOutlivesItsWatcher) {
     QTemporaryDir folder;
     const QString written = folder.filePath(u"where.txt"_s);
     // Still running when the watcher goes: it must finish its work all the same.
-    shell(u"sleep 0.3; pwd > where.txt"_s, folder.path()).reset();
+    shell(u"sleep 0.3; pwd > where.part; mv where.part where.txt"_s, folder.path()).reset();
     const QDeadlineTimer deadline(10000);
     while (testfiles::read(written) == "<missing>" && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }
-    QThread::msleep(50); // the line may still be on its way
     EXPECT_EQ(testfiles::read(written), QDir(folder.path()).canonicalPath().toUtf8() + '\n');
+    // Its end still reaches the process object left behind, which then goes.
+    const QDeadlineTimer settle(500);
+    while (!settle.hasExpired()) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(20);
+    }
 }
 
 } // namespace
