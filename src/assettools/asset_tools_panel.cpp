@@ -290,20 +290,27 @@ QRadioButton* AssetToolsPanel::optionFor(Tool tool) const {
     return unpacker ? m_gameUnpackerOption : m_gamePackerOption;
 }
 
-// The tool of the selected option, or none when no option is selected. The
-// game's tools run in their own folder, as the game's are made to, and are
-// watched under their own name; the program's sets as they always were.
-assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind,
-                                                  const QStringList& arguments) const {
+// The tool of the selected option, without arguments; an empty one when no
+// option is selected. The game's tools run in their own folder, as the game's
+// are made to, and are watched under their own name; the program's sets as
+// they always were. Nothing when the game's option is selected and the game
+// folder chosen since holds no such tool.
+std::optional<assettools::ToolRun> AssetToolsPanel::selectedTool(ToolKind kind) const {
     for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96})
         if (optionFor({set, kind})->isChecked())
-            return {assettools::toolPath(m_programFolder, {set, kind}), arguments, {}, {}};
+            return assettools::ToolRun{
+                assettools::toolPath(m_programFolder, {set, kind}), {}, {}, {}};
     if (!optionFor({ToolSet::Game, kind})->isChecked())
-        return {};
-    const game::Installation installation = game::Installation::read(m_gameFolder());
+        return assettools::ToolRun{};
+    const QString folder = m_gameFolder();
+    if (!game::isChosen(folder))
+        return std::nullopt;
+    const game::Installation installation = game::Installation::read(folder);
     const game::AssetTool tool =
         kind == ToolKind::Unpacker ? installation.unpacker() : installation.packer();
-    return {tool.path, arguments, tool.folder(), tool.processName};
+    if (!tool.found)
+        return std::nullopt;
+    return assettools::ToolRun{tool.path, {}, tool.folder(), tool.processName};
 }
 
 void AssetToolsPanel::enableIfFound(QRadioButton* option, ToolSet set) {
@@ -344,9 +351,14 @@ void AssetToolsPanel::startUnpack() {
         m_services.ShowMessage(kChooseFolderMessage);
         return;
     }
+    std::optional<assettools::ToolRun> tool = selectedTool(ToolKind::Unpacker);
+    if (!tool) {
+        failUnpack(false, 0);
+        return;
+    }
     m_services.MakeFolder(m_unpackFolderBox->text());
-    m_unpackJob->start(
-        selectedTool(ToolKind::Unpacker, {m_archiveBox->text(), m_unpackFolderBox->text()}));
+    tool->arguments = {m_archiveBox->text(), m_unpackFolderBox->text()};
+    m_unpackJob->start(*tool);
 }
 
 void AssetToolsPanel::showUnpackBusy() {
@@ -404,6 +416,11 @@ void AssetToolsPanel::startPack() {
         m_services.ShowMessage(kEnterSaveNameMessage);
         return;
     }
+    std::optional<assettools::ToolRun> tool = selectedTool(ToolKind::Packer);
+    if (!tool) {
+        failPack(false, 0);
+        return;
+    }
     if (m_pakOption->isChecked()) {
         m_saveNameBox->setText(assettools::withArchiveExtension(m_saveNameBox->text(),
                                                                 assettools::ArchiveFormat::Pak));
@@ -412,9 +429,8 @@ void AssetToolsPanel::startPack() {
                                                                 assettools::ArchiveFormat::Modpak));
         renameDescriptionFile(sourceFolder);
     }
-    m_packJob->start(
-        selectedTool(ToolKind::Packer, {sourceFolder, outputFolder + m_saveNameBox->text()}),
-        outputFolder);
+    tool->arguments = {sourceFolder, outputFolder + m_saveNameBox->text()};
+    m_packJob->start(*tool, outputFolder);
 }
 
 // A MODPAK carries its description as "pak.modinfo". The rename never replaces

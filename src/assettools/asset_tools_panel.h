@@ -5,6 +5,8 @@
 
 #include "ui/panel.h"
 
+#include <optional>
+
 class DesktopServices;
 namespace assettools {
 class ToolJob;
@@ -46,7 +48,7 @@ private:
     void detectGameTools();
     void enableFoundTool(assettools::Tool tool);
     QRadioButton* optionFor(assettools::Tool tool) const;
-    assettools::ToolRun selectedTool(assettools::ToolKind kind, const QStringList& arguments) const;
+    std::optional<assettools::ToolRun> selectedTool(assettools::ToolKind kind) const;
     void enableIfFound(QRadioButton* option, assettools::ToolSet set);
     void keepTicked(QCheckBox* box);
     void mirrorOpenFolder(QCheckBox* clicked);

@@ -63,6 +63,8 @@ private slots:
     void gameToolJobsRunInTheToolsFolder();
     void failedToolIsReported_data();
     void failedToolIsReported();
+    void gameToolGoneWithTheFolderIsReported_data();
+    void gameToolGoneWithTheFolderIsReported();
 
 private:
     template <typename T> T* control(const char* name) const {
@@ -725,6 +727,36 @@ void AssetToolsPanelTest::failedToolIsReported() {
     QVERIFY(enabled(unpack ? "Command25" : "Command26"));
     QTest::qWait(200);
     QCOMPARE(m_services->messages.size(), 1);
+}
+
+void AssetToolsPanelTest::gameToolGoneWithTheFolderIsReported_data() {
+    QTest::addColumn<bool>("unpack");
+    QTest::newRow("unpack") << true;
+    QTest::newRow("pack") << false;
+}
+
+// The game's option stays as detection left it; another game folder chosen
+// while the panel is behind may hold no such tool.
+void AssetToolsPanelTest::gameToolGoneWithTheFolderIsReported() {
+    QFETCH(bool, unpack);
+    installGameTool(unpack, QString());
+    usePanelWithGameFolder();
+    m_panel->openPanel();
+    QVERIFY(control<QRadioButton>(unpack ? "Option9" : "Option10")->isChecked());
+    QVERIFY(QDir().mkpath(path(u"beta/player"_s)));
+    m_gameFolder = path(u"beta"_s);
+    startJob(unpack);
+
+    QCOMPARE(control<QLabel>(unpack ? "Label64" : "Label65")->text(),
+             unpack ? u"拆包失败.."_s : u"封包失败.."_s);
+    QCOMPARE(
+        m_services->messageTexts(),
+        QStringList{unpack ? u"拆包失败，拆包工具未能启动或异常退出！请检查文件和路径后再试。"_s
+                           : u"封包失败，封包工具未能启动或异常退出！请检查文件和路径后再试。"_s});
+    QVERIFY(m_services->startedPrograms.isEmpty());
+    QVERIFY(m_services->calls.filter(u"MakeFolder"_s).isEmpty());
+    QCOMPARE(text("Text19"), unpack ? QString() : u"MyMod"_s);
+    QVERIFY(!control<QTimer>(unpack ? "Timer4" : "Timer5")->isActive());
 }
 
 QTEST_MAIN(AssetToolsPanelTest)
