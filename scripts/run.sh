@@ -8,14 +8,16 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_BUILD_TESTS=OFF
 cmake --build build-run -j "$(nproc)"
-# A game folder to try the program on, never a real one: made afresh in the
+# Game folders to try the program on, never real ones: made afresh in the
 # build folder on every run, with the asset tools and the chat tool put
 # beside the program.
 cmake --build build-run --target demo_game_folder >/dev/null
 cat <<EOF
 
-Demo game folder: $PWD/build-run/demo-game
-Choose it in the program with the "..." button beside 游戏路径 (game folder).
+Demo game folders:
+  $PWD/build-run/demo-game        the 2014 beta's layout
+  $PWD/build-run/demo-game-today  today's layout (since 1.0)
+Choose one in the program with the "..." button beside 游戏路径 (game folder).
 
 EOF
 

@@ -15,4 +15,9 @@ namespace procstart {
 // flags stay as they were.
 void setShowCommand(_STARTUPINFOW& startupInfo, int showCommand);
 
+// For a console tool that is watched to its end: a console window of its own
+// (never none), shown with showCommand, its output going there rather than to
+// handles the starting program passes on.
+void giveOwnConsole(unsigned long& creationFlags, _STARTUPINFOW& startupInfo, int showCommand);
+
 } // namespace procstart

@@ -11,4 +11,11 @@ void setShowCommand(_STARTUPINFOW& startupInfo, int showCommand) {
     startupInfo.wShowWindow = static_cast<WORD>(showCommand);
 }
 
+void giveOwnConsole(unsigned long& creationFlags, _STARTUPINFOW& startupInfo, int showCommand) {
+    creationFlags |= CREATE_NEW_CONSOLE;
+    creationFlags &= ~static_cast<unsigned long>(CREATE_NO_WINDOW);
+    startupInfo.dwFlags &= ~static_cast<DWORD>(STARTF_USESTDHANDLES);
+    setShowCommand(startupInfo, showCommand);
+}
+
 } // namespace procstart

@@ -17,7 +17,9 @@ inline bool isRunning(const std::string& exeName) {
 }
 
 // Below-normal priority for one process (Windows: the below-normal class;
-// elsewhere a nice value of 10). False when the system refused.
+// elsewhere a nice value of 10, given also to the processes it has started so
+// far, since those keep the priority they started with). False when the
+// system refused it for the process itself.
 bool lowerPriority(long long processId);
 
 } // namespace proctable

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,6 +47,50 @@ bool hasName(const std::string& procDir, const std::string& exeName) {
     return !first.empty() && lastPart(first) == exeName;
 }
 
+constexpr int kBelowNormal = 10;
+
+// Nice values belong to threads on Linux: lower every thread already there;
+// threads started later inherit from their creator.
+bool lowerThreads(long long processId) {
+    bool lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(processId), kBelowNormal) == 0;
+    const std::string taskDir = "/proc/" + std::to_string(processId) + "/task";
+    if (DIR* tasks = ::opendir(taskDir.c_str())) {
+        while (const dirent* entry = ::readdir(tasks))
+            if (isNumber(entry->d_name))
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(std::atoll(entry->d_name)),
+                              kBelowNormal);
+        ::closedir(tasks);
+    }
+    return lowered;
+}
+
+// The parent of each process, from the fourth field of /proc/<pid>/stat (the
+// name in the second may hold blanks and parentheses, so it is skipped by its
+// last ')').
+std::multimap<long long, long long> childrenByParent() {
+    std::multimap<long long, long long> children;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return children;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!isNumber(entry->d_name))
+            continue;
+        std::ifstream statFile(std::string("/proc/") + entry->d_name + "/stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        const auto nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        char state = 0;
+        long long parent = 0;
+        if (fields >> state >> parent)
+            children.emplace(parent, std::atoll(entry->d_name));
+    }
+    ::closedir(proc);
+    return children;
+}
+
 } // namespace
 
 std::vector<long long> idsNamed(const std::string& exeName) {
@@ -63,17 +109,17 @@ std::vector<long long> idsNamed(const std::string& exeName) {
 }
 
 bool lowerPriority(long long processId) {
-    constexpr int kBelowNormal = 10;
-    // Nice values belong to threads on Linux: lower every thread already there;
-    // threads started later inherit from their creator.
-    bool lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(processId), kBelowNormal) == 0;
-    const std::string taskDir = "/proc/" + std::to_string(processId) + "/task";
-    if (DIR* tasks = ::opendir(taskDir.c_str())) {
-        while (const dirent* entry = ::readdir(tasks))
-            if (isNumber(entry->d_name))
-                ::setpriority(PRIO_PROCESS, static_cast<id_t>(std::atoll(entry->d_name)),
-                              kBelowNormal);
-        ::closedir(tasks);
+    const bool lowered = lowerThreads(processId);
+    // A start script may have started the game already, which then kept the
+    // priority it had: the processes started so far are lowered too.
+    const std::multimap<long long, long long> children = childrenByParent();
+    std::vector<long long> pending{processId};
+    for (std::size_t next = 0; next < pending.size() && pending.size() < 4096; ++next) {
+        const auto [first, last] = children.equal_range(pending[next]);
+        for (auto child = first; child != last; ++child) {
+            lowerThreads(child->second);
+            pending.push_back(child->second);
+        }
     }
     return lowered;
 }

@@ -2,15 +2,18 @@
 """End-to-end test of the built program.
 
 Starts the real executable in a program folder of its own, with a demo game
-folder chosen in option.ini, under Xvfb and against the demo bulletin server
-on the port the program was built for; opens every panel from the menu and
-works the panels as a user would (new-version link, catalogue and downloads,
-MOD manager, backups, MOD maker, FAQ, servers, an unpack job, game launch),
+folder of the 2014 layout chosen in option.ini, under Xvfb and against the demo
+bulletin server on the port the program was built for; opens every panel from
+the menu and works the panels as a user would (new-version link, catalogue and
+downloads, MOD manager, backups, MOD maker, FAQ, servers, an unpack job, game
+launch); then chooses a demo game folder of today's layout with the picker and
+runs a backup, an unpack job with the game's own tools and the launch on it;
 closes the window, and checks what the program left on disk and handed to the
 desktop. See program_session.py for how the window is driven.
 """
 
 import argparse
+import os
 import re
 import sys
 import time
@@ -59,6 +62,23 @@ def nice_value(pid):
     return int(stat[stat.rindex(")") + 2:].split()[16])
 
 
+def processes_of(executable):
+    """The ids of the processes running the program at that path."""
+    ids = []
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                if Path(os.readlink(entry / "exe")) == executable:
+                    ids.append(int(entry.name))
+            except OSError:
+                pass
+    return ids
+
+
+def working_folder(pid):
+    return Path(os.readlink(f"/proc/{pid}/cwd"))
+
+
 def process_ended(pid):
     try:
         stat = Path(f"/proc/{pid}/stat").read_text()
@@ -68,11 +88,12 @@ def process_ended(pid):
 
 
 class EndToEndTest:
-    def __init__(self, args, session, program_folder, game_folder):
+    def __init__(self, args, session, program_folder, game_folder, today_folder):
         self.args = args
         self.session = session
         self.program_folder = program_folder
         self.game_folder = game_folder
+        self.today_folder = today_folder
         self.page = served_page(args.page)
         self.panels = {}
 
@@ -97,6 +118,11 @@ class EndToEndTest:
         for button, what in (("Command29", "the About panel"), ("Command27", "the news panel")):
             self.open_panel(button, what)
         self.launch_game()
+
+        self.choose_game_folder(self.today_folder)
+        self.today_backup()
+        self.today_unpack()
+        self.today_launch()
         self.close_program()
         self.step("done")
 
@@ -285,6 +311,67 @@ class EndToEndTest:
         s.close_window(game)
         wait_until(lambda: process_ended(pid), "the game to end")
 
+    def choose_game_folder(self, folder):
+        self.step(f"choose the game folder of today's layout {folder.name}")
+        self.session.click("Command8")
+        self.session.answer_dialog("请选择星界边境游戏安装文件夹：", str(folder))
+
+    def today_backup(self):
+        """Player and universe come from storage, into the entry format of the
+        2014 layout."""
+        s = self.session
+        root = self.today_folder / "Backup"
+        self.open_panel("Command20", "the backups panel of today's game")
+        wait_until(root.is_dir, "today's backup root to be made")
+        self.step("back up player and universe (still ticked) under the name today")
+        s.type_into("Text9", "today")
+        s.click("Command30")
+        pattern = re.compile(r"today_\d{4}-\d{1,2}-\d{1,2}_\d{1,2}_\d{1,2}_\d{1,2}_\d{1,3}")
+        entry = wait_until(lambda: [p for p in root.iterdir() if pattern.fullmatch(p.name)],
+                           "today's backup entry")[0]
+        storage = self.today_folder / "storage"
+        expected = {"player": tree(storage / "player"), "universe": tree(storage / "universe")}
+        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir()} == expected,
+                   f"{entry.name} to hold copies of storage/player and storage/universe")
+        assert not (self.game_folder / "Backup" / entry.name).exists()
+        s.wait_entries("List6", 1, "today's backup list")
+
+    def today_unpack(self):
+        """The game's own unpacker, offered beside the program's sets and
+        chosen, runs in its folder."""
+        s = self.session
+        self.open_panel("Command4", "the asset tools panel of today's game")
+        archive = self.today_folder / "assets" / "packed.pak"
+        output = Path(self.session.work) / "unpacked-today"
+        output.mkdir()
+        self.step(f"unpack {archive.name} with the game's own unpacker")
+        s.click("Command21")
+        s.answer_dialog("请选择要拆包的文件", str(archive))
+        s.click("Command22")
+        s.answer_dialog("请选择拆出文件的位置存放文件夹：", str(output))
+        s.click("Command25")
+        tool = self.today_folder / "linux" / "asset_unpacker"
+        pid = wait_until(lambda: processes_of(tool), "the game's unpacker to run", 5)[0]
+        assert working_folder(pid) == tool.parent, working_folder(pid)
+        folder = output / "unpacker"
+        wait_until(lambda: f"{folder.as_uri()}/" in handed_to_desktop(s),
+                   "the job to end and open its output folder")
+        assert sorted(tree(folder)) == ["_metadata", "items/generic/crafting/copperbar.item",
+                                        "species/human.species"], sorted(tree(folder))
+
+    def today_launch(self):
+        s = self.session
+        self.step("launch today's game (the lower priority still ticked)")
+        s.click("Command5")
+        game = wait_until(lambda: s.windows_named(r"^starbound - "), "today's game's window")[0]
+        pid = s.window_pid(game)
+        linux = self.today_folder / "linux"
+        assert Path(os.readlink(f"/proc/{pid}/exe")) == linux / "starbound"
+        assert working_folder(pid) == linux, working_folder(pid)
+        assert nice_value(pid) == 10, f"the game runs at nice {nice_value(pid)}"
+        s.close_window(game)
+        wait_until(lambda: process_ended(pid), "today's game to end")
+
     def close_program(self):
         s = self.session
         self.step("close the main window")
@@ -292,7 +379,7 @@ class EndToEndTest:
         wait_until(lambda: s.program.poll() is not None, "the program to end")
         assert s.program.returncode == 0, f"the program ended with {s.program.returncode}"
         settings = ps.read_settings(self.program_folder)
-        assert settings == {"GamePath": str(self.game_folder), "Web": "0", "Server": "127.0.0.1",
+        assert settings == {"GamePath": str(self.today_folder), "Web": "0", "Server": "127.0.0.1",
                             "ShowNew": "0", "LowerPriority": "1", "Opengl": "1"}, settings
 
         distinct = list(self.panels.items())
@@ -318,10 +405,11 @@ def main():
 
     with ps.temporary_work_folder() as work:
         program_folder, game_folder, executable = ps.prepare_folders(
-            work, args.program, args.stand_in, args.unpacker, args.packer, args.make_demo_game)
+            work, args.program, args.stand_in, args.unpacker, args.packer, args.make_demo_game,
+            today_game_name="today")
         ps.write_settings(program_folder, {"GamePath": str(game_folder), "Web": "1"})
         session = ps.Session(work, args.port)
-        test = EndToEndTest(args, session, program_folder, game_folder)
+        test = EndToEndTest(args, session, program_folder, game_folder, Path(work) / "today")
         try:
             session.start_display()
             session.start_server(args.demo_server)

@@ -112,6 +112,7 @@ CONTROLS = {
     # Servers (Frame8)
     "Command15": in_panel(8520, 900, 1215, 375),
     # Bottom bar (Frame3 at 0,6720) and footer (Frame5 at 0,7560)
+    "Command8": Box(7680, 6720 + 240, 615, 255),
     "Check1": Box(3480, 6720 + 600, 2415, 180),
     "Command5": Box(11520, 6720 + 300, 1335, 495),
     "Label31": Box(4680, 7560 + 240, 1200, 180),
@@ -499,13 +500,16 @@ class Session:
 
 
 def prepare_folders(work, program, stand_in, unpacker, packer, make_demo_game,
-                    game_name="game"):
-    """A program folder with the program and its tools, and a demo game folder."""
+                    game_name="game", today_game_name=None):
+    """A program folder with the program and its tools, and a demo game folder
+    of the 2014 layout; with today_game_name, one of today's layout too, at
+    that name in the work folder."""
     program_folder = Path(work) / "program"
     game_folder = Path(work) / game_name
     program_folder.mkdir()
+    today = ["--today-game-folder", str(Path(work) / today_game_name)] if today_game_name else []
     subprocess.run([sys.executable, str(make_demo_game), "--game-folder", str(game_folder),
-                    "--program-folder", str(program_folder), "--stand-in", str(stand_in),
+                    *today, "--program-folder", str(program_folder), "--stand-in", str(stand_in),
                     "--unpacker", str(unpacker), "--packer", str(packer)],
                    check=True, stdout=subprocess.DEVNULL)
     executable = program_folder / Path(program).name

@@ -51,4 +51,16 @@ TEST(WindowsProcessStart, FlagsAlreadySetStay) {
     EXPECT_EQ(startup.wShowWindow, SW_SHOW);
 }
 
+TEST(WindowsProcessStart, AWatchedToolGetsAConsoleOfItsOwn) {
+    // As QProcess hands them over for a program whose output it would read.
+    unsigned long flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    procstart::giveOwnConsole(flags, startup, SW_SHOWNORMAL);
+    EXPECT_EQ(flags, static_cast<unsigned long>(CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT));
+    EXPECT_EQ(startup.dwFlags, static_cast<DWORD>(STARTF_USESHOWWINDOW));
+    EXPECT_EQ(showCommandSeenByNewProcess(startup), static_cast<DWORD>(SW_SHOWNORMAL));
+}
+
 } // namespace

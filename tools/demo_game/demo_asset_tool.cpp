@@ -1,5 +1,7 @@
 // Stands in for the game's asset_packer.exe or asset_unpacker.exe in the demo
-// (built once as each), with the arguments the program passes:
+// (built once as each; copied into the tool sets 95 and 96 beside the program,
+// and into linux and win32 of today's demo game), with the arguments the
+// program passes:
 //   asset_packer.exe   <folder> <archive>   packs the folder's files
 //   asset_unpacker.exe <archive> <folder>   unpacks into the folder
 // It takes a second before it ends, so that the asset panel shows its busy

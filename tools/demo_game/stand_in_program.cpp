@@ -1,6 +1,7 @@
-// Stands in for the game (win32/starbound.exe, win32/starbound_opengl.exe) and
-// for the chat tool (Lanternchat.exe) in the demo: a small window that names
-// the program it replaces, until the user closes it.
+// Stands in for the game (win32/starbound.exe, win32/starbound_opengl.exe of
+// the 2014 layout; linux/starbound and win64/starbound.exe of today's) and for
+// the chat tool (Lanternchat.exe) in the demo: a small window that names the
+// program it replaces, until the user closes it.
 
 #include <QApplication>
 #include <QFileInfo>
