@@ -180,7 +180,7 @@ void MainWindow::createPanels() {
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
     m_backupPanel = new BackupPanel(m_services, gameFolder, this);
     m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, this);
-    m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, this);
+    m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, gameFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
     m_serverPanel = new ServerPanel(m_services, this);
     m_aboutPanel = new AboutPanel(m_services, this);

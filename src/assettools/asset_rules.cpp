@@ -17,11 +17,19 @@ QString toolPath(const QString& programFolder, Tool tool) {
 }
 
 QString foundCaption(ToolSet set) {
-    return set == ToolSet::Set95 ? u"(3DM)9.5以下"_s : u"(3DM)9.6以上"_s;
+    switch (set) {
+    case ToolSet::Set95:
+        return u"(3DM)9.5以下"_s;
+    case ToolSet::Set96:
+        return u"(3DM)9.6以上"_s;
+    case ToolSet::Game:
+        break;
+    }
+    return u"游戏自带"_s;
 }
 
 QString missingCaption(ToolSet set) {
-    return set == ToolSet::Set95 ? u"(3DM)9.5以下[!]"_s : u"(3DM)9.6以上[!]"_s;
+    return foundCaption(set) + u"[!]"_s;
 }
 
 bool endsWithSeparator(const QString& text) {

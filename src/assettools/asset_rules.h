@@ -9,7 +9,9 @@
 // a MODPAK needs, and when the pack monitor opens its folder.
 namespace assettools {
 
-enum class ToolSet { Set95, Set96 };
+// The program's own two sets, and the game's own tools when the game folder
+// holds them.
+enum class ToolSet { Set95, Set96, Game };
 enum class ToolKind { Unpacker, Packer };
 
 struct Tool {
@@ -26,7 +28,8 @@ inline constexpr std::array<Tool, 4> kDetectionOrder{{
     {ToolSet::Set96, ToolKind::Packer},
 }};
 
-// ProgramFolder\95\asset_unpacker.exe and its three siblings.
+// ProgramFolder\95\asset_unpacker.exe and its three siblings (the program's
+// own sets only).
 QString toolPath(const QString& programFolder, Tool tool);
 
 // An option's caption without "[!]" is the record that its tool was found.

@@ -37,8 +37,17 @@ const QString kUnpackButton = u"一键拆包"_s;
 const QString kPackButton = u"一键封包"_s;
 const QString kUnpacking = u"拆包中.."_s;
 const QString kUnpacked = u"拆包完成.."_s;
+const QString kUnpackFailed = u"拆包失败.."_s;
 const QString kPacking = u"封包中.."_s;
 const QString kPacked = u"封包完成.."_s;
+const QString kPackFailed = u"封包失败.."_s;
+const QString kUnpackerExitedWith =
+    u"拆包失败，拆包工具返回错误代码 %1！请检查文件和路径后再试。"_s;
+const QString kUnpackerDidNotRun =
+    u"拆包失败，拆包工具未能启动或异常退出！请检查文件和路径后再试。"_s;
+const QString kPackerExitedWith = u"封包失败，封包工具返回错误代码 %1！请检查文件和路径后再试。"_s;
+const QString kPackerDidNotRun =
+    u"封包失败，封包工具未能启动或异常退出！请检查文件和路径后再试。"_s;
 const QString kOpenFolderWhenDone = u"完成后打开输出目录"_s;
 const QString kChooseFolderButton = u"选择目录"_s;
 const QString kOutputFolderLabel = u"输出目录："_s;
@@ -74,6 +83,10 @@ QCheckBox* addTickedBox(QWidget* parent, const QString& name, const QString& cap
     return box;
 }
 
+// The version frames are taller than the design's 1215 twips, to hold the
+// game's own tools below the two sets of the program.
+constexpr int kVersionFrameHeight = 1395;
+
 // Greyed with "[!]" until its tool set is found.
 QRadioButton* addToolOption(QWidget* parent, const QString& name, ToolSet set, int top) {
     QRadioButton* option =
@@ -93,13 +106,25 @@ void setStatus(QLabel* label, const QString& text) {
     label->adjustSize();
 }
 
+QString failureMessage(ToolKind kind, bool exited, int exitCode) {
+    if (kind == ToolKind::Unpacker)
+        return exited ? kUnpackerExitedWith.arg(exitCode) : kUnpackerDidNotRun;
+    return exited ? kPackerExitedWith.arg(exitCode) : kPackerDidNotRun;
+}
+
 } // namespace
 
 AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& programFolder,
                                  QWidget* parent)
+    : AssetToolsPanel(
+          services, programFolder, [] { return game::kFolderPlaceholder; }, parent) {}
+
+AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& programFolder,
+                                 game::ReadGameFolder gameFolder, QWidget* parent)
     : ui::Panel(u"Frame9"_s, parent)
     , m_services(services)
     , m_programFolder(programFolder)
+    , m_gameFolder(std::move(gameFolder))
     , m_unpackJob(new assettools::ToolJob(services, assettools::unpackJobKind(), {}, this))
     , m_packJob(new assettools::ToolJob(
           services, assettools::packJobKind(), [this] { return m_packOpenFolderBox->isChecked(); },
@@ -129,9 +154,10 @@ void AssetToolsPanel::createUnpackFrame() {
     m_modpakFormatBox = addTickedBox(formats, u"Check8"_s, u"MODPAK"_s, 240, 720, 1695);
 
     QGroupBox* versions =
-        ui::addGroup(frame, u"Frame15"_s, kVersionFrame, {2640, 1440, 2175, 1215});
+        ui::addGroup(frame, u"Frame15"_s, kVersionFrame, {2640, 1440, 2175, kVersionFrameHeight});
     m_unpacker95Option = addToolOption(versions, u"Option3"_s, ToolSet::Set95, 360);
     m_unpacker96Option = addToolOption(versions, u"Option4"_s, ToolSet::Set96, 720);
+    m_gameUnpackerOption = addToolOption(versions, u"Option9"_s, ToolSet::Game, 1080);
 
     ui::addLabel(frame, u"Label62"_s, u"注意：路径和文件名中不能含有中文和特殊符号！"_s, 5040, 1440,
                  QColor(255, 0, 0));
@@ -161,9 +187,10 @@ void AssetToolsPanel::createPackFrame() {
     m_modpakOption = ui::addOption(formats, u"Option2"_s, u"MODPAK"_s, {120, 720, 1935, 255});
 
     QGroupBox* versions =
-        ui::addGroup(frame, u"Frame17"_s, kVersionFrame, {2640, 1395, 2175, 1215});
+        ui::addGroup(frame, u"Frame17"_s, kVersionFrame, {2640, 1395, 2175, kVersionFrameHeight});
     m_packer95Option = addToolOption(versions, u"Option7"_s, ToolSet::Set95, 360);
     m_packer96Option = addToolOption(versions, u"Option8"_s, ToolSet::Set96, 720);
+    m_gamePackerOption = addToolOption(versions, u"Option10"_s, ToolSet::Game, 1080);
 
     ui::addLabel(frame, u"Label63"_s, u"注意：路径和文件夹名中不能含有中文和特殊符号！"_s, 5040,
                  1440, QColor(255, 0, 0));
@@ -189,6 +216,7 @@ void AssetToolsPanel::connectControls() {
     connect(m_unpackButton, &QPushButton::clicked, this, &AssetToolsPanel::startUnpack);
     connect(m_unpackJob, &assettools::ToolJob::toolRunning, this, &AssetToolsPanel::showUnpackBusy);
     connect(m_unpackJob, &assettools::ToolJob::toolEnded, this, &AssetToolsPanel::finishUnpack);
+    connect(m_unpackJob, &assettools::ToolJob::toolFailed, this, &AssetToolsPanel::failUnpack);
 
     connect(m_choosePackSourceButton, &QPushButton::clicked, this,
             &AssetToolsPanel::choosePackSource);
@@ -197,11 +225,16 @@ void AssetToolsPanel::connectControls() {
     connect(m_packButton, &QPushButton::clicked, this, &AssetToolsPanel::startPack);
     connect(m_packJob, &assettools::ToolJob::toolRunning, this, &AssetToolsPanel::showPackBusy);
     connect(m_packJob, &assettools::ToolJob::toolEnded, this, &AssetToolsPanel::finishPack);
+    connect(m_packJob, &assettools::ToolJob::toolFailed, this, &AssetToolsPanel::failPack);
 }
 
 void AssetToolsPanel::openPanel() {
     raise();
     detectToolSets();
+}
+
+void AssetToolsPanel::reloadForNewGameFolder() {
+    detectGameTools();
 }
 
 // A missing tool changes nothing: detection never takes back what an earlier
@@ -210,6 +243,20 @@ void AssetToolsPanel::detectToolSets() {
     for (const Tool tool : assettools::kDetectionOrder)
         if (m_services.FileExists(assettools::toolPath(m_programFolder, tool)))
             enableFoundTool(tool);
+    detectGameTools();
+}
+
+// The game's own tools come last, so that they end up selected: they are the
+// ones made for the game in the folder.
+void AssetToolsPanel::detectGameTools() {
+    const QString folder = m_gameFolder();
+    if (!game::isChosen(folder))
+        return;
+    const game::Installation installation = game::Installation::read(folder);
+    if (installation.unpacker().found)
+        enableFoundTool({ToolSet::Game, ToolKind::Unpacker});
+    if (installation.packer().found)
+        enableFoundTool({ToolSet::Game, ToolKind::Packer});
 }
 
 void AssetToolsPanel::enableFoundTool(Tool tool) {
@@ -231,17 +278,32 @@ void AssetToolsPanel::enableFoundTool(Tool tool) {
 }
 
 QRadioButton* AssetToolsPanel::optionFor(Tool tool) const {
-    if (tool.kind == ToolKind::Unpacker)
-        return tool.set == ToolSet::Set95 ? m_unpacker95Option : m_unpacker96Option;
-    return tool.set == ToolSet::Set95 ? m_packer95Option : m_packer96Option;
+    const bool unpacker = tool.kind == ToolKind::Unpacker;
+    switch (tool.set) {
+    case ToolSet::Set95:
+        return unpacker ? m_unpacker95Option : m_packer95Option;
+    case ToolSet::Set96:
+        return unpacker ? m_unpacker96Option : m_packer96Option;
+    case ToolSet::Game:
+        break;
+    }
+    return unpacker ? m_gameUnpackerOption : m_gamePackerOption;
 }
 
-// The tool of the selected option, or nothing when no option is selected.
-QString AssetToolsPanel::selectedToolPath(ToolKind kind) const {
+// The tool of the selected option, or none when no option is selected. The
+// game's tools run in their own folder, as the game's are made to, and are
+// watched under their own name; the program's sets as they always were.
+assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind,
+                                                  const QStringList& arguments) const {
     for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96})
         if (optionFor({set, kind})->isChecked())
-            return assettools::toolPath(m_programFolder, {set, kind});
-    return QString();
+            return {assettools::toolPath(m_programFolder, {set, kind}), arguments, {}, {}};
+    if (!optionFor({ToolSet::Game, kind})->isChecked())
+        return {};
+    const game::Installation installation = game::Installation::read(m_gameFolder());
+    const game::AssetTool tool =
+        kind == ToolKind::Unpacker ? installation.unpacker() : installation.packer();
+    return {tool.path, arguments, tool.folder(), tool.processName};
 }
 
 void AssetToolsPanel::enableIfFound(QRadioButton* option, ToolSet set) {
@@ -283,8 +345,8 @@ void AssetToolsPanel::startUnpack() {
         return;
     }
     m_services.MakeFolder(m_unpackFolderBox->text());
-    m_unpackJob->start(selectedToolPath(ToolKind::Unpacker),
-                       {m_archiveBox->text(), m_unpackFolderBox->text()});
+    m_unpackJob->start(
+        selectedTool(ToolKind::Unpacker, {m_archiveBox->text(), m_unpackFolderBox->text()}));
 }
 
 void AssetToolsPanel::showUnpackBusy() {
@@ -292,21 +354,33 @@ void AssetToolsPanel::showUnpackBusy() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_archiveBox, m_chooseArchiveButton, m_unpackFolderBox, m_chooseUnpackFolderButton,
              m_pakFormatBox, m_modpakFormatBox, m_unpacker95Option, m_unpacker96Option,
-             m_unpackButton})
+             m_gameUnpackerOption, m_unpackButton})
         control->setEnabled(false);
 }
 
-void AssetToolsPanel::finishUnpack() {
-    setStatus(m_unpackStatus, kUnpacked);
+void AssetToolsPanel::restoreUnpackFrame() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_archiveBox, m_chooseArchiveButton, m_unpackFolderBox, m_chooseUnpackFolderButton,
              m_pakFormatBox, m_modpakFormatBox})
         control->setEnabled(true);
     enableIfFound(m_unpacker95Option, ToolSet::Set95);
     enableIfFound(m_unpacker96Option, ToolSet::Set96);
+    enableIfFound(m_gameUnpackerOption, ToolSet::Game);
     m_unpackButton->setEnabled(true);
+}
+
+void AssetToolsPanel::finishUnpack() {
+    setStatus(m_unpackStatus, kUnpacked);
+    restoreUnpackFrame();
     if (m_unpackOpenFolderBox->isChecked())
         m_services.OpenFolderWindow(m_unpackFolderBox->text() + QDir::separator());
+}
+
+// A tool that failed leaves no output worth opening.
+void AssetToolsPanel::failUnpack(bool exited, int exitCode) {
+    setStatus(m_unpackStatus, kUnpackFailed);
+    restoreUnpackFrame();
+    m_services.ShowMessage(failureMessage(ToolKind::Unpacker, exited, exitCode));
 }
 
 void AssetToolsPanel::choosePackSource() {
@@ -338,8 +412,9 @@ void AssetToolsPanel::startPack() {
                                                                 assettools::ArchiveFormat::Modpak));
         renameDescriptionFile(sourceFolder);
     }
-    m_packJob->start(selectedToolPath(ToolKind::Packer),
-                     {sourceFolder, outputFolder + m_saveNameBox->text()}, outputFolder);
+    m_packJob->start(
+        selectedTool(ToolKind::Packer, {sourceFolder, outputFolder + m_saveNameBox->text()}),
+        outputFolder);
 }
 
 // A MODPAK carries its description as "pak.modinfo". The rename never replaces
@@ -356,17 +431,29 @@ void AssetToolsPanel::showPackBusy() {
     setStatus(m_packStatus, kPacking);
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_packSourceBox, m_choosePackSourceButton, m_packFolderBox, m_choosePackFolderButton,
-             m_pakOption, m_modpakOption, m_packer95Option, m_packer96Option, m_packButton})
+             m_pakOption, m_modpakOption, m_packer95Option, m_packer96Option, m_gamePackerOption,
+             m_packButton})
         control->setEnabled(false);
 }
 
-void AssetToolsPanel::finishPack() {
-    setStatus(m_packStatus, kPacked);
+void AssetToolsPanel::restorePackFrame() {
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_packSourceBox, m_choosePackSourceButton, m_packFolderBox,
                                          m_choosePackFolderButton, m_pakOption, m_modpakOption})
         control->setEnabled(true);
     enableIfFound(m_packer95Option, ToolSet::Set95);
     enableIfFound(m_packer96Option, ToolSet::Set96);
+    enableIfFound(m_gamePackerOption, ToolSet::Game);
     m_packButton->setEnabled(true);
+}
+
+void AssetToolsPanel::finishPack() {
+    setStatus(m_packStatus, kPacked);
+    restorePackFrame();
+}
+
+void AssetToolsPanel::failPack(bool exited, int exitCode) {
+    setStatus(m_packStatus, kPackFailed);
+    restorePackFrame();
+    m_services.ShowMessage(failureMessage(ToolKind::Packer, exited, exitCode));
 }

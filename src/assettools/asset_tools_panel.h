@@ -1,13 +1,15 @@
 #pragma once
 
 #include "assettools/asset_rules.h"
+#include "game/game_installation.h"
 
 #include "ui/panel.h"
 
 class DesktopServices;
 namespace assettools {
 class ToolJob;
-}
+struct ToolRun;
+} // namespace assettools
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -16,17 +18,23 @@ class QRadioButton;
 
 // Unpacks a game asset archive into a folder and packs a folder into an
 // archive by running the game's own asset tools, which the program looks for
-// in the "95" and "96" sub-folders of its own folder each time the panel
-// opens. An option's caption without "[!]" records that its tool was found.
+// each time the panel opens: in the "95" and "96" sub-folders of its own
+// folder, and in the game folder when today's game brings its tools. An
+// option's caption without "[!]" records that its tool was found.
 class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
+    AssetToolsPanel(DesktopServices& services, const QString& programFolder,
+                    game::ReadGameFolder gameFolder, QWidget* parent = nullptr);
+    // Without a game folder: the program's own sets alone.
     AssetToolsPanel(DesktopServices& services, const QString& programFolder,
                     QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front, then looks
     // for the tool sets again.
     void openPanel() override;
+    // The game's own tools of the new folder are offered at once.
+    void reloadForNewGameFolder() override;
 
 private:
     void createControls();
@@ -35,9 +43,10 @@ private:
     void connectControls();
 
     void detectToolSets();
+    void detectGameTools();
     void enableFoundTool(assettools::Tool tool);
     QRadioButton* optionFor(assettools::Tool tool) const;
-    QString selectedToolPath(assettools::ToolKind kind) const;
+    assettools::ToolRun selectedTool(assettools::ToolKind kind, const QStringList& arguments) const;
     void enableIfFound(QRadioButton* option, assettools::ToolSet set);
     void keepTicked(QCheckBox* box);
     void mirrorOpenFolder(QCheckBox* clicked);
@@ -46,17 +55,22 @@ private:
     void chooseUnpackFolder();
     void startUnpack();
     void showUnpackBusy();
+    void restoreUnpackFrame();
     void finishUnpack();
+    void failUnpack(bool exited, int exitCode);
 
     void choosePackSource();
     void choosePackFolder();
     void startPack();
     void renameDescriptionFile(const QString& sourceFolder);
     void showPackBusy();
+    void restorePackFrame();
     void finishPack();
+    void failPack(bool exited, int exitCode);
 
     DesktopServices& m_services;
     const QString m_programFolder;
+    game::ReadGameFolder m_gameFolder;
     assettools::ToolJob* m_unpackJob = nullptr;
     assettools::ToolJob* m_packJob = nullptr;
 
@@ -69,6 +83,7 @@ private:
     QCheckBox* m_modpakFormatBox = nullptr;
     QRadioButton* m_unpacker95Option = nullptr;
     QRadioButton* m_unpacker96Option = nullptr;
+    QRadioButton* m_gameUnpackerOption = nullptr;
     QPushButton* m_unpackButton = nullptr;
     QLabel* m_unpackStatus = nullptr;
     QCheckBox* m_unpackOpenFolderBox = nullptr;
@@ -83,6 +98,7 @@ private:
     QRadioButton* m_modpakOption = nullptr;
     QRadioButton* m_packer95Option = nullptr;
     QRadioButton* m_packer96Option = nullptr;
+    QRadioButton* m_gamePackerOption = nullptr;
     QPushButton* m_packButton = nullptr;
     QLabel* m_packStatus = nullptr;
     QCheckBox* m_packOpenFolderBox = nullptr;

@@ -26,18 +26,23 @@ ToolJob::ToolJob(DesktopServices& services, ToolJobKind kind,
     , m_services(services)
     , m_kind(std::move(kind))
     , m_openFolderWanted(std::move(openFolderWanted))
-    , m_timer(new QTimer(this)) {
+    , m_timer(new QTimer(this))
+    , m_processName(m_kind.processName) {
     m_timer->setObjectName(m_kind.timerName);
     m_timer->setInterval(50);
     connect(m_timer, &QTimer::timeout, this, &ToolJob::tick);
 }
 
-void ToolJob::start(const QString& toolPath, const QStringList& arguments,
-                    const QString& outputFolder) {
+ToolJob::~ToolJob() = default;
+
+void ToolJob::start(const ToolRun& run, const QString& outputFolder) {
     // An argument list, never a command line: paths with blanks, quotes or
     // any other characters reach the tool as they are.
-    if (!toolPath.isEmpty())
-        m_services.RunProgram(toolPath, arguments, WindowStyle::ShowCurrent);
+    m_tool.reset();
+    if (!run.program.isEmpty())
+        m_tool = m_services.RunWatchedProgram(run.program, run.arguments, WindowStyle::ShowCurrent,
+                                              run.workingFolder);
+    m_processName = run.processName.isEmpty() ? m_kind.processName : run.processName;
     m_outputPath = outputFolder;
     m_timer->start();
 }
@@ -47,9 +52,21 @@ bool ToolJob::isMonitoring() const {
 }
 
 void ToolJob::tick() {
-    if (m_services.exitproc(m_kind.processName)) {
+    // Any process of the name keeps the job busy, and so does the started
+    // tool until its end has reached this program, which may come a moment
+    // after it left the process table.
+    if (m_services.exitproc(m_processName) ||
+        (m_tool && m_tool->state() == WatchedProgram::State::Running)) {
         emit toolRunning();
         return;
+    }
+    if (const std::unique_ptr<WatchedProgram> tool = std::move(m_tool)) {
+        const bool exited = tool->state() == WatchedProgram::State::Exited;
+        if (!exited || tool->exitCode() != 0) {
+            m_timer->stop();
+            emit toolFailed(exited, exited ? tool->exitCode() : 0);
+            return;
+        }
     }
     if (!m_kind.opensOutputFolder)
         m_timer->stop();

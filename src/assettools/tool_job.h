@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class DesktopServices;
 class QTimer;
+class WatchedProgram;
 
 namespace assettools {
 
@@ -25,6 +27,14 @@ struct ToolJobKind {
 const ToolJobKind& unpackJobKind(); // Timer4, asset_unpacker.exe
 const ToolJobKind& packJobKind();   // Timer5, asset_packer.exe
 
+// One run of a tool.
+struct ToolRun {
+    QString program; // empty: no tool runs, and the first tick ends the job
+    QStringList arguments;
+    QString workingFolder; // empty: this program's current folder
+    QString processName;   // the name the monitor asks for; empty: the kind's
+};
+
 // Runs one of the game's asset tools and watches it until it has ended.
 class ToolJob : public QObject {
     Q_OBJECT
@@ -33,12 +43,11 @@ public:
     // (only a kind that opens its output folder asks).
     ToolJob(DesktopServices& services, ToolJobKind kind,
             std::function<bool()> openFolderWanted = {}, QObject* parent = nullptr);
+    ~ToolJob() override;
 
-    // Starts the tool at toolPath (none when empty) with arguments, keeps
-    // outputFolder as the folder to open at the end, then arms the monitor
-    // whether or not a tool ran.
-    void start(const QString& toolPath, const QStringList& arguments,
-               const QString& outputFolder = QString());
+    // Starts the tool of run, keeps outputFolder as the folder to open at the
+    // end, then arms the monitor whether or not a tool ran.
+    void start(const ToolRun& run, const QString& outputFolder = QString());
     bool isMonitoring() const;
     QString outputPath() const { return m_outputPath; }
 
@@ -48,6 +57,9 @@ signals:
     // A tick found none. The unpack job has stopped by then; the pack job
     // sends it on every tick of its finishing steps.
     void toolEnded();
+    // In place of toolEnded: the started tool exited with a code other than 0
+    // (exited), or it could not be started or crashed. The job has stopped.
+    void toolFailed(bool exited, int exitCode);
 
 private:
     void tick();
@@ -58,6 +70,9 @@ private:
     std::function<bool()> m_openFolderWanted;
     QTimer* m_timer;
     QString m_outputPath;
+    QString m_processName;
+    // The tool this job started, until its end has been seen.
+    std::unique_ptr<WatchedProgram> m_tool;
 };
 
 } // namespace assettools

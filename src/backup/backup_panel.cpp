@@ -161,7 +161,7 @@ void BackupPanel::openPanel() {
     if (!gameFolder)
         return;
     m_entryList->clear();
-    const QString root = game::backupRoot(*gameFolder);
+    const QString root = game::Installation::read(*gameFolder).backupRoot();
     m_services.MakeFolder(root);
     m_entryList->addItems(m_services.ListSubfolders(root + QDir::separator()));
     if (m_entryList->count() > 0)
@@ -173,7 +173,8 @@ void BackupPanel::onBackupClicked() {
     const QString customName = m_nameBox->text();
     const bool forbidden = names::holdsForbiddenCharacter(customName);
     m_backupStatus->clear();
-    if (gameIsRunning()) {
+    const game::Installation game = game::Installation::read(m_gameFolder());
+    if (gameIsRunning(game)) {
         m_services.ShowMessage(kGameRunning);
         return;
     }
@@ -187,14 +188,12 @@ void BackupPanel::onBackupClicked() {
         m_services.ShowMessage(kHiddenName);
         return;
     }
-    const QString gameFolder = m_gameFolder();
     const QString timestamp = backup::BackupTimestamp(QDateTime::currentDateTime());
-    const QString target =
-        paths::join(game::backupRoot(gameFolder), backup::entryName(customName, timestamp));
+    const QString target = paths::join(game.backupRoot(), backup::entryName(customName, timestamp));
 
     m_backupStatus->setText(kBackingUp);
     m_backupButton->setEnabled(false);
-    const bool whole = makeBackup(gameFolder, target);
+    const bool whole = makeBackup(game, target);
     m_backupStatus->setText(whole ? kBackupDone : kBackupFailed);
     m_backupButton->setEnabled(true);
     if (!whole)
@@ -202,17 +201,21 @@ void BackupPanel::onBackupClicked() {
     openPanel();
 }
 
-bool BackupPanel::makeBackup(const QString& gameFolder, const QString& target) {
+bool BackupPanel::makeBackup(const game::Installation& game, const QString& target) {
     FolderCopyJob copying(m_services, this);
     const bool created = m_services.MakeFolder(target);
     if (!created && !QFileInfo(target).isDir())
         return false;
-    const QList<std::pair<const QCheckBox*, QString>> choices = {
-        {m_playerBox, kPlayer}, {m_universeBox, kUniverse}, {m_modsBox, kMods}};
-    for (const auto& [choice, name] : choices) {
+    const struct {
+        const QCheckBox* choice;
+        QString source;
+        QString name;
+    } choices[] = {{m_playerBox, game.playerFolder(), kPlayer},
+                   {m_universeBox, game.universeFolder(), kUniverse},
+                   {m_modsBox, game.modsFolder(), kMods}};
+    for (const auto& [choice, source, name] : choices) {
         if (choice->checkState() == Qt::Unchecked)
             continue;
-        const QString source = paths::join(gameFolder, name);
         // A save folder the game has not made yet is simply not copied.
         if (!copying.copy(source, paths::join(target, name)) && QFileInfo(source).isDir()) {
             // A half backup restored later would mix old and missing files.
@@ -225,14 +228,15 @@ bool BackupPanel::makeBackup(const QString& gameFolder, const QString& target) {
 }
 
 void BackupPanel::onRestoreClicked() {
-    if (gameIsRunning()) {
+    const game::Installation game = game::Installation::read(m_gameFolder());
+    if (gameIsRunning(game)) {
         m_services.ShowMessage(kGameRunning);
         return;
     }
     m_restoreStatus->setText(kRestoring);
     m_restoreButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
-    const bool whole = restoreEntry(m_gameFolder(), selectedEntry());
+    const bool whole = restoreEntry(game, selectedEntry());
     m_restoreStatus->setText(whole ? kRestoreDone : kRestoreFailed);
     m_restoreButton->setEnabled(true);
     m_deleteButton->setEnabled(true);
@@ -241,20 +245,34 @@ void BackupPanel::onRestoreClicked() {
     openPanel();
 }
 
-bool BackupPanel::restoreEntry(const QString& gameFolder, const QString& entry) {
+bool BackupPanel::restoreEntry(const game::Installation& game, const QString& entry) {
     // Without a selection there is nothing to restore; the Backup folder
     // itself must never be merged into the game folder.
     if (entry.isEmpty())
         return true;
     FolderCopyJob copying(m_services, this);
-    return copying.copy(paths::join(game::backupRoot(gameFolder), entry), gameFolder);
+    const QString source = paths::join(game.backupRoot(), entry);
+    if (game.layout() == game::Layout::Beta2014)
+        return copying.copy(source, game.root());
+    // Today the saves live in storage and the MODs wherever the boot file
+    // says: each of the entry's three folders goes back to its own place.
+    const std::pair<QString, QString> parts[] = {{kPlayer, game.playerFolder()},
+                                                 {kUniverse, game.universeFolder()},
+                                                 {kMods, game.modsFolder()}};
+    for (const auto& [name, destination] : parts) {
+        const QString part = paths::join(source, name);
+        if (QFileInfo(part).isDir() && !copying.copy(part, destination))
+            return false;
+    }
+    return true;
 }
 
 void BackupPanel::onDeleteClicked() {
     const QString entry = selectedEntry();
     // Without a selection the path would name the Backup folder itself.
     if (!entry.isEmpty())
-        m_services.DeleteFolder(paths::join(game::backupRoot(m_gameFolder()), entry));
+        m_services.DeleteFolder(
+            paths::join(game::Installation::read(m_gameFolder()).backupRoot(), entry));
     openPanel();
 }
 
@@ -264,9 +282,11 @@ void BackupPanel::mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox
         child->setChecked(on);
 }
 
-bool BackupPanel::gameIsRunning() {
-    return m_services.exitproc(game::kGameExecutable) ||
-           m_services.exitproc(game::kOpenGlExecutable);
+bool BackupPanel::gameIsRunning(const game::Installation& game) {
+    for (const QString& name : game.gameProcessNames())
+        if (m_services.exitproc(name))
+            return true;
+    return false;
 }
 
 QString BackupPanel::selectedEntry() const {

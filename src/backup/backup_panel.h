@@ -13,9 +13,12 @@ class QListWidget;
 class QPushButton;
 
 // Frame11: copies of the save data (player, universe and, on request, mods)
-// kept as sub-folders of GameFolder\Backup, restored by merging them back over
-// the game folder. The list shows whatever folders lie in Backup, so it is
-// rebuilt from disk after every action.
+// kept as sub-folders of Backup at the game root, restored by merging them
+// back where the game keeps them: over the game folder in the 2014 layout,
+// into storage and the MOD folder today. An entry holds the same three
+// folders in both layouts, so it can be restored into either. The list shows
+// whatever folders lie in Backup, so it is rebuilt from disk after every
+// action.
 class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
@@ -38,12 +41,12 @@ private:
     void onDeleteClicked();
     void mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children);
 
-    bool gameIsRunning();
+    bool gameIsRunning(const game::Installation& game);
     // Fills target with the chosen save folders; false when the backup is not
     // whole, in which case the entry this call created is gone again.
-    bool makeBackup(const QString& gameFolder, const QString& target);
-    // Merges the entry into the game folder; false when that failed part-way.
-    bool restoreEntry(const QString& gameFolder, const QString& entry);
+    bool makeBackup(const game::Installation& game, const QString& target);
+    // Merges the entry into the game; false when that failed part-way.
+    bool restoreEntry(const game::Installation& game, const QString& entry);
     QString selectedEntry() const;
 
     DesktopServices& m_services;

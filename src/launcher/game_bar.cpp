@@ -31,6 +31,8 @@ const QString kFontReminder = u"检测到您的游戏可能未安装中文字体
 const QString kSecurityReminder = u"中文输入工具可能会被误报，请允许运行和添加信任！\r\n\r\n"
                                   u"（提示：本消息仅提醒一次！）"_s;
 const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
+const QString kWindowsGameOnly =
+    u"检测到游戏目录中只有Windows版的游戏程序，无法在当前系统上直接启动！"_s;
 
 } // namespace
 
@@ -129,8 +131,12 @@ QString GameBar::chatToolPath() const {
 }
 
 void GameBar::chooseGameFolder() {
-    // The answer is taken as it is; the folder is not examined.
-    const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle);
+    // Without a folder yet, the picker starts where Steam or GOG put the game
+    // on this machine. The answer is taken as it is; the folder is not
+    // examined.
+    const QString start =
+        game::isChosen(gameFolder()) ? QString() : game::firstDefaultInstallFolder();
+    const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle, start);
     if (!folder || *folder == gameFolder())
         return;
     setGameFolder(*folder);
@@ -146,15 +152,21 @@ void GameBar::launchGame() {
     const auto folder = game::chosenFolderOrAsk(gameFolder(), m_services);
     if (!folder)
         return;
+    // Today's game has one renderer: the OpenGL option keeps its setting and
+    // is not asked.
+    const game::LaunchCommand launch =
+        game::Installation::read(*folder).launch(checkdigit::isOn(m_openGlBox));
+    if (launch.windowsOnly) {
+        m_services.ShowMessage(kWindowsGameOnly);
+        return;
+    }
     window()->showMinimized();
-    const bool openGl = checkdigit::isOn(m_openGlBox);
     const qint64 processId =
-        m_services.RunProgram(game::gameExecutablePath(*folder, openGl), {}, WindowStyle::Normal);
+        m_services.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);
     // The option promises a lower priority: the started game and every other
     // process of its name get below-normal, right after the start.
     if (checkdigit::isOn(m_lowerPriorityBox))
-        m_services.LowerPriority(openGl ? game::kOpenGlExecutable : game::kGameExecutable,
-                                 processId);
+        m_services.LowerPriority(launch.processName, processId);
 }
 
 void GameBar::startChatTool() {
@@ -175,7 +187,7 @@ void GameBar::startChatTool() {
 void GameBar::remindOfMissingFont(const QString& folder) {
     const bool shown = game::reminderShown(m_settings.read(config::kFontReminder));
     bool fontPresent = false;
-    for (const QString& path : game::chineseFontPaths(folder))
+    for (const QString& path : game::Installation::read(folder).chineseFontPaths())
         fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
     if (shown || fontPresent)
         return;

@@ -136,7 +136,8 @@ void ModMakerPanel::onGenerateClicked() {
     const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
     if (!gameFolder)
         return;
-    const QString modFolder = modmaker::modFolderPath(*gameFolder, fields.folderName);
+    const QString modFolder = modmaker::modFolderPath(
+        game::Installation::read(*gameFolder).modsFolder(), fields.folderName);
     const QString failure = writeSkeleton(modFolder, fields);
     if (!failure.isEmpty()) {
         m_services.ShowMessage(failure);

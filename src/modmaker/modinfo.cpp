@@ -1,6 +1,5 @@
 #include "modmaker/modinfo.h"
 
-#include "game/game_installation.h"
 #include "platform/codepage.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
@@ -130,8 +129,8 @@ QByteArray modinfoFileContent(const ModFields& fields) {
     return codepage::toCp936(modinfoText(fields) + kLineBreak);
 }
 
-QString modFolderPath(const QString& gameFolder, const QString& folderName) {
-    return paths::join(game::modsFolder(gameFolder), folderName);
+QString modFolderPath(const QString& modsFolder, const QString& folderName) {
+    return paths::join(modsFolder, folderName);
 }
 
 QString modinfoFilePath(const QString& modFolder, const QString& modName) {

@@ -38,8 +38,8 @@ QString modinfoText(const ModFields& fields);
 // The file's bytes: the text and one CR LF, in code page 936.
 QByteArray modinfoFileContent(const ModFields& fields);
 
-// GameFolder\mods\<folder name>, and <MOD folder>\<MOD name>.modinfo.
-QString modFolderPath(const QString& gameFolder, const QString& folderName);
+// <MOD folder of the game>\<folder name>, and <MOD folder>\<MOD name>.modinfo.
+QString modFolderPath(const QString& modsFolder, const QString& folderName);
 QString modinfoFilePath(const QString& modFolder, const QString& modName);
 
 // Creates or replaces the file; false when it could not be written whole.

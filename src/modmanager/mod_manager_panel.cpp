@@ -88,8 +88,9 @@ void ModManagerPanel::refreshModLists() {
     const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
     if (!gameFolder)
         return;
-    fillList(m_enabledList, game::modsFolder(*gameFolder));
-    fillList(m_disabledList, game::disabledModsFolder(*gameFolder));
+    const game::Installation game = game::Installation::read(*gameFolder);
+    fillList(m_enabledList, game.modsFolder());
+    fillList(m_disabledList, game.disabledModsFolder());
     selectFirst(m_disabledList);
     selectFirst(m_enabledList);
     raise();
@@ -109,25 +110,23 @@ void ModManagerPanel::keepSingleSelection(QListWidget* changed, QListWidget* oth
 }
 
 void ModManagerPanel::disableMod() {
-    const QString gameFolder = m_gameFolder();
-    moveEntry(game::modsFolder(gameFolder), ui::selectedText(m_enabledList),
-              game::disabledModsFolder(gameFolder));
+    const game::Installation game = game::Installation::read(m_gameFolder());
+    moveEntry(game.modsFolder(), ui::selectedText(m_enabledList), game.disabledModsFolder());
     refreshModLists();
     selectFirst(m_enabledList);
 }
 
 void ModManagerPanel::enableMod() {
-    const QString gameFolder = m_gameFolder();
-    moveEntry(game::disabledModsFolder(gameFolder), ui::selectedText(m_disabledList),
-              game::modsFolder(gameFolder));
+    const game::Installation game = game::Installation::read(m_gameFolder());
+    moveEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList), game.modsFolder());
     refreshModLists();
     selectFirst(m_disabledList);
 }
 
 void ModManagerPanel::deleteMod() {
-    const QString gameFolder = m_gameFolder();
-    deleteEntry(game::modsFolder(gameFolder), ui::selectedText(m_enabledList));
-    deleteEntry(game::disabledModsFolder(gameFolder), ui::selectedText(m_disabledList));
+    const game::Installation game = game::Installation::read(m_gameFolder());
+    deleteEntry(game.modsFolder(), ui::selectedText(m_enabledList));
+    deleteEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList));
     refreshModLists();
 }
 

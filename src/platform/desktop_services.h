@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Message box styles the program uses: plain OK, or OK with a warning icon.
@@ -18,6 +19,21 @@ enum class WindowStyle { Normal = 1, ShowCurrent = 5 };
 struct FileFilter {
     QString description;
     QString pattern;
+};
+
+// A program started by RunWatchedProgram, kept in view until it has ended.
+// The program goes on running when its watcher goes.
+class WatchedProgram {
+public:
+    enum class State {
+        Running, // or starting
+        Exited,  // on its own, with an exit code
+        Failed,  // it could not be started, or it crashed
+    };
+    virtual ~WatchedProgram() = default;
+    virtual State state() const = 0;
+    // The code it exited with, once it has Exited.
+    virtual int exitCode() const = 0;
 };
 
 // Everything that reaches the desktop, the network probe and the file system,
@@ -37,8 +53,9 @@ public:
     virtual bool exitproc(const QString& exeName) = 0;
 
     // A folder path, or nothing when the user cancelled. A drive root keeps its
-    // trailing separator.
-    virtual std::optional<QString> PickFolder(const QString& title) = 0;
+    // trailing separator. The dialog opens at startFolder when one is given.
+    virtual std::optional<QString> PickFolder(const QString& title,
+                                              const QString& startFolder = QString()) = 0;
     // A file path, or nothing when cancelled; the first filter is preselected
     // and the dialog opens in the program folder.
     virtual std::optional<QString> PickFile(const QList<FileFilter>& filters,
@@ -49,9 +66,15 @@ public:
                                                 const QString& suggestedPath) = 0;
     virtual void OpenFolderWindow(const QString& folder) = 0;
     // Starts program with its own argument list (never through a shell), in
-    // the program's current folder, without waiting. The process id, or 0.
+    // workingFolder or, without one, the program's current folder, without
+    // waiting. The process id, or 0.
     virtual qint64 RunProgram(const QString& program, const QStringList& arguments,
-                              WindowStyle style) = 0;
+                              WindowStyle style, const QString& workingFolder = QString()) = 0;
+    // RunProgram for a caller that must learn how the program ended.
+    virtual std::unique_ptr<WatchedProgram> RunWatchedProgram(const QString& program,
+                                                              const QStringList& arguments,
+                                                              WindowStyle style,
+                                                              const QString& workingFolder) = 0;
     // Gives startedProcessId and every process named exeName a below-normal
     // priority. Failures are silent.
     virtual void LowerPriority(const QString& exeName, qint64 startedProcessId) = 0;

@@ -5,6 +5,7 @@
 #include "platform/process_start.h"
 #include "platform/process_table.h"
 #include "platform/reachability_probe.h"
+#include "platform/watched_program.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,8 +39,9 @@ bool SystemDesktopServices::exitproc(const QString& exeName) {
     return proctable::isRunning(exeName.toStdString());
 }
 
-std::optional<QString> SystemDesktopServices::PickFolder(const QString& title) {
-    const QString folder = QFileDialog::getExistingDirectory(m_owner, title);
+std::optional<QString> SystemDesktopServices::PickFolder(const QString& title,
+                                                         const QString& startFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(m_owner, title, startFolder);
     if (folder.isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(folder);
@@ -71,10 +73,11 @@ void SystemDesktopServices::OpenFolderWindow(const QString& folder) {
 }
 
 qint64 SystemDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
-                                         WindowStyle style) {
+                                         WindowStyle style, const QString& workingFolder) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
 #ifdef Q_OS_WIN
     // QProcess offers the hook only on Windows; what it does lies in a Qt-free file.
     process.setCreateProcessArgumentsModifier([style](QProcess::CreateProcessArguments* args) {
@@ -87,6 +90,12 @@ qint64 SystemDesktopServices::RunProgram(const QString& program, const QStringLi
     if (!process.startDetached(&processId))
         return 0;
     return processId;
+}
+
+std::unique_ptr<WatchedProgram>
+SystemDesktopServices::RunWatchedProgram(const QString& program, const QStringList& arguments,
+                                         WindowStyle style, const QString& workingFolder) {
+    return programs::startWatched(program, arguments, style, workingFolder);
 }
 
 void SystemDesktopServices::LowerPriority(const QString& exeName, qint64 startedProcessId) {

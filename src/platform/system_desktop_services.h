@@ -13,14 +13,19 @@ public:
     void setDialogOwner(QWidget* owner) { m_owner = owner; }
 
     bool exitproc(const QString& exeName) override;
-    std::optional<QString> PickFolder(const QString& title) override;
+    std::optional<QString> PickFolder(const QString& title,
+                                      const QString& startFolder = QString()) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
     std::optional<QString> PickSaveFile(const QString& title,
                                         const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
-    qint64 RunProgram(const QString& program, const QStringList& arguments,
-                      WindowStyle style) override;
+    qint64 RunProgram(const QString& program, const QStringList& arguments, WindowStyle style,
+                      const QString& workingFolder = QString()) override;
+    std::unique_ptr<WatchedProgram> RunWatchedProgram(const QString& program,
+                                                      const QStringList& arguments,
+                                                      WindowStyle style,
+                                                      const QString& workingFolder) override;
     void LowerPriority(const QString& exeName, qint64 startedProcessId) override;
     void ShowMessage(const QString& text, MessageStyle style) override;
     bool CopyToClipboard(const QString& text) override;

@@ -1,11 +1,14 @@
 #include "assettools/asset_tools_panel.h"
 #include "fake_desktop_services.h"
+#include "game/game_installation.h"
+#include "platform/paths.h"
 #include "platform/process_table.h"
 #include "test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -55,6 +58,12 @@ private slots:
     void cutBackOfThePackOutputEnds_data();
     void cutBackOfThePackOutputEnds();
 
+    void gameToolsAreAThirdSet();
+    void gameToolJobsRunInTheToolsFolder_data();
+    void gameToolJobsRunInTheToolsFolder();
+    void failedToolIsReported_data();
+    void failedToolIsReported();
+
 private:
     template <typename T> T* control(const char* name) const {
         T* found = m_panel->findChild<T*>(QString::fromLatin1(name));
@@ -74,9 +83,19 @@ private:
     QString path(const QString& relative) const {
         return QDir::toNativeSeparators(m_dir->filePath(relative));
     }
+    // The panel again, now reading the game folder of m_gameFolder.
+    void usePanelWithGameFolder();
+    // A today's game folder; returns the place of the game's tool of a kind,
+    // where the fixture is copied (an empty file without one).
+    QString installGameTool(bool unpacker, const QString& fixture);
+    // Runs a job of the kind (unpack or pack) with the selected tool set on
+    // files of the test folder; returns the archive or output it names.
+    void startJob(bool unpack);
+    QString jobOutput(bool unpack) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_programFolder;
+    QString m_gameFolder = game::kFolderPlaceholder;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<QWidget> m_window;
     AssetToolsPanel* m_panel = nullptr;
@@ -100,9 +119,15 @@ void AssetToolsPanelTest::cleanup() {
     // Let every fixture tool end, so no process of these names outlives the test.
     release(u"95"_s);
     release(u"96"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!proctable::isRunning("asset_unpacker.exe") &&
-                                 !proctable::isRunning("asset_packer.exe"),
-                             10000);
+    if (game::isChosen(m_gameFolder)) {
+        const game::Installation game = game::Installation::read(m_gameFolder);
+        QVERIFY(testfiles::write(paths::join(game.unpacker().folder(), u"release"_s), ""));
+        QVERIFY(testfiles::write(paths::join(game.packer().folder(), u"release"_s), ""));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !proctable::isRunning("asset_unpacker.exe") && !proctable::isRunning("asset_packer.exe") &&
+            !proctable::isRunning("asset_unpacker") && !proctable::isRunning("asset_packer"),
+        10000);
     m_window.reset();
     m_services.reset();
     m_dir.reset();
@@ -513,6 +538,194 @@ void AssetToolsPanelTest::cutBackOfThePackOutputEnds() {
     QTRY_VERIFY(!control<QTimer>("Timer5")->isActive());
     QCOMPARE(control<QLabel>("Label65")->text(), u"封包完成.."_s);
     QCOMPARE(m_services->openedFolders, opensFolder ? QStringList{folder} : QStringList());
+}
+
+void AssetToolsPanelTest::usePanelWithGameFolder() {
+    delete m_panel;
+    m_panel = new AssetToolsPanel(
+        *m_services, m_programFolder, [this] { return m_gameFolder; }, m_window.get());
+    m_panel->show();
+}
+
+QString AssetToolsPanelTest::installGameTool(bool unpacker, const QString& fixture) {
+    m_gameFolder = path(u"Star bound"_s);
+    // storage marks the folder as today's.
+    QDir().mkpath(paths::join(m_gameFolder, u"storage"_s));
+    const game::Installation game = game::Installation::read(m_gameFolder);
+    const QString tool = unpacker ? game.unpacker().path : game.packer().path;
+    QDir().mkpath(QFileInfo(tool).path());
+    if (fixture.isEmpty())
+        testfiles::write(tool, "");
+    else if (QFile::copy(fixture, tool))
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return tool;
+}
+
+QString AssetToolsPanelTest::jobOutput(bool unpack) const {
+    return unpack ? path(u"Out 输出"_s) + kSep + u"unpacker"_s
+                  : path(u"Out 输出"_s) + kSep + u"MyMod.pak"_s;
+}
+
+void AssetToolsPanelTest::startJob(bool unpack) {
+    const QString picked = path(u"Out 输出"_s);
+    QVERIFY(QDir().mkpath(picked));
+    if (unpack) {
+        const QString archive = path(u"packed 包.pak"_s);
+        QVERIFY(testfiles::write(archive, "archive"));
+        m_services->nextFiles.push_back(archive);
+        m_services->nextFolders.push_back(picked);
+        click("Command21");
+        click("Command22");
+        click("Command25");
+    } else {
+        const QString source = path(u"My Mod 模组"_s);
+        QVERIFY(QDir().mkpath(source));
+        m_services->nextFolders = {source, picked};
+        click("Command23");
+        click("Command24");
+        control<QLineEdit>("Text19")->setText(u"MyMod"_s);
+        click("Command26");
+    }
+}
+
+void AssetToolsPanelTest::gameToolsAreAThirdSet() {
+    for (const QString& set : {u"95"_s, u"96"_s}) {
+        installTool(set, QString(), u"asset_unpacker.exe"_s);
+        installTool(set, QString(), u"asset_packer.exe"_s);
+    }
+    usePanelWithGameFolder();
+
+    // No game folder, then a 2014 one: the program's sets alone.
+    for (const QString& folder : {game::kFolderPlaceholder, path(u"beta"_s)}) {
+        QVERIFY(QDir().mkpath(path(u"beta/player"_s)));
+        m_gameFolder = folder;
+        m_panel->openPanel();
+        for (const char* name : {"Option9", "Option10"}) {
+            QVERIFY2(!enabled(name), name);
+            QCOMPARE(control<QRadioButton>(name)->text(), u"游戏自带[!]"_s);
+        }
+        QVERIFY(control<QRadioButton>("Option4")->isChecked());
+        QVERIFY(control<QRadioButton>("Option8")->isChecked());
+    }
+
+    // Today's game with its tools: offered and chosen, after the 96 set.
+    installGameTool(true, QString());
+    installGameTool(false, QString());
+    m_panel->openPanel();
+    for (const char* name : {"Option9", "Option10"}) {
+        auto* option = control<QRadioButton>(name);
+        QVERIFY2(option->isEnabled() && option->isChecked(), name);
+        QCOMPARE(option->text(), u"游戏自带"_s);
+        // Inside its version frame, below the two sets, overlapping neither.
+        const QWidget* frame = option->parentWidget();
+        QVERIFY2(frame->rect().contains(option->geometry()), name);
+        for (const QObject* sibling : frame->children())
+            if (sibling != option && sibling->isWidgetType())
+                QVERIFY(!static_cast<const QWidget*>(sibling)->geometry().intersects(
+                    option->geometry()));
+        QCOMPARE(frame->geometry().bottom() < frame->parentWidget()->height(), true);
+    }
+    QVERIFY(!control<QRadioButton>("Option4")->isChecked());
+    QVERIFY(!control<QRadioButton>("Option8")->isChecked());
+    QCOMPARE(control<QGroupBox>("Frame15")->geometry().topLeft(), QPoint(2640 / 15, 1440 / 15));
+    QCOMPARE(control<QRadioButton>("Option4")->geometry().topLeft(), QPoint(240 / 15, 720 / 15));
+}
+
+void AssetToolsPanelTest::gameToolJobsRunInTheToolsFolder_data() {
+    QTest::addColumn<bool>("unpack");
+    QTest::newRow("unpack") << true;
+    QTest::newRow("pack") << false;
+}
+
+void AssetToolsPanelTest::gameToolJobsRunInTheToolsFolder() {
+    QFETCH(bool, unpack);
+    m_services->realProcesses = true;
+    const QString tool =
+        installGameTool(unpack, QString::fromUtf8(unpack ? FIXTURE_UNPACKER : FIXTURE_PACKER));
+    const QString toolFolder = QFileInfo(tool).path();
+    const QString processName = QFileInfo(tool).fileName();
+    usePanelWithGameFolder();
+    m_panel->openPanel();
+    startJob(unpack);
+
+    QCOMPARE(m_services->startedPrograms.size(), 1);
+    QCOMPARE(m_services->startedPrograms[0].program, tool);
+    QCOMPARE(m_services->startedPrograms[0].workingFolder, toolFolder);
+    auto* status = control<QLabel>(unpack ? "Label64" : "Label65");
+    QTRY_COMPARE(status->text(), unpack ? u"拆包中.."_s : u"封包中.."_s);
+    // Watched under the game's own name for its platform.
+    QVERIFY(m_services->calls.contains(u"exitproc "_s + processName));
+    QTRY_COMPARE(testfiles::read(paths::join(toolFolder, u"working-folder.txt"_s)),
+                 toolFolder.toUtf8());
+    const QJsonDocument arguments =
+        QJsonDocument::fromJson(testfiles::read(paths::join(toolFolder, u"arguments.json"_s)));
+    QCOMPARE(arguments.array().last().toString(), jobOutput(unpack));
+
+    QVERIFY(testfiles::write(paths::join(toolFolder, u"release"_s), ""));
+    QTRY_COMPARE(status->text(), unpack ? u"拆包完成.."_s : u"封包完成.."_s);
+    QTRY_VERIFY(!control<QTimer>(unpack ? "Timer4" : "Timer5")->isActive());
+    QVERIFY(enabled(unpack ? "Option9" : "Option10"));
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(m_services->openedFolders.size(), 1);
+}
+
+void AssetToolsPanelTest::failedToolIsReported_data() {
+    QTest::addColumn<bool>("unpack");
+    QTest::addColumn<QString>("set");         // "game" or the program's set
+    QTest::addColumn<QByteArray>("exitCode"); // empty: the tool cannot be started
+    QTest::addColumn<QString>("message");
+    const QString check = u"请检查文件和路径后再试。"_s;
+    QTest::newRow("95 unpacker exits with 1")
+        << true << u"95"_s << QByteArray("1") << u"拆包失败，拆包工具返回错误代码 1！"_s + check;
+    QTest::newRow("game's unpacker exits with 1")
+        << true << u"game"_s << QByteArray("1") << u"拆包失败，拆包工具返回错误代码 1！"_s + check;
+    QTest::newRow("96 packer exits with 3")
+        << false << u"96"_s << QByteArray("3") << u"封包失败，封包工具返回错误代码 3！"_s + check;
+    QTest::newRow("game's packer exits with 1")
+        << false << u"game"_s << QByteArray("1") << u"封包失败，封包工具返回错误代码 1！"_s + check;
+    QTest::newRow("95 unpacker that cannot start")
+        << true << u"95"_s << QByteArray() << u"拆包失败，拆包工具未能启动或异常退出！"_s + check;
+    QTest::newRow("game's packer that cannot start")
+        << false << u"game"_s << QByteArray()
+        << u"封包失败，封包工具未能启动或异常退出！"_s + check;
+}
+
+void AssetToolsPanelTest::failedToolIsReported() {
+    QFETCH(bool, unpack);
+    QFETCH(QString, set);
+    QFETCH(QByteArray, exitCode);
+    QFETCH(QString, message);
+    m_services->realProcesses = true;
+    // A tool that cannot start is an empty file, which is no program.
+    const QString fixture = exitCode.isEmpty()
+                                ? QString()
+                                : QString::fromUtf8(unpack ? FIXTURE_UNPACKER : FIXTURE_PACKER);
+    QString folder;
+    if (set == u"game"_s) {
+        folder = QFileInfo(installGameTool(unpack, fixture)).path();
+    } else {
+        installTool(set, fixture, unpack ? u"asset_unpacker.exe"_s : u"asset_packer.exe"_s);
+        folder = toolFolder(set);
+    }
+    if (!exitCode.isEmpty()) {
+        QVERIFY(testfiles::write(paths::join(folder, u"exit-code"_s), exitCode));
+        QVERIFY(testfiles::write(paths::join(folder, u"release"_s), ""));
+    }
+    usePanelWithGameFolder();
+    m_panel->openPanel();
+    startJob(unpack);
+
+    auto* status = control<QLabel>(unpack ? "Label64" : "Label65");
+    QTRY_COMPARE(status->text(), unpack ? u"拆包失败.."_s : u"封包失败.."_s);
+    QVERIFY(!control<QTimer>(unpack ? "Timer4" : "Timer5")->isActive());
+    QCOMPARE(m_services->messageTexts(), QStringList{message});
+    // Nothing worth opening came out, and the frame takes the next job.
+    QVERIFY(m_services->openedFolders.isEmpty());
+    for (const char* name : unpack ? std::initializer_list<const char*>{"Command21", "Command25"}
+                                   : std::initializer_list<const char*>{"Command23", "Command26"})
+        QVERIFY2(enabled(name), name);
+    QTest::qWait(200);
+    QCOMPARE(m_services->messages.size(), 1);
 }
 
 QTEST_MAIN(AssetToolsPanelTest)

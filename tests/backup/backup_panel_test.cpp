@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,8 +65,14 @@ private slots:
     void readOnlyFolderIsBackedUpAndRestoredWhole();
     void copyRunsWhileTheWindowWaitsUnderAModalHold();
 
+    void todaysBackupCopiesTheGamesSaves_data();
+    void todaysBackupCopiesTheGamesSaves();
+    void todaysRestoreGoesBackWhereTheGameKeepsThem();
+    void todaysRunningGameRefusesBackupAndRestore();
+
 private:
     QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
+    QStringList filesBelow(const QString& relative) const;
     void makeFile(const QString& relative, const QByteArray& content = "save") const;
     QByteArray contentOf(const QString& relative) const;
     QStringList entriesOnDisk() const;
@@ -550,6 +557,106 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
     QCOMPARE(contentOf(entryPath(entriesOnDisk().constFirst(), u"player/a1b2.metadata"_s)), "meta");
+}
+
+// Every file below a folder of the game with its content, "name=content".
+QStringList BackupPanelTest::filesBelow(const QString& relative) const {
+    QStringList files;
+    const QDir root(gamePath(relative));
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files << root.relativeFilePath(path) + u'=' +
+                     QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
+    }
+    files.sort();
+    return files;
+}
+
+void BackupPanelTest::todaysBackupCopiesTheGamesSaves_data() {
+    QTest::addColumn<QByteArray>("bootFile");
+    QTest::addColumn<QString>("storage");
+    QTest::newRow("storage as shipped") << QByteArray() << u"storage"_s;
+    QTest::newRow("storage moved by the boot file")
+        << QByteArray(R"({ /* moved */ "storageDirectory" : "../saves/today/" })")
+        << u"saves/today"_s;
+}
+
+void BackupPanelTest::todaysBackupCopiesTheGamesSaves() {
+    QFETCH(QByteArray, bootFile);
+    QFETCH(QString, storage);
+    // The 2014 saves of init() stay at the root as an update leaves them.
+    makeFile(u"linux/run-client.sh"_s, "#!/bin/sh");
+    if (!bootFile.isEmpty())
+        makeFile(u"linux/sbinit.config"_s, bootFile);
+    makeFile(storage + u"/player/c3d4.player"_s, "today's hero");
+    makeFile(storage + u"/player/c3d4.shipworld"_s, "today's ship");
+    makeFile(storage + u"/universe/alpha.world"_s, "today's world");
+    makeFile(storage + u"/starbound.config"_s, "settings");
+    makeFile(u"mods/packed.pak"_s, "pak");
+    m_panel->openPanel();
+    box(u"Check15"_s)->setChecked(true);
+    box(u"Check22"_s)->setChecked(true);
+    click(u"Command30"_s);
+
+    QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
+    QCOMPARE(entriesOnDisk().size(), 1);
+    const QString entry = entryPath(entriesOnDisk().first());
+    // The entry format of the 2014 layout: player, universe and mods.
+    QCOMPARE(QDir(gamePath(entry)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{u"mods"_s, u"player"_s, u"universe"_s}));
+    QCOMPARE(filesBelow(entry + u"/player"_s), filesBelow(storage + u"/player"_s));
+    QCOMPARE(filesBelow(entry + u"/universe"_s), filesBelow(storage + u"/universe"_s));
+    QCOMPARE(filesBelow(entry + u"/mods"_s), filesBelow(u"mods"_s));
+    QVERIFY(filesBelow(entry + u"/player"_s).contains(u"c3d4.player=today's hero"_s));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void BackupPanelTest::todaysRestoreGoesBackWhereTheGameKeepsThem() {
+    makeFile(u"storage/player/c3d4.player"_s, "today's hero");
+    makeFile(u"storage/player/new.player"_s, "made since");
+    makeFile(u"storage/universe/alpha.world"_s, "today's world");
+    // An entry as either layout makes it.
+    makeFile(u"Backup/manual/player/c3d4.player"_s, "older hero");
+    makeFile(u"Backup/manual/universe/beta.world"_s, "older world");
+    makeFile(u"Backup/manual/mods/lamps/lamps.modinfo"_s, "older lamps");
+    m_panel->openPanel();
+    click(u"Command31"_s);
+
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QCOMPARE(filesBelow(u"storage"_s),
+             (QStringList{u"player/c3d4.player=older hero"_s, u"player/new.player=made since"_s,
+                          u"universe/alpha.world=today's world"_s,
+                          u"universe/beta.world=older world"_s}));
+    QCOMPARE(contentOf(u"mods/lamps/lamps.modinfo"_s), "older lamps");
+    // Nothing of the entry lands at the root.
+    QCOMPARE(filesBelow(u"player"_s), (QStringList{u"a1b2.metadata=meta"_s, u"a1b2.player=hero"_s,
+                                                   u"a1b2.shipworld=ship"_s}));
+    QVERIFY(!QFileInfo::exists(gamePath(u"universe"_s)));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void BackupPanelTest::todaysRunningGameRefusesBackupAndRestore() {
+    makeFile(u"storage/player/c3d4.player"_s, "today's hero");
+    makeFile(u"Backup/manual/player/c3d4.player"_s, "older hero");
+    // A real process named like today's game on this system: a copy of sleep.
+    QTemporaryDir programs;
+    const QString game = programs.filePath(u"starbound"_s);
+    QVERIFY(QFile::copy(u"/bin/sleep"_s, game));
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+    qint64 id = 0;
+    QVERIFY(QProcess::startDetached(game, {u"30"_s}, QString(), &id));
+    const auto stop = qScopeGuard([id] { ::kill(pid_t(id), SIGKILL); });
+
+    m_services->realProcesses = true;
+    m_panel->openPanel();
+    click(u"Command30"_s);
+    click(u"Command31"_s);
+    QCOMPARE(m_services->messageTexts(), (QStringList{kGameRunning, kGameRunning}));
+    QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
+    QCOMPARE(contentOf(u"storage/player/c3d4.player"_s), "today's hero");
+    QVERIFY(m_services->calls.filter(u"CopyFolder"_s).isEmpty());
 }
 
 QTEST_MAIN(BackupPanelTest)

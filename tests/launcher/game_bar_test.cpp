@@ -1,8 +1,8 @@
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
+#include "game/game_installation.h"
 #include "gui_test_main.h"
 #include "launcher/game_bar.h"
-#include "game/game_installation.h"
 #include "platform/paths.h"
 #include "platform/process_table.h"
 #include "platform/system_desktop_services.h"
@@ -113,6 +113,14 @@ private slots:
     void reminderFlagsAreReadOnEveryClick_data();
     void reminderFlagsAreReadOnEveryClick();
     void remindersComeBeforeTheRunningTest();
+
+    void launchStartsTodaysGameInItsFolder_data();
+    void launchStartsTodaysGameInItsFolder();
+    void realLaunchOfTodaysGame();
+    void windowsGameOnlyIsSaidInAMessage_data();
+    void windowsGameOnlyIsSaidInAMessage();
+    void pickerStartsAtTheDefaultInstallFolder();
+    void fontIsLookedForInTheBootFilesModFolder();
 };
 
 void GameBarTest::pickerAnswerIsTakenUnchanged_data() {
@@ -306,6 +314,150 @@ void GameBarTest::remindersComeBeforeTheRunningTest() {
     QCOMPARE(harness.fake.messageTexts(),
              (QStringList{kFontReminder, kSecurityReminder, kToolRunning}));
     QVERIFY(harness.fake.startedPrograms.isEmpty());
+}
+
+void GameBarTest::launchStartsTodaysGameInItsFolder_data() {
+    QTest::addColumn<QString>("openGl");
+    QTest::addColumn<QString>("lowerPriority");
+    QTest::newRow("OpenGL ticked, priority ticked") << u"1"_s << u"1"_s;
+    QTest::newRow("OpenGL off, priority greyed") << u"0"_s << u"2"_s;
+    QTest::newRow("OpenGL greyed, priority off") << u"2"_s << u"0"_s;
+}
+
+void GameBarTest::launchStartsTodaysGameInItsFolder() {
+    if (game::hostPlatform() != game::Platform::Linux)
+        QSKIP("The start script is the Linux game's");
+    QFETCH(QString, openGl);
+    QFETCH(QString, lowerPriority);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
+    for (const QString& name : {u"run-client.sh"_s, u"starbound"_s, u"sbinit.config"_s})
+        Harness::writeFile(paths::join(linux, name));
+    // The platform folder picked: the game root is taken above it.
+    harness.bar->setGameFolder(linux);
+    checkdigit::apply(harness.bar->openGlBox(), openGl);
+    checkdigit::apply(harness.bar->lowerPriorityBox(), lowerPriority);
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    const QString script = paths::join(linux, u"run-client.sh"_s);
+    QStringList expected = {u"RunProgram "_s + script};
+    if (lowerPriority != u"0"_s)
+        expected << u"LowerPriority starbound|0"_s;
+    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(harness.fake.startedPrograms[0].workingFolder, linux);
+    QVERIFY(harness.fake.startedPrograms[0].arguments.isEmpty());
+    QTRY_VERIFY(harness.window.isMinimized());
+    // The box keeps what was picked, and the setting of the option is kept.
+    QCOMPARE(harness.bar->gameFolder(), linux);
+    QCOMPARE(checkdigit::of(harness.bar->openGlBox()), openGl);
+}
+
+void GameBarTest::realLaunchOfTodaysGame() {
+#ifndef Q_OS_LINUX
+    QSKIP("The Linux game and its process table");
+#else
+    SystemDesktopServices services;
+    Harness harness(&services);
+    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
+    const QString game = paths::join(linux, u"starbound"_s);
+    QVERIFY(placeFixtureProgram(game));
+    // As the game's own script, it starts the game beside it by a relative
+    // path, so the game starts only in the right working folder.
+    const QString script = paths::join(linux, u"run-client.sh"_s);
+    QFile scriptFile(script);
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("#!/bin/sh\nLD_LIBRARY_PATH=\"$LD_LIBRARY_PATH:./\" ./starbound \"$@\"\n");
+    scriptFile.close();
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    harness.chooseGameFolder();
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    harness.click(u"Command5"_s);
+
+    const auto startedGame = [&]() -> qint64 {
+        for (long long id : proctable::idsNamed("starbound"))
+            if (QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(id)) == game)
+                return id;
+        return 0;
+    };
+    QTRY_VERIFY(startedGame() > 0);
+    const RunningProgram started(startedGame());
+    QCOMPARE(QFile::symLinkTarget(u"/proc/%1/cwd"_s.arg(started.id())), linux);
+    errno = 0;
+    QCOMPARE(::getpriority(PRIO_PROCESS, id_t(started.id())), 10);
+#endif
+}
+
+void GameBarTest::windowsGameOnlyIsSaidInAMessage_data() {
+    QTest::addColumn<QString>("windowsGame");
+    QTest::addColumn<bool>("openGl");
+    QTest::newRow("2014 folder") << u"win32/starbound_opengl.exe"_s << true;
+    QTest::newRow("2014 folder, OpenGL off") << u"win32/starbound.exe"_s << false;
+    QTest::newRow("today's Windows folder") << u"win64/starbound.exe"_s << true;
+}
+
+void GameBarTest::windowsGameOnlyIsSaidInAMessage() {
+    if (game::hostPlatform() == game::Platform::Windows)
+        QSKIP("Windows runs the Windows game");
+    QFETCH(QString, windowsGame);
+    QFETCH(bool, openGl);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    const QString program = QDir(harness.gameFolder).filePath(windowsGame);
+    QDir().mkpath(QFileInfo(program).path());
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("MZ\x90 a Windows program");
+    file.close();
+    harness.chooseGameFolder();
+    harness.bar->openGlBox()->setChecked(openGl);
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    QCOMPARE(
+        harness.fake.calls,
+        QStringList{
+            u"ShowMessage 检测到游戏目录中只有Windows版的游戏程序，无法在当前系统上直接启动！"_s});
+    QVERIFY(!harness.window.isMinimized());
+}
+
+void GameBarTest::pickerStartsAtTheDefaultInstallFolder() {
+    if (game::hostPlatform() != game::Platform::Linux)
+        QSKIP("The default folders of Linux");
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString steam = home.filePath(u".local/share/Steam/steamapps/common/Starbound"_s);
+    QVERIFY(QDir().mkpath(steam));
+    Harness harness;
+    harness.fake.nextFolders = {harness.gameFolder, harness.gameFolder};
+    harness.click(u"Command8"_s);
+    QCOMPARE(harness.bar->gameFolder(), harness.gameFolder);
+    // Once a folder is chosen the picker starts as it always did.
+    harness.click(u"Command8"_s);
+    qputenv("HOME", realHome);
+    QCOMPARE(harness.fake.pickFolderStarts, (QStringList{steam, QString()}));
+}
+
+void GameBarTest::fontIsLookedForInTheBootFilesModFolder() {
+    if (game::hostPlatform() != game::Platform::Linux)
+        QSKIP("The boot file of the Linux game");
+    Harness harness;
+    QFile boot(paths::join(paths::join(harness.gameFolder, u"linux"_s), u"sbinit.config"_s));
+    QDir().mkpath(QFileInfo(boot).path());
+    QVERIFY(boot.open(QIODevice::WriteOnly));
+    boot.write(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ], // a comment
+                    "storageDirectory" : "../storage/" })");
+    boot.close();
+    Harness::writeFile(
+        paths::join(paths::join(harness.gameFolder, u"my mods"_s), u"[中文字体].modpak"_s));
+    harness.chooseGameFolder();
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts(), QStringList{kSecurityReminder});
 }
 
 QUILLMERE_GUI_TEST_MAIN(GameBarTest)

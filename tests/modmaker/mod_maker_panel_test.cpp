@@ -59,6 +59,7 @@ private slots:
     void placeholderGameFolderWritesNothing();
     void unwritableSkeletonIsReported_data();
     void unwritableSkeletonIsReported();
+    void todaysGameGetsTheSkeletonInItsModFolder();
 
 private:
     QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
@@ -341,6 +342,19 @@ void ModMakerPanelTest::unwritableSkeletonIsReported() {
     QCOMPARE(m_services->messageTexts(), QStringList{message});
     QCOMPARE(m_services->openedFolders, QStringList());
     QCOMPARE(modsOnDisk(), left);
+}
+
+void ModMakerPanelTest::todaysGameGetsTheSkeletonInItsModFolder() {
+    QVERIFY(testfiles::write(gamePath(u"linux/sbinit.config"_s),
+                             R"({ "assetDirectories" : [ "../assets/", "../my mods/" ] })"));
+    QVERIFY(QDir().mkpath(gamePath(u"my mods"_s)));
+    // The platform folder picked: the skeleton still goes below the game root.
+    m_gameFolderText = QDir::toNativeSeparators(gamePath(u"linux"_s));
+    fillLampPack();
+    generate();
+    QCOMPARE(contentOf(u"my mods/LampPack/lamppack.modinfo"_s), kLampPackModinfo);
+    QVERIFY(!QFileInfo::exists(gamePath(u"mods/LampPack"_s)));
+    QVERIFY(!QFileInfo::exists(gamePath(u"linux/mods"_s)));
 }
 
 QTEST_MAIN(ModMakerPanelTest)

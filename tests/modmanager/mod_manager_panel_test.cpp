@@ -49,6 +49,8 @@ private slots:
     void disableReadsOnlyTheEnabledList();
     void deleteTouchesOnlyTheSelectedSide();
     void deleteOfPatternLikeNameKeepsOtherFiles();
+    void todaysGameUsesItsModFolderAndTheRootsModsbak_data();
+    void todaysGameUsesItsModFolderAndTheRootsModsbak();
 
 private:
     QString mods(const QString& name = QString()) const;
@@ -331,6 +333,48 @@ void ModManagerPanelTest::deleteOfPatternLikeNameKeepsOtherFiles() {
     click(kDeleteButton);
     QCOMPARE(testfiles::read(mods(u"keep.modpak"_s)), QByteArray("keep"));
     QVERIFY(texts(list(kEnabledList)).contains(u"keep.modpak"_s));
+}
+
+void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak_data() {
+    QTest::addColumn<QString>("picked"); // below the game root
+    QTest::addColumn<QByteArray>("bootFile");
+    QTest::addColumn<QString>("modFolder");
+    QTest::newRow("game root, shipped MOD folder") << QString() << QByteArray() << u"mods"_s;
+    QTest::newRow("platform folder picked") << u"linux"_s << QByteArray() << u"mods"_s;
+    QTest::newRow("MOD folder of the boot file")
+        << QString() << QByteArray(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ] // mine
+                         })")
+        << u"my mods"_s;
+}
+
+void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
+    QFETCH(QString, picked);
+    QFETCH(QByteArray, bootFile);
+    QFETCH(QString, modFolder);
+    const QDir root(m_gameFolder);
+    QVERIFY(testfiles::write(root.filePath(u"linux/starbound"_s), "game"));
+    if (!bootFile.isEmpty())
+        QVERIFY(testfiles::write(root.filePath(u"linux/sbinit.config"_s), bootFile));
+    QVERIFY(testfiles::write(root.filePath(modFolder + u"/Lamps/_metadata"_s), "{}"));
+    QVERIFY(testfiles::write(root.filePath(u"modsbak/Hats/_metadata"_s), "{}"));
+    if (!picked.isEmpty())
+        m_gameFolder = QDir::toNativeSeparators(root.filePath(picked));
+    m_panel->openPanel();
+    QCOMPARE(texts(list(kEnabledList)), QStringList{u"Lamps"_s});
+    QCOMPARE(texts(list(kDisabledList)), QStringList{u"Hats"_s});
+
+    click(kDisableButton);
+    QCOMPARE(testfiles::read(root.filePath(u"modsbak/Lamps/_metadata"_s)), QByteArray("{}"));
+    QVERIFY(!QFileInfo::exists(root.filePath(modFolder + u"/Lamps"_s)));
+    clickEntry(list(kDisabledList), u"Hats"_s);
+    click(kEnableButton);
+    QCOMPARE(testfiles::read(root.filePath(modFolder + u"/Hats/_metadata"_s)), QByteArray("{}"));
+    // Nothing is made inside the platform folder.
+    QStringList platformFolder{u"starbound"_s};
+    if (!bootFile.isEmpty())
+        platformFolder.prepend(u"sbinit.config"_s);
+    QCOMPARE(QDir(root.filePath(u"linux"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             platformFolder);
 }
 
 QTEST_MAIN(ModManagerPanelTest)

@@ -2,6 +2,7 @@
 
 #include "platform/file_operations.h"
 #include "platform/process_table.h"
+#include "platform/watched_program.h"
 
 #include <QProcess>
 
@@ -28,8 +29,10 @@ bool FakeDesktopServices::exitproc(const QString& exeName) {
     return runningProcesses.contains(exeName);
 }
 
-std::optional<QString> FakeDesktopServices::PickFolder(const QString& title) {
+std::optional<QString> FakeDesktopServices::PickFolder(const QString& title,
+                                                       const QString& startFolder) {
     record(QStringLiteral("PickFolder"), {title});
+    pickFolderStarts << startFolder;
     if (nextFolders.empty())
         return std::nullopt;
     auto answer = nextFolders.front();
@@ -65,13 +68,38 @@ void FakeDesktopServices::OpenFolderWindow(const QString& folder) {
 }
 
 qint64 FakeDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
-                                       WindowStyle style) {
+                                       WindowStyle style, const QString& workingFolder) {
     record(QStringLiteral("RunProgram"), QStringList{program} + arguments);
-    startedPrograms << StartedProgram{program, arguments, style};
+    startedPrograms << StartedProgram{program, arguments, style, workingFolder};
     if (!realProcesses)
         return 0;
     qint64 processId = 0;
-    return QProcess::startDetached(program, arguments, QString(), &processId) ? processId : 0;
+    return QProcess::startDetached(program, arguments, workingFolder, &processId) ? processId : 0;
+}
+
+namespace {
+
+class EndedProgram final : public WatchedProgram {
+public:
+    explicit EndedProgram(int exitCode)
+        : m_exitCode(exitCode) {}
+    State state() const override { return State::Exited; }
+    int exitCode() const override { return m_exitCode; }
+
+private:
+    int m_exitCode;
+};
+
+} // namespace
+
+std::unique_ptr<WatchedProgram>
+FakeDesktopServices::RunWatchedProgram(const QString& program, const QStringList& arguments,
+                                       WindowStyle style, const QString& workingFolder) {
+    record(QStringLiteral("RunWatchedProgram"), QStringList{program} + arguments);
+    startedPrograms << StartedProgram{program, arguments, style, workingFolder, true};
+    if (!realProcesses)
+        return std::make_unique<EndedProgram>(watchedExitCode);
+    return programs::startWatched(program, arguments, style, workingFolder);
 }
 
 void FakeDesktopServices::LowerPriority(const QString& exeName, qint64 startedProcessId) {

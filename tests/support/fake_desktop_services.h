@@ -15,6 +15,8 @@ public:
         QString program;
         QStringList arguments;
         WindowStyle style;
+        QString workingFolder;
+        bool watched = false; // started by RunWatchedProgram
     };
     struct Message {
         QString text;
@@ -27,6 +29,7 @@ public:
     std::deque<std::optional<QString>> nextSaveFiles;
     QSet<QString> runningProcesses; // names exitproc answers true for
     bool realProcesses = false;     // start programs and ask the real process table
+    int watchedExitCode = 0;        // how a watched program ends without realProcesses
     std::deque<bool> probeAnswers;  // then probeDefault
     bool probeDefault = true;
     bool clipboardKeepsText = true;
@@ -42,19 +45,27 @@ public:
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
+    QStringList pickFolderStarts; // the start folder of each PickFolder
     QStringList suggestedSavePaths;
 
     QStringList messageTexts() const;
 
     bool exitproc(const QString& exeName) override;
-    std::optional<QString> PickFolder(const QString& title) override;
+    std::optional<QString> PickFolder(const QString& title,
+                                      const QString& startFolder = QString()) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
     std::optional<QString> PickSaveFile(const QString& title,
                                         const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
-    qint64 RunProgram(const QString& program, const QStringList& arguments,
-                      WindowStyle style) override;
+    qint64 RunProgram(const QString& program, const QStringList& arguments, WindowStyle style,
+                      const QString& workingFolder = QString()) override;
+    // Recorded in startedPrograms too. Without realProcesses the program has
+    // already exited with watchedExitCode.
+    std::unique_ptr<WatchedProgram> RunWatchedProgram(const QString& program,
+                                                      const QStringList& arguments,
+                                                      WindowStyle style,
+                                                      const QString& workingFolder) override;
     void LowerPriority(const QString& exeName, qint64 startedProcessId) override;
     void ShowMessage(const QString& text, MessageStyle style) override;
     bool CopyToClipboard(const QString& text) override;

@@ -1,0 +1,10 @@
+#include "game/game_installation.h"
+
+namespace game {
+
+// Only Windows keeps a registry.
+QString registeredInstallLocation() {
+    return QString();
+}
+
+} // namespace game

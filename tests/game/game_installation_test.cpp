@@ -1,0 +1,661 @@
+#include "game/game_installation.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using game::Installation;
+using game::Layout;
+using game::Platform;
+
+namespace {
+
+// The shipped boot files: backslashes on Windows, slashes elsewhere.
+const QByteArray kWindowsBoot = R"({
+  "assetDirectories" : [
+    "..\\assets\\",
+    "..\\mods\\"
+  ],
+
+  "storageDirectory" : "..\\storage\\",
+
+  "defaultConfiguration" : {
+    "gameServerBind" : "*"
+  }
+}
+)";
+const QByteArray kUnixBoot =
+    R"({ "assetDirectories" : [ "../assets/", "../mods/" ], "storageDirectory" : "../storage/" })";
+
+// A game folder made of real files in a temporary folder. Names are written
+// with "/" and a trailing "/" makes a folder.
+class GameFolder {
+public:
+    explicit GameFolder(const QStringList& entries) {
+        EXPECT_TRUE(m_dir.isValid());
+        for (const QString& entry : entries)
+            add(entry);
+    }
+    void add(const QString& entry, const QByteArray& content = "stand-in") {
+        if (entry.endsWith(u'/'))
+            EXPECT_TRUE(QDir().mkpath(path(entry)));
+        else
+            EXPECT_TRUE(testfiles::write(path(entry), content));
+    }
+    // The path of a relative name; the folder itself for an empty one.
+    QString path(const QString& relative = QString()) const {
+        QString path = m_dir.path();
+        if (!relative.isEmpty())
+            path += u'/' + relative;
+        if (path.endsWith(u'/'))
+            path.chop(1);
+        return QDir::toNativeSeparators(path);
+    }
+    QString relative(const QString& path) const {
+        if (path.isEmpty())
+            return u"<none>"_s;
+        if (path == this->path())
+            return u"."_s;
+        return QDir::fromNativeSeparators(QDir(m_dir.path()).relativeFilePath(path));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct LayoutCase {
+    const char* what;
+    QStringList entries;
+    Platform platform;
+    QString picked; // relative to the folder; empty: the folder itself
+    Layout layout;
+    QString root;
+    QString program;       // launched with the OpenGL option on
+    QString workingFolder; // "<none>": the program's own
+    QString processName;
+    QString unpacker; // "<none>" when the game has no tool
+    QString packer;
+    QString player;
+    QString universe;
+    QString mods;
+};
+
+const QStringList kBeta = {u"win32/starbound.exe"_s, u"win32/starbound_opengl.exe"_s, u"player/"_s,
+                           u"universe/"_s, u"mods/"_s};
+const QStringList kTodayWindows = {u"win64/starbound.exe"_s,      u"win64/sbinit.config"_s,
+                                   u"win32/starbound.exe"_s,      u"win32/sbinit.config"_s,
+                                   u"win32/asset_unpacker.exe"_s, u"win32/asset_packer.exe"_s,
+                                   u"storage/player/"_s,          u"mods/"_s};
+const QStringList kTodayLinux = {u"linux/run-client.sh"_s, u"linux/starbound"_s,
+                                 u"linux/sbinit.config"_s, u"linux/asset_unpacker"_s,
+                                 u"linux/asset_packer"_s,  u"storage/universe/"_s};
+const QStringList kTodayMac = {u"osx/Starbound.app/Contents/MacOS/starbound"_s,
+                               u"osx/sbinit.config"_s, u"osx/asset_unpacker"_s,
+                               u"osx/asset_packer"_s};
+
+QStringList plus(QStringList entries, const QStringList& more) {
+    return entries + more;
+}
+
+// Each row of the layout table, on each platform, and the ways a folder is
+// picked.
+const LayoutCase kLayoutCases[] = {
+    {"2014 folder as the game's parts describe it",
+     kBeta,
+     Platform::Windows,
+     {},
+     Layout::Beta2014,
+     u"."_s,
+     u"win32/starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"player"_s,
+     u"universe"_s,
+     u"mods"_s},
+    {"2014 folder read on Linux",
+     kBeta,
+     Platform::Linux,
+     {},
+     Layout::Beta2014,
+     u"."_s,
+     u"win32/starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"player"_s,
+     u"universe"_s,
+     u"mods"_s},
+    {"saves alone at the root",
+     {u"universe/"_s},
+     Platform::Linux,
+     {},
+     Layout::Beta2014,
+     u"."_s,
+     u"win32/starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"player"_s,
+     u"universe"_s,
+     u"mods"_s},
+    {"a folder with no sign is used as a 2014 folder",
+     {u"something/"_s},
+     Platform::Windows,
+     {},
+     Layout::Beta2014,
+     u"."_s,
+     u"win32/starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"player"_s,
+     u"universe"_s,
+     u"mods"_s},
+    {"today on Windows",
+     kTodayWindows,
+     Platform::Windows,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"win64/starbound.exe"_s,
+     u"win64"_s,
+     u"starbound.exe"_s,
+     u"win32/asset_unpacker.exe"_s,
+     u"win32/asset_packer.exe"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"today on Windows, 32-bit game only",
+     {u"win32/starbound.exe"_s, u"win32/sbinit.config"_s, u"win32/asset_packer.exe"_s},
+     Platform::Windows,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"win32/starbound.exe"_s,
+     u"win32"_s,
+     u"starbound.exe"_s,
+     u"<none>"_s,
+     u"win32/asset_packer.exe"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"today on Windows, tools copied into win64",
+     {u"win64/starbound.exe"_s, u"win64/asset_unpacker.exe"_s},
+     Platform::Windows,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"win64/starbound.exe"_s,
+     u"win64"_s,
+     u"starbound.exe"_s,
+     u"win64/asset_unpacker.exe"_s,
+     u"<none>"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"today on Linux",
+     kTodayLinux,
+     Platform::Linux,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"linux/run-client.sh"_s,
+     u"linux"_s,
+     u"starbound"_s,
+     u"linux/asset_unpacker"_s,
+     u"linux/asset_packer"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"today on Linux without the start script",
+     {u"linux/starbound"_s},
+     Platform::Linux,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"linux/starbound"_s,
+     u"linux"_s,
+     u"starbound"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"today on macOS",
+     kTodayMac,
+     Platform::MacOS,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"osx/Starbound.app/Contents/MacOS/starbound"_s,
+     u"osx"_s,
+     u"starbound"_s,
+     u"osx/asset_unpacker"_s,
+     u"osx/asset_packer"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"today's folder of every platform, read on Linux",
+     kTodayWindows + kTodayLinux + kTodayMac,
+     Platform::Linux,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"linux/run-client.sh"_s,
+     u"linux"_s,
+     u"starbound"_s,
+     u"linux/asset_unpacker"_s,
+     u"linux/asset_packer"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"storage alone decides",
+     {u"storage/"_s},
+     Platform::Linux,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"linux/run-client.sh"_s,
+     u"linux"_s,
+     u"starbound"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"a boot file alone decides",
+     {u"osx/sbinit.config"_s},
+     Platform::MacOS,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"osx/Starbound.app/Contents/MacOS/starbound"_s,
+     u"osx"_s,
+     u"starbound"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"both layouts' signs: today's wins",
+     plus(kBeta, {u"storage/"_s, u"win64/starbound.exe"_s}),
+     Platform::Windows,
+     {},
+     Layout::Today,
+     u"."_s,
+     u"win64/starbound.exe"_s,
+     u"win64"_s,
+     u"starbound.exe"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"storage/player"_s,
+     u"storage/universe"_s,
+     u"mods"_s},
+    {"linux picked", kTodayLinux, Platform::Linux, u"linux"_s, Layout::Today, u"."_s,
+     u"linux/run-client.sh"_s, u"linux"_s, u"starbound"_s, u"linux/asset_unpacker"_s,
+     u"linux/asset_packer"_s, u"storage/player"_s, u"storage/universe"_s, u"mods"_s},
+    {"win64 picked", kTodayWindows, Platform::Windows, u"win64"_s, Layout::Today, u"."_s,
+     u"win64/starbound.exe"_s, u"win64"_s, u"starbound.exe"_s, u"win32/asset_unpacker.exe"_s,
+     u"win32/asset_packer.exe"_s, u"storage/player"_s, u"storage/universe"_s, u"mods"_s},
+    {"osx picked", kTodayMac, Platform::MacOS, u"osx"_s, Layout::Today, u"."_s,
+     u"osx/Starbound.app/Contents/MacOS/starbound"_s, u"osx"_s, u"starbound"_s,
+     u"osx/asset_unpacker"_s, u"osx/asset_packer"_s, u"storage/player"_s, u"storage/universe"_s,
+     u"mods"_s},
+    {"Starbound.app picked", kTodayMac, Platform::MacOS, u"osx/Starbound.app"_s, Layout::Today,
+     u"."_s, u"osx/Starbound.app/Contents/MacOS/starbound"_s, u"osx"_s, u"starbound"_s,
+     u"osx/asset_unpacker"_s, u"osx/asset_packer"_s, u"storage/player"_s, u"storage/universe"_s,
+     u"mods"_s},
+    {"win32 of a 2014 folder picked", kBeta, Platform::Windows, u"win32"_s, Layout::Beta2014,
+     u"."_s, u"win32/starbound_opengl.exe"_s, u"<none>"_s, u"starbound_opengl.exe"_s, u"<none>"_s,
+     u"<none>"_s, u"player"_s, u"universe"_s, u"mods"_s},
+    {"a folder named linux whose parent is no game is itself the game folder",
+     {u"linux/notes.txt"_s},
+     Platform::Linux,
+     u"linux"_s,
+     Layout::Beta2014,
+     u"linux"_s,
+     u"linux/win32/starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"starbound_opengl.exe"_s,
+     u"<none>"_s,
+     u"<none>"_s,
+     u"linux/player"_s,
+     u"linux/universe"_s,
+     u"linux/mods"_s},
+};
+
+TEST(GameInstallation, LayoutsAndPathsOfRealFolders) {
+    for (const LayoutCase& c : kLayoutCases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder(c.entries);
+        const Installation game = Installation::read(folder.path(c.picked), c.platform);
+        EXPECT_EQ(game.layout(), c.layout);
+        EXPECT_EQ(folder.relative(game.root()), c.root);
+        const game::LaunchCommand launch = game.launch(true);
+        EXPECT_EQ(folder.relative(launch.program), c.program);
+        EXPECT_EQ(folder.relative(launch.workingFolder), c.workingFolder);
+        EXPECT_EQ(launch.processName, c.processName);
+        EXPECT_FALSE(launch.windowsOnly);
+        const auto found = [&folder](const game::AssetTool& tool) {
+            return tool.found ? folder.relative(tool.path) : u"<none>"_s;
+        };
+        EXPECT_EQ(found(game.unpacker()), c.unpacker);
+        EXPECT_EQ(found(game.packer()), c.packer);
+        EXPECT_EQ(folder.relative(game.playerFolder()), c.player);
+        EXPECT_EQ(folder.relative(game.universeFolder()), c.universe);
+        EXPECT_EQ(folder.relative(game.modsFolder()), c.mods);
+        // The program's own folders stay at the game root in both layouts.
+        EXPECT_EQ(game.disabledModsFolder(), game::disabledModsFolder(game.root()));
+        EXPECT_EQ(game.backupRoot(), game::backupRoot(game.root()));
+    }
+}
+
+TEST(GameInstallation, The2014FolderGivesThePathsItAlwaysGave) {
+    // The chosen text is kept as it is, trailing separator and all, so every
+    // path of the 2014 layout is the one built before the model existed.
+    for (const QString& suffix : {QString(), QString(QDir::separator())}) {
+        GameFolder folder(kBeta);
+        const QString chosen = folder.path() + suffix;
+        const Installation game = Installation::read(chosen, Platform::Windows);
+        EXPECT_EQ(game.root(), chosen);
+        EXPECT_EQ(game.launch(false).program, game::gameExecutablePath(chosen, false));
+        EXPECT_EQ(game.launch(true).program, game::gameExecutablePath(chosen, true));
+        EXPECT_EQ(game.launch(false).processName, u"starbound.exe"_s);
+        EXPECT_EQ(game.modsFolder(), game::modsFolder(chosen));
+        EXPECT_EQ(game.assetFolders(), QStringList{game::modsFolder(chosen)});
+        EXPECT_EQ(game.playerFolder(), game::playerFolder(chosen));
+        EXPECT_EQ(game.universeFolder(), game::universeFolder(chosen));
+        EXPECT_EQ(game.chineseFontPaths(), game::chineseFontPaths(chosen));
+        EXPECT_EQ(game.storageFolder(), QString());
+    }
+}
+
+TEST(GameInstallation, TodaysGameHasOneRendererAndItsOwnProcessNames) {
+    const struct {
+        QStringList entries;
+        Platform platform;
+        QStringList names;
+    } cases[] = {
+        {kBeta, Platform::Windows, {u"starbound.exe"_s, u"starbound_opengl.exe"_s}},
+        {kBeta, Platform::Linux, {u"starbound.exe"_s, u"starbound_opengl.exe"_s}},
+        {kTodayWindows, Platform::Windows, {u"starbound.exe"_s}},
+        // A Windows game run through Wine or Proton keeps its Windows name.
+        {kTodayLinux, Platform::Linux, {u"starbound"_s, u"starbound.exe"_s}},
+        {kTodayMac, Platform::MacOS, {u"starbound"_s, u"starbound.exe"_s}},
+    };
+    for (const auto& c : cases) {
+        GameFolder folder(c.entries);
+        const Installation game = Installation::read(folder.path(), c.platform);
+        EXPECT_EQ(game.gameProcessNames(), c.names);
+        if (game.layout() == Layout::Today) {
+            EXPECT_EQ(game.launch(false).program, game.launch(true).program);
+            EXPECT_EQ(game.launch(false).processName, game.launch(true).processName);
+        }
+    }
+}
+
+TEST(GameInstallation, TheGamesToolsWhereTheyBelongEvenWhenMissing) {
+    const struct {
+        QStringList entries;
+        Platform platform;
+        QString unpacker;
+        QString packer;
+        QString unpackerName;
+    } cases[] = {
+        {kBeta, Platform::Windows, u"<none>"_s, u"<none>"_s, u"asset_unpacker.exe"_s},
+        {{u"storage/"_s},
+         Platform::Windows,
+         u"win32/asset_unpacker.exe"_s,
+         u"win32/asset_packer.exe"_s,
+         u"asset_unpacker.exe"_s},
+        {{u"storage/"_s},
+         Platform::Linux,
+         u"linux/asset_unpacker"_s,
+         u"linux/asset_packer"_s,
+         u"asset_unpacker"_s},
+        {{u"storage/"_s},
+         Platform::MacOS,
+         u"osx/asset_unpacker"_s,
+         u"osx/asset_packer"_s,
+         u"asset_unpacker"_s},
+    };
+    for (const auto& c : cases) {
+        GameFolder folder(c.entries);
+        const Installation game = Installation::read(folder.path(), c.platform);
+        EXPECT_FALSE(game.unpacker().found);
+        EXPECT_FALSE(game.packer().found);
+        EXPECT_EQ(folder.relative(game.unpacker().path), c.unpacker);
+        EXPECT_EQ(folder.relative(game.packer().path), c.packer);
+        EXPECT_EQ(game.unpacker().processName, c.unpackerName);
+        EXPECT_EQ(folder.relative(game.unpacker().folder()),
+                  c.unpacker == u"<none>"_s ? c.unpacker : QFileInfo(c.unpacker).path());
+    }
+}
+
+TEST(GameInstallation, OnlyWindowsGamesWhereTheyCannotRun) {
+    const QByteArray windowsProgram = "MZ\x90 a Windows program";
+    const QByteArray linuxProgram = "\x7F"
+                                    "ELF a Linux program";
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> files;
+        Platform platform;
+        bool openGl;
+        bool windowsOnly;
+    } cases[] = {
+        {"2014 Windows game on Linux",
+         {{u"win32/starbound_opengl.exe"_s, windowsProgram}},
+         Platform::Linux,
+         true,
+         true},
+        {"2014 Windows game on macOS",
+         {{u"win32/starbound.exe"_s, windowsProgram}},
+         Platform::MacOS,
+         false,
+         true},
+        {"2014 Windows game on Windows",
+         {{u"win32/starbound_opengl.exe"_s, windowsProgram}},
+         Platform::Windows,
+         true,
+         false},
+        {"2014 folder holding a program this system runs",
+         {{u"win32/starbound_opengl.exe"_s, linuxProgram}},
+         Platform::Linux,
+         true,
+         false},
+        {"2014 folder without the game", {}, Platform::Linux, true, false},
+        {"the renderer that is asked for counts",
+         {{u"win32/starbound_opengl.exe"_s, windowsProgram},
+          {u"win32/starbound.exe"_s, linuxProgram}},
+         Platform::Linux,
+         false,
+         false},
+        {"today's Windows game alone on Linux",
+         {{u"win64/starbound.exe"_s, windowsProgram}},
+         Platform::Linux,
+         true,
+         true},
+        {"today's Windows game alone on macOS",
+         {{u"win32/starbound.exe"_s, windowsProgram}, {u"win32/sbinit.config"_s, kWindowsBoot}},
+         Platform::MacOS,
+         false,
+         true},
+        {"today's folder with the Linux game too",
+         {{u"win64/starbound.exe"_s, windowsProgram}, {u"linux/run-client.sh"_s, "#!/bin/sh"}},
+         Platform::Linux,
+         true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder({u"player/"_s});
+        for (const auto& [name, content] : c.files)
+            folder.add(name, content);
+        EXPECT_EQ(Installation::read(folder.path(), c.platform).launch(c.openGl).windowsOnly,
+                  c.windowsOnly);
+    }
+}
+
+TEST(GameInstallation, BootFileDecidesSavesAndMods) {
+    const struct {
+        const char* what;
+        QByteArray boot;
+        QString storage;
+        QString mods;
+        QStringList assetFolders;
+    } cases[] = {
+        {"shipped Windows file", kWindowsBoot, u"storage"_s, u"mods"_s, {u"assets"_s, u"mods"_s}},
+        {"shipped file of the other systems",
+         kUnixBoot,
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"comments of both kinds, and // inside a string",
+         R"(// made by hand
+{
+  /* where the game keeps saves */
+  "storageDirectory" : "..//storage//", // doubled separators
+  "assetDirectories" : [ "../assets/", /* "../old/", */ "../mods/" ]
+})",
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"storage moved",
+         R"({ "storageDirectory" : "../../Saves/Starbound/" })",
+         u"../Saves/Starbound"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"another MOD folder first",
+         R"({ "assetDirectories" : [ "..\\assets\\", "../my mods/", "../mods/" ] })",
+         u"storage"_s,
+         u"my mods"_s,
+         {u"assets"_s, u"my mods"_s, u"mods"_s}},
+        {"no MOD folder at all",
+         R"({ "assetDirectories" : [ "../assets/" ] })",
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s}},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF" + kUnixBoot,
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"broken",
+         R"({ "storageDirectory" : "../elsewhere/", )",
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"not an object",
+         R"([ "../elsewhere/" ])",
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"values of the wrong kind",
+         R"({ "storageDirectory" : 7, "assetDirectories" : [ "../x/", 3 ] })",
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+        {"empty", "", u"storage"_s, u"mods"_s, {u"assets"_s, u"mods"_s}},
+        {"a comment that never ends",
+         R"({ "storageDirectory" : "../elsewhere/" } /* )",
+         u"elsewhere"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder({u"game/linux/run-client.sh"_s});
+        folder.add(u"game/linux/sbinit.config"_s, c.boot);
+        const Installation game = Installation::read(folder.path(u"game"_s), Platform::Linux);
+        const auto inGame = [&folder](const QString& relative) {
+            return QDir::toNativeSeparators(QDir::cleanPath(folder.path(u"game/"_s + relative)));
+        };
+        EXPECT_EQ(game.storageFolder(), inGame(c.storage));
+        EXPECT_EQ(game.playerFolder(), inGame(c.storage + u"/player"_s));
+        EXPECT_EQ(game.universeFolder(), inGame(c.storage + u"/universe"_s));
+        EXPECT_EQ(game.modsFolder(), inGame(c.mods));
+        QStringList assetFolders;
+        for (const QString& relative : c.assetFolders)
+            assetFolders << inGame(relative);
+        EXPECT_EQ(game.assetFolders(), assetFolders);
+    }
+}
+
+TEST(GameInstallation, AbsoluteBootPathsAreTakenAsTheyAre) {
+    GameFolder elsewhere({u"saves/"_s});
+    GameFolder folder({u"linux/starbound"_s});
+    folder.add(u"linux/sbinit.config"_s,
+               R"({ "storageDirectory" : ")" +
+                   QDir::fromNativeSeparators(elsewhere.path(u"saves"_s)).toUtf8() + R"(" })");
+    const Installation game = Installation::read(folder.path(), Platform::Linux);
+    EXPECT_EQ(game.playerFolder(), elsewhere.path(u"saves/player"_s));
+}
+
+TEST(GameInstallation, CommentsGoOnlyOutsideStrings) {
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"{} // end", "{}       "},
+        {"/* a */{}", "       {}"},
+        {"{\"a\" : \"x//y\"}", "{\"a\" : \"x//y\"}"},
+        {"{\"a\" : \"/*x*/\"}", "{\"a\" : \"/*x*/\"}"},
+        {"{\"a\" : \"q\\\"//\"} //c", "{\"a\" : \"q\\\"//\"}    "},
+        {"[1, // one\n 2]", "[1,       \n 2]"},
+        {"[1 /* line\nline */]", "[1        \n       ]"},
+        {"1 / 2", "1 / 2"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(game::withoutComments(text), expected) << text.toStdString();
+        EXPECT_EQ(game::withoutComments(text).size(), text.size());
+    }
+}
+
+TEST(GameInstallation, PickedFolderNamesAboveTheRoot) {
+    const std::pair<QString, int> cases[] = {
+        {u"win64"_s, 1},   {u"win32"_s, 1},         {u"linux"_s, 1},         {u"osx"_s, 1},
+        {u"Win64"_s, 1},   {u"Starbound.app"_s, 2}, {u"starbound.app"_s, 2}, {u"Starbound"_s, 0},
+        {u"linux64"_s, 0}, {u"storage"_s, 0},       {QString(), 0},
+    };
+    for (const auto& [name, levels] : cases)
+        EXPECT_EQ(game::levelsAboveRoot(name), levels) << name.toStdString();
+}
+
+TEST(GameInstallation, DefaultInstallFoldersOfEachPlatform) {
+    const QString home = QDir::toNativeSeparators(u"/home/deck"_s);
+    EXPECT_EQ(game::defaultInstallFolders(Platform::Windows, home, u"D:\\Steam\\Starbound"_s),
+              (QStringList{u"D:\\Steam\\Starbound"_s,
+                           u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s}));
+    EXPECT_EQ(game::defaultInstallFolders(Platform::Windows, home, QString()),
+              QStringList{u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s});
+    EXPECT_EQ(game::defaultInstallFolders(Platform::Linux, home, QString()),
+              (QStringList{QDir::toNativeSeparators(
+                               u"/home/deck/.local/share/Steam/steamapps/common/Starbound"_s),
+                           QDir::toNativeSeparators(u"/home/deck/GOG Games/Starbound/game"_s)}));
+    EXPECT_EQ(game::defaultInstallFolders(Platform::MacOS, home, QString()),
+              QStringList{QDir::toNativeSeparators(
+                  u"/home/deck/Library/Application Support/Steam/steamapps/common/Starbound"_s)});
+}
+
+#ifdef Q_OS_LINUX
+TEST(GameInstallation, FirstDefaultFolderThatExistsHere) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    EXPECT_EQ(game::firstDefaultInstallFolder(), QString());
+    const QString gog = home.path() + u"/GOG Games/Starbound/game"_s;
+    ASSERT_TRUE(QDir().mkpath(gog));
+    EXPECT_EQ(game::firstDefaultInstallFolder(), gog);
+    const QString steam = home.path() + u"/.local/share/Steam/steamapps/common/Starbound"_s;
+    ASSERT_TRUE(QDir().mkpath(steam));
+    EXPECT_EQ(game::firstDefaultInstallFolder(), steam);
+    qputenv("HOME", oldHome);
+}
+#endif
+
+} // namespace
