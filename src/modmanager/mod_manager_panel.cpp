@@ -9,6 +9,7 @@
 #include "ui/labels.h"
 #include "ui/twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -175,7 +176,11 @@ void ModManagerPanel::showDetails(QListWidget* list) {
     }
     const QStringList lines =
         modlists::detailLines(game::readModMetadata(path), item->text(), isWorkshopItem(item));
-    m_details->setText(lines.join(u'\n'));
+    // A long line ends in "…" within the strip; the tooltip holds it whole.
+    QStringList shown;
+    for (const QString& line : lines)
+        shown << m_details->fontMetrics().elidedText(line, Qt::ElideRight, m_details->width());
+    m_details->setText(shown.join(u'\n'));
     m_details->setToolTip(lines.join(u'\n'));
 }
 
