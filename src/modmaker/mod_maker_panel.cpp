@@ -136,9 +136,21 @@ void ModMakerPanel::onGenerateClicked() {
     const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
     if (!gameFolder)
         return;
-    const QString modFolder = modmaker::modFolderPath(
-        game::Installation::read(*gameFolder).modsFolder(), fields.folderName);
-    const QString failure = writeSkeleton(modFolder, fields);
+    const game::Installation game = game::Installation::read(*gameFolder);
+    const bool today = game.layout() == game::Layout::Today;
+    if (const QString refused =
+            today ? modmaker::todaysFolderNameCheck(fields.folderName) : QString();
+        !refused.isEmpty()) {
+        m_services.ShowMessage(refused);
+        return;
+    }
+    const QString modFolder = modmaker::modFolderPath(game.modsFolder(), fields.folderName);
+    // Today's game reads _metadata; the old layout keeps its .modinfo.
+    const QString failure =
+        today ? writeSkeleton(modFolder, modmaker::metadataFilePath(modFolder),
+                              modmaker::metadataFileContent(fields))
+              : writeSkeleton(modFolder, modmaker::modinfoFilePath(modFolder, fields.modName),
+                              modmaker::modinfoFileContent(fields));
     if (!failure.isEmpty()) {
         m_services.ShowMessage(failure);
         return;
@@ -162,13 +174,13 @@ modmaker::ModFields ModMakerPanel::typedFields() const {
     };
 }
 
-QString ModMakerPanel::writeSkeleton(const QString& modFolder, const modmaker::ModFields& fields) {
+QString ModMakerPanel::writeSkeleton(const QString& modFolder, const QString& file,
+                                     const QByteArray& content) {
     // An existing folder is used as it is.
     m_services.MakeFolder(modFolder);
     if (!QFileInfo(modFolder).isDir())
         return kFolderFailed;
-    const QString file = modmaker::modinfoFilePath(modFolder, fields.modName);
-    if (!modmaker::writeFile(file, modmaker::modinfoFileContent(fields)))
+    if (!modmaker::writeFile(file, content))
         return kFileFailed;
     return QString();
 }

@@ -12,8 +12,9 @@ class QLineEdit;
 class QPushButton;
 
 // Frame23: writes the skeleton of a new MOD, a folder in the game's mods
-// folder with a .modinfo description made from the fields, after checking
-// that every field but the folder name is plain one-byte text.
+// folder with a description made from the fields (today's game: _metadata;
+// the 2014 layout: a .modinfo), after checking that every field but the
+// folder name is plain one-byte text.
 class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ private:
     void onGenerateClicked();
     modmaker::ModFields typedFields() const;
     // Creates the folder and writes the file; the failure message, or empty.
-    QString writeSkeleton(const QString& modFolder, const modmaker::ModFields& fields);
+    QString writeSkeleton(const QString& modFolder, const QString& file, const QByteArray& content);
 
     DesktopServices& m_services;
     game::ReadGameFolder m_gameFolder;

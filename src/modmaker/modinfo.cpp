@@ -129,6 +129,53 @@ QByteArray modinfoFileContent(const ModFields& fields) {
     return codepage::toCp936(modinfoText(fields) + kLineBreak);
 }
 
+QStringList requiredModNames(const QString& prerequisite) {
+    QStringList names;
+    for (QString name : prerequisite.split(u',')) {
+        name = name.trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2).trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QByteArray metadataFileContent(const ModFields& fields) {
+    const auto quoted = [](const QString& value) { return u"\""_s + escaped(value) + u'"'; };
+    QStringList members{
+        u"  \"name\" : "_s + quoted(fields.modName),
+        u"  \"friendlyName\" : "_s + quoted(fields.modName),
+    };
+    const std::pair<QString, const QString*> optional[] = {
+        {u"author"_s, &fields.author},
+        {u"version"_s, &fields.modVersion},
+        {u"description"_s, &fields.description},
+        {u"link"_s, &fields.supportUrl},
+    };
+    for (const auto& [key, value] : optional)
+        if (!value->isEmpty())
+            members << u"  \"%1\" : %2"_s.arg(key, quoted(*value));
+    const QStringList required = requiredModNames(fields.dependencies);
+    if (!required.isEmpty()) {
+        QStringList elements;
+        for (const QString& name : required)
+            elements << u"    "_s + quoted(name);
+        members << u"  \"requires\" : [\n"_s + elements.join(u",\n"_s) + u"\n  ]"_s;
+    }
+    return (u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s).toUtf8();
+}
+
+QString metadataFilePath(const QString& modFolder) {
+    return paths::join(modFolder, u"_metadata"_s);
+}
+
+QString todaysFolderNameCheck(const QString& folderName) {
+    if (folderName.startsWith(u'_'))
+        return u"文件夹名称不能以_开头！"_s;
+    return QString();
+}
+
 QString modFolderPath(const QString& modsFolder, const QString& folderName) {
     return paths::join(modsFolder, folderName);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The skeleton of a new MOD: the checks on the fields the user typed and the
 // .modinfo description written from them.
@@ -41,6 +42,27 @@ QByteArray modinfoFileContent(const ModFields& fields);
 // <MOD folder of the game>\<folder name>, and <MOD folder>\<MOD name>.modinfo.
 QString modFolderPath(const QString& modsFolder, const QString& folderName);
 QString modinfoFilePath(const QString& modFolder, const QString& modName);
+
+// Today's game reads a MOD's description from `_metadata` in its folder, as
+// JSON; it has no key for the game version or the path.
+
+// The names in the prerequisite field: split at commas, each trimmed and
+// freed of the double quotes the old format wanted around it; empty pieces
+// are dropped. (A full-width comma never gets here: the field check refuses it.)
+QStringList requiredModNames(const QString& prerequisite);
+
+// The `_metadata` text: UTF-8 JSON with a two-space indent, the keys name and
+// friendlyName (both the MOD name), then author, version (the MOD's own),
+// description, link (the support URL) and requires, each only when its field
+// is not empty; one line break at the end.
+QByteArray metadataFileContent(const ModFields& fields);
+
+// <MOD folder>\_metadata.
+QString metadataFilePath(const QString& modFolder);
+
+// The game skips a MOD folder whose name starts with "_" (the check for a
+// leading "." is shared with the old layout): the message, or empty.
+QString todaysFolderNameCheck(const QString& folderName);
 
 // Creates or replaces the file; false when it could not be written whole.
 bool writeFile(const QString& path, const QByteArray& content);

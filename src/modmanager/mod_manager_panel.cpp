@@ -1,5 +1,7 @@
 #include "modmanager/mod_manager_panel.h"
 
+#include "game/mod_metadata.h"
+#include "game/mod_sources.h"
 #include "modmanager/mod_lists.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
@@ -7,6 +9,7 @@
 #include "ui/labels.h"
 #include "ui/twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kLoading = u"读取中..."_s;
+
+// What an entry holds beside its text: the MOD's full path, and whether it is
+// a Workshop item (whose text is a title, not a name in the folder).
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kWorkshopRole = Qt::UserRole + 1;
+
+bool isWorkshopItem(const QListWidgetItem* item) {
+    return item && item->data(kWorkshopRole).toBool();
+}
+
+const QListWidgetItem* selectedItem(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
 
 QListWidget* addModList(QWidget* parent, const QString& name, int left, int top) {
     auto* list = ui::addList(parent, name, {left, top, 3375, 4380});
@@ -68,13 +85,23 @@ void ModManagerPanel::createControls() {
         this, u"Label68"_s,
         u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s,
         1200, 6120, QColor(255, 0, 255));
+
+    // The strip above the lists' captions is free: two lines of the selected
+    // MOD's metadata fit there without covering any other control.
+    m_details = ui::addLabel(this, modmanager::kDetailsLabel, QString(), {1200, 0, 8055, 480});
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_details->setWordWrap(false);
 }
 
 void ModManagerPanel::connectControls() {
-    connect(m_enabledList, &QListWidget::itemSelectionChanged, this,
-            [this] { keepSingleSelection(m_enabledList, m_disabledList); });
-    connect(m_disabledList, &QListWidget::itemSelectionChanged, this,
-            [this] { keepSingleSelection(m_disabledList, m_enabledList); });
+    connect(m_enabledList, &QListWidget::itemSelectionChanged, this, [this] {
+        keepSingleSelection(m_enabledList, m_disabledList);
+        showDetails(m_enabledList);
+    });
+    connect(m_disabledList, &QListWidget::itemSelectionChanged, this, [this] {
+        keepSingleSelection(m_disabledList, m_enabledList);
+        showDetails(m_disabledList);
+    });
     connect(m_disableButton, &QPushButton::clicked, this, &ModManagerPanel::disableMod);
     connect(m_enableButton, &QPushButton::clicked, this, &ModManagerPanel::enableMod);
     connect(m_deleteButton, &QPushButton::clicked, this, &ModManagerPanel::deleteMod);
@@ -89,18 +116,80 @@ void ModManagerPanel::refreshModLists() {
     if (!gameFolder)
         return;
     const game::Installation game = game::Installation::read(*gameFolder);
-    fillList(m_enabledList, game.modsFolder());
-    fillList(m_disabledList, game.disabledModsFolder());
+    m_details->clear();
+    m_details->setToolTip(QString());
+    fillList(m_enabledList, game.modsFolder(), game.layout());
+    if (game.layout() == game::Layout::Today)
+        addWorkshopItems(game);
+    fillList(m_disabledList, game.disabledModsFolder(), game.layout());
     selectFirst(m_disabledList);
     selectFirst(m_enabledList);
     raise();
 }
 
-void ModManagerPanel::fillList(QListWidget* list, const QString& folder) {
+void ModManagerPanel::fillList(QListWidget* list, const QString& folder, game::Layout layout) {
     list->clear();
     m_services.MakeFolder(folder);
     const fileops::FolderListing listing = m_services.ListFolder(folder);
-    list->addItems(modlists::modEntries(listing.subfolders, listing.files));
+    for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
+        auto* item = new QListWidgetItem(name, list);
+        // The 2014 MODs carry no metadata the game reads, so they show none.
+        if (layout == game::Layout::Today)
+            item->setData(kPathRole, paths::join(folder, name));
+    }
+}
+
+// Each item folder is read as the game reads a MOD folder; an item normally
+// holds one contents.pak. Only the titles are read here, from the index.
+void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
+    const auto workshop = game::workshopContentFolder(game.root());
+    if (!workshop)
+        return;
+    const QStringList itemIds = m_services.ListFolder(*workshop).subfolders;
+    for (const QString& itemId : itemIds) {
+        if (itemId == u"."_s || itemId == u".."_s)
+            continue;
+        const QString itemFolder = paths::join(*workshop, itemId);
+        const fileops::FolderListing listing = m_services.ListFolder(itemFolder);
+        for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files)) {
+            const QString path = paths::join(itemFolder, name);
+            auto* item = new QListWidgetItem(
+                modlists::workshopEntryText(game::readModMetadata(path), itemId), m_enabledList);
+            item->setData(kPathRole, path);
+            item->setData(kWorkshopRole, true);
+            item->setForeground(QColor(0, 0, 160));
+            item->setToolTip(modmanager::kWorkshopReadOnly);
+        }
+    }
+}
+
+// Reads the selected MOD's metadata afresh, so an edit shows on the next
+// click; a MOD whose metadata cannot be read says so here and nowhere else.
+void ModManagerPanel::showDetails(QListWidget* list) {
+    const QListWidgetItem* item = selectedItem(list);
+    if (!item)
+        return; // the other list's selection, if any, shows its own
+    const QString path = item->data(kPathRole).toString();
+    if (path.isEmpty()) {
+        m_details->clear();
+        return;
+    }
+    const QStringList lines =
+        modlists::detailLines(game::readModMetadata(path), item->text(), isWorkshopItem(item));
+    // A long line ends in "…" within the strip; the tooltip holds it whole.
+    QStringList shown;
+    for (const QString& line : lines)
+        shown << m_details->fontMetrics().elidedText(line, Qt::ElideRight, m_details->width());
+    m_details->setText(shown.join(u'\n'));
+    m_details->setToolTip(lines.join(u'\n'));
+}
+
+// Steam keeps Workshop items in place; the buttons never move or delete one.
+bool ModManagerPanel::refusedForWorkshop(const QListWidget* list) {
+    if (!isWorkshopItem(selectedItem(list)))
+        return false;
+    m_services.ShowMessage(modmanager::kWorkshopReadOnly);
+    return true;
 }
 
 // At most one entry of the two lists is selected.
@@ -110,6 +199,8 @@ void ModManagerPanel::keepSingleSelection(QListWidget* changed, QListWidget* oth
 }
 
 void ModManagerPanel::disableMod() {
+    if (refusedForWorkshop(m_enabledList))
+        return;
     const game::Installation game = game::Installation::read(m_gameFolder());
     moveEntry(game.modsFolder(), ui::selectedText(m_enabledList), game.disabledModsFolder());
     refreshModLists();
@@ -124,6 +215,8 @@ void ModManagerPanel::enableMod() {
 }
 
 void ModManagerPanel::deleteMod() {
+    if (refusedForWorkshop(m_enabledList))
+        return;
     const game::Installation game = game::Installation::read(m_gameFolder());
     deleteEntry(game.modsFolder(), ui::selectedText(m_enabledList));
     deleteEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList));

@@ -13,15 +13,25 @@ inline const QString kDisabledList = QStringLiteral("List5");
 inline const QString kDisableButton = QStringLiteral("Command17"); // "停用>>"
 inline const QString kEnableButton = QStringLiteral("Command18");  // "<<启用"
 inline const QString kDeleteButton = QStringLiteral("Command19");  // ">删除<"
+// What the selected MOD says about itself (today's layout only).
+inline const QString kDetailsLabel = QStringLiteral("ModDetails");
+// Shown when disable or delete is asked of a Workshop item.
+inline const QString kWorkshopReadOnly =
+    QStringLiteral("该MOD来自Steam创意工坊，由Steam管理，无法在这里停用或删除。"
+                   "如不想载入它，请在Steam中取消订阅。");
 } // namespace modmanager
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
 // The installed MODs: the enabled ones in the game's mods folder, the disabled
 // ones in modsbak beside it. Disable and enable move a MOD between the two,
 // delete removes it; after every action both lists are read again from disk,
-// so they always show what really happened.
+// so they always show what really happened. In today's layout the enabled
+// list also shows the Workshop items of the Steam library, which the game
+// loads too; Steam owns them, so they are never moved or deleted. Selecting an
+// entry shows its metadata above the lists.
 class ModManagerPanel : public ui::Panel {
     Q_OBJECT
 public:
@@ -38,7 +48,10 @@ private:
     void connectControls();
 
     void refreshModLists();
-    void fillList(QListWidget* list, const QString& folder);
+    void fillList(QListWidget* list, const QString& folder, game::Layout layout);
+    void addWorkshopItems(const game::Installation& game);
+    void showDetails(QListWidget* list);
+    bool refusedForWorkshop(const QListWidget* list);
     void keepSingleSelection(QListWidget* changed, QListWidget* other);
     void disableMod();
     void enableMod();
@@ -54,4 +67,5 @@ private:
     QPushButton* m_disableButton = nullptr;
     QPushButton* m_enableButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    QLabel* m_details = nullptr;
 };

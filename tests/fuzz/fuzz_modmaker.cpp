@@ -1,8 +1,11 @@
 // The MOD maker's checks and .modinfo text on any fields (UTF-16 as typed,
 // lone surrogates included): the Chinese-character test, taken character by
 // character, agrees with the code page 936 encoding of the whole text, and the
-// .modinfo stays valid JSON that gives back every quoted value.
+// .modinfo stays valid JSON that gives back every quoted value; the
+// _metadata of today's game is read by the game's own reading of JSON and
+// gives back every field and the required MODs.
 
+#include "game/mod_metadata.h"
 #include "modmaker/modinfo.h"
 #include "platform/codepage.h"
 
@@ -34,6 +37,21 @@ bool encodesWithADoubleByte(const QString& text) {
     return false;
 }
 
+// The _metadata of the fields, read as the game reads it, holds them all.
+void checkMetadata(const modmaker::ModFields& fields) {
+    for (const QString& value : {fields.modName, fields.author, fields.modVersion,
+                                 fields.description, fields.supportUrl, fields.dependencies})
+        if (!QStringView(value).isValidUtf16())
+            return;
+    const auto metadata = game::parseModMetadata(modmaker::metadataFileContent(fields));
+    if (!metadata || metadata->name != fields.modName || metadata->friendlyName != fields.modName ||
+        metadata->author != fields.author || metadata->version != fields.modVersion ||
+        metadata->description != fields.description || metadata->link != fields.supportUrl ||
+        metadata->requiredMods != modmaker::requiredModNames(fields.dependencies) ||
+        !metadata->wrongTypes.isEmpty())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& text : {fields.modName, fields.description})
         if (modmaker::containsChinese(text) != encodesWithADoubleByte(text))
             std::abort();
+
+    checkMetadata(fields);
 
     modmaker::ModFields checked = fields;
     const QString failed = modmaker::firstFailedCheck(checked);

@@ -1,4 +1,5 @@
 #include "fake_desktop_services.h"
+#include "game/mod_metadata.h"
 #include "modmaker/mod_maker_panel.h"
 #include "test_files.h"
 
@@ -60,6 +61,8 @@ private slots:
     void unwritableSkeletonIsReported_data();
     void unwritableSkeletonIsReported();
     void todaysGameGetsTheSkeletonInItsModFolder();
+    void todaysSkeletonParsesBackWithTheTypedFields();
+    void todaysGameRefusesFolderNamesItSkips();
 
 private:
     QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
@@ -352,9 +355,65 @@ void ModMakerPanelTest::todaysGameGetsTheSkeletonInItsModFolder() {
     m_gameFolderText = QDir::toNativeSeparators(gamePath(u"linux"_s));
     fillLampPack();
     generate();
-    QCOMPARE(contentOf(u"my mods/LampPack/lamppack.modinfo"_s), kLampPackModinfo);
+    QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
+    // Today's game reads _metadata, and no .modinfo beside it.
+    QCOMPARE(QDir(gamePath(u"my mods/LampPack"_s)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"_metadata"_s});
     QVERIFY(!QFileInfo::exists(gamePath(u"mods/LampPack"_s)));
     QVERIFY(!QFileInfo::exists(gamePath(u"linux/mods"_s)));
+}
+
+void ModMakerPanelTest::todaysSkeletonParsesBackWithTheTypedFields() {
+    QVERIFY(testfiles::write(gamePath(u"win64/starbound.exe"_s), "game"));
+    fill({u"灯具包"_s, u"lamppack"_s, u"Beta v. Glad Giraffe"_s, u"objects/lamps"_s,
+          u"\"base\", lights ,"_s, u"tester"_s, u"1.0"_s, u"the \"best\" lamps \\o/"_s,
+          u"https://example.invalid/lamps"_s});
+    m_panel->findChild<QCheckBox*>(u"Check24"_s)->setChecked(true);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
+    QCOMPARE(m_services->openedFolders,
+             QStringList{QDir::toNativeSeparators(gamePath(u"mods/灯具包/"_s))});
+
+    const QByteArray content = contentOf(u"mods/灯具包/_metadata"_s);
+    QVERIFY(content.startsWith("{\n  \"name\" : \"lamppack\",\n"));
+    QJsonParseError error;
+    const QJsonObject metadata = QJsonDocument::fromJson(content, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject expected{
+        {u"name"_s, u"lamppack"_s},
+        {u"friendlyName"_s, u"lamppack"_s},
+        {u"author"_s, u"tester"_s},
+        {u"version"_s, u"1.0"_s},
+        {u"description"_s, u"the \"best\" lamps \\o/"_s},
+        {u"link"_s, u"https://example.invalid/lamps"_s},
+        {u"requires"_s, QJsonArray{u"base"_s, u"lights"_s}},
+    };
+    QCOMPARE(metadata, expected);
+    // The game reads it too, so the MOD manager shows it.
+    const game::ModMetadataRead read = game::readModMetadata(gamePath(u"mods/灯具包"_s));
+    QVERIFY(read.readable());
+    QCOMPARE(read.metadata.requiredMods, (QStringList{u"base"_s, u"lights"_s}));
+
+    // Optional fields left empty are left out.
+    fill({u"Bare"_s, u"baremod"_s, QString(), QString(), u""_s, u""_s, u""_s, u""_s, u""_s});
+    generate();
+    QCOMPARE(QJsonDocument::fromJson(contentOf(u"mods/Bare/_metadata"_s)).object(),
+             (QJsonObject{{u"name"_s, u"baremod"_s}, {u"friendlyName"_s, u"baremod"_s}}));
+}
+
+void ModMakerPanelTest::todaysGameRefusesFolderNamesItSkips() {
+    QVERIFY(testfiles::write(gamePath(u"win64/starbound.exe"_s), "game"));
+    fillLampPack();
+    type(u"Text11"_s, u"_LampPack"_s);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{u"文件夹名称不能以_开头！"_s});
+    QCOMPARE(modsOnDisk(), QStringList{u"existing"_s});
+
+    // The 2014 game has no such rule.
+    QVERIFY(QFile::remove(gamePath(u"win64/starbound.exe"_s)));
+    generate();
+    QCOMPARE(m_services->messageTexts().last(), kGenerated);
+    QCOMPARE(contentOf(u"mods/_LampPack/lamppack.modinfo"_s), kLampPackModinfo);
 }
 
 QTEST_MAIN(ModMakerPanelTest)

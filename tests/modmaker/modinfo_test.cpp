@@ -1,3 +1,4 @@
+#include "game/mod_metadata.h"
 #include "modmaker/modinfo.h"
 #include "platform/codepage.h"
 
@@ -115,6 +116,84 @@ TEST(ModinfoText, ParsesBackAsTheTypedValues) {
     EXPECT_EQ(modinfo.value(u"moddescription"_s).toString(), fields.description);
     EXPECT_EQ(modinfo.value(u"modsupporturl"_s).toString(), fields.supportUrl);
     EXPECT_EQ(modinfo.keys().size(), 8);
+}
+
+TEST(MetadataText, WorkedExampleByteForByte) {
+    const QByteArray expected = "{\n"
+                                "  \"name\" : \"lamppack\",\n"
+                                "  \"friendlyName\" : \"lamppack\",\n"
+                                "  \"author\" : \"tester\",\n"
+                                "  \"version\" : \"1.0\",\n"
+                                "  \"description\" : \"Adds two lamps\"\n"
+                                "}\n";
+    EXPECT_EQ(modmaker::metadataFileContent(lampPack()), expected);
+
+    modmaker::ModFields fields = lampPack();
+    fields.author.clear();
+    fields.modVersion.clear();
+    fields.description.clear();
+    fields.dependencies = u" \"base\" , lights"_s;
+    fields.supportUrl = u"https://example.invalid/lamps"_s;
+    const QByteArray withLinkAndRequires = "{\n"
+                                           "  \"name\" : \"lamppack\",\n"
+                                           "  \"friendlyName\" : \"lamppack\",\n"
+                                           "  \"link\" : \"https://example.invalid/lamps\",\n"
+                                           "  \"requires\" : [\n"
+                                           "    \"base\",\n"
+                                           "    \"lights\"\n"
+                                           "  ]\n"
+                                           "}\n";
+    EXPECT_EQ(modmaker::metadataFileContent(fields), withLinkAndRequires);
+}
+
+TEST(MetadataText, PrerequisiteSplitsIntoNames) {
+    const std::pair<QString, QStringList> cases[] = {
+        {QString(), {}},
+        {u"   "_s, {}},
+        {u"base"_s, {u"base"_s}},
+        {u"base,lights"_s, {u"base"_s, u"lights"_s}},
+        {u" base , lights ,"_s, {u"base"_s, u"lights"_s}},
+        // The old format's quoted names.
+        {u"\"base\", \"lights\""_s, {u"base"_s, u"lights"_s}},
+        {u"\" spaced \",,\"\""_s, {u"spaced"_s}},
+        // A quote inside a name stays, and is escaped in the file.
+        {u"odd\"name"_s, {u"odd\"name"_s}},
+        {u"a;b c"_s, {u"a;b c"_s}},
+    };
+    for (const auto& [field, names] : cases)
+        EXPECT_EQ(modmaker::requiredModNames(field), names) << field.toStdString();
+}
+
+// Read back the way the game reads it, with every typed value intact.
+TEST(MetadataText, ParsesBackAsTheGameReadsIt) {
+    modmaker::ModFields fields = lampPack();
+    fields.modName = u"lamp \"deluxe\" \\ v2"_s;
+    fields.description = u"line one\r\nline two\ttabbed \u001f /* not a comment */"_s;
+    fields.dependencies = u"\"base\", odd\"name"_s;
+    fields.supportUrl = u"https://example.invalid/?a=1&b=\"2\""_s;
+    fields.author = u"♥ tester"_s; // passes the check: not in the code page
+
+    const QByteArray content = modmaker::metadataFileContent(fields);
+    EXPECT_EQ(QString::fromUtf8(content).toUtf8(), content); // UTF-8, no BOM
+    EXPECT_FALSE(content.startsWith("\xEF\xBB\xBF"));
+    const auto metadata = game::parseModMetadata(content);
+    ASSERT_TRUE(metadata.has_value());
+    EXPECT_EQ(metadata->name, fields.modName);
+    EXPECT_EQ(metadata->friendlyName, fields.modName);
+    EXPECT_EQ(metadata->author, fields.author);
+    EXPECT_EQ(metadata->version, fields.modVersion);
+    EXPECT_EQ(metadata->description, fields.description);
+    EXPECT_EQ(metadata->link, fields.supportUrl);
+    EXPECT_EQ(metadata->requiredMods, (QStringList{u"base"_s, u"odd\"name"_s}));
+    EXPECT_TRUE(metadata->wrongTypes.isEmpty());
+    // No key for the game version or the path.
+    EXPECT_EQ(metadata->object.keys().size(), 7);
+}
+
+TEST(MetadataText, FolderNamesTheGameSkipsAreRefused) {
+    EXPECT_EQ(modmaker::todaysFolderNameCheck(u"_lamps"_s), u"文件夹名称不能以_开头！"_s);
+    EXPECT_EQ(modmaker::todaysFolderNameCheck(u"lamps_v1"_s), QString());
+    EXPECT_EQ(modmaker::todaysFolderNameCheck(u"灯具包"_s), QString());
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
 #include "modmanager/mod_manager_panel.h"
+#include "pak_writer.h"
 #include "test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,6 +56,12 @@ private slots:
     void deleteOfPatternLikeNameKeepsOtherFiles();
     void todaysGameUsesItsModFolderAndTheRootsModsbak_data();
     void todaysGameUsesItsModFolderAndTheRootsModsbak();
+    void todaysListsOfferOnlyWhatTheGameLoads();
+    void pakFilesAreDisabledEnabledAndDeleted();
+    void detailsShowWhatTheSelectedModSays_data();
+    void detailsShowWhatTheSelectedModSays();
+    void the2014LayoutShowsNoDetails();
+    void workshopItemsAreListedReadOnly();
 
 private:
     QString mods(const QString& name = QString()) const;
@@ -58,6 +69,9 @@ private:
     QListWidget* list(const QString& name) const;
     void click(const QString& buttonName);
     void clickEntry(QListWidget* list, const QString& text);
+    // Makes the game folder one of today's layout (a Linux game at its root).
+    void makeTodaysGame() const;
+    QString details() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_gameFolder;
@@ -375,6 +389,171 @@ void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
         platformFolder.prepend(u"sbinit.config"_s);
     QCOMPARE(QDir(root.filePath(u"linux"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              platformFolder);
+}
+
+void ModManagerPanelTest::makeTodaysGame() const {
+    QVERIFY(testfiles::write(QDir(m_gameFolder).filePath(u"linux/starbound"_s), "game"));
+}
+
+QString ModManagerPanelTest::details() const {
+    auto* label = m_panel->findChild<QLabel*>(kDetailsLabel);
+    return label ? label->text() : u"<no details label>"_s;
+}
+
+void ModManagerPanelTest::todaysListsOfferOnlyWhatTheGameLoads() {
+    makeTodaysGame();
+    for (const QString& folder : {u"B"_s, u"a"_s, u"_off"_s, u".git"_s, u"f.pak"_s})
+        QVERIFY(testfiles::write(mods(folder + u"/_metadata"_s), "{}"));
+    for (const QString& file : {u"x.pak"_s, u"y.PAK"_s, u"old.modpak"_s, u"m.modinfo"_s,
+                                u"readme.txt"_s, u"_x.pak"_s, u".y.pak"_s})
+        QVERIFY(testfiles::write(mods(file), "x"));
+    QVERIFY(testfiles::write(modsbak(u"Old Folder/_metadata"_s), "{}"));
+    QVERIFY(testfiles::write(modsbak(u"old.pak"_s), "x"));
+    QVERIFY(testfiles::write(modsbak(u"older.modpak"_s), "x"));
+    QVERIFY(testfiles::write(modsbak(u"_parked"_s + u"/_metadata"_s), "{}"));
+
+    m_panel->openPanel();
+    QCOMPARE(texts(list(kEnabledList)), (QStringList{u"a"_s, u"B"_s, u"f.pak"_s, u"x.pak"_s}));
+    QCOMPARE(texts(list(kDisabledList)), (QStringList{u"Old Folder"_s, u"old.pak"_s}));
+    QCOMPARE(selected(list(kEnabledList)), u"a"_s);
+}
+
+void ModManagerPanelTest::pakFilesAreDisabledEnabledAndDeleted() {
+    makeTodaysGame();
+    QVERIFY(testfiles::write(mods(u"Lamps 灯.pak"_s), "lamps"));
+    QVERIFY(testfiles::write(mods(u"hats.pak"_s), "hats"));
+    m_panel->openPanel();
+
+    clickEntry(list(kEnabledList), u"Lamps 灯.pak"_s);
+    click(kDisableButton);
+    QCOMPARE(testfiles::read(modsbak(u"Lamps 灯.pak"_s)), QByteArray("lamps"));
+    QVERIFY(!QFileInfo::exists(mods(u"Lamps 灯.pak"_s)));
+    QCOMPARE(texts(list(kDisabledList)), QStringList{u"Lamps 灯.pak"_s});
+
+    clickEntry(list(kDisabledList), u"Lamps 灯.pak"_s);
+    click(kEnableButton);
+    QCOMPARE(testfiles::read(mods(u"Lamps 灯.pak"_s)), QByteArray("lamps"));
+    QCOMPARE(texts(list(kDisabledList)), QStringList());
+
+    clickEntry(list(kEnabledList), u"hats.pak"_s);
+    click(kDeleteButton);
+    QVERIFY(!QFileInfo::exists(mods(u"hats.pak"_s)));
+    QCOMPARE(texts(list(kEnabledList)), QStringList{u"Lamps 灯.pak"_s});
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void ModManagerPanelTest::detailsShowWhatTheSelectedModSays_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("shown");    // parts the details must show
+    QTest::addColumn<QStringList>("notShown"); // and must not
+    const QStringList full{u"灯具大全"_s, u"作者：小明"_s, u"版本：1.2"_s,
+                           u"前置MOD：base，lights"_s, u"Adds two lamps"_s};
+    QTest::newRow("folder MOD") << u"Lamps"_s << full << QStringList{u"无法读取"_s};
+    QTest::newRow(".pak MOD") << u"lamps.pak"_s << full << QStringList{u"无法读取"_s};
+    QTest::newRow("folder with .metadata only, name as title")
+        << u"Plain"_s << QStringList{u"plainmod"_s} << QStringList{u"作者"_s, u"无法读取"_s};
+    QTest::newRow("folder without metadata")
+        << u"Bare"_s << QStringList{u"Bare"_s, u"没有_metadata"_s} << QStringList{u"无法读取"_s};
+    QTest::newRow("broken _metadata")
+        << u"Broken"_s << QStringList{u"无法读取"_s, u"_metadata"_s, u"第3行"_s}
+        << QStringList{u"作者"_s};
+    QTest::newRow("broken .pak") << u"broken.pak"_s
+                                 << QStringList{u"无法读取"_s, u"broken.pak"_s, u"已损坏"_s}
+                                 << QStringList{u"作者"_s};
+}
+
+void ModManagerPanelTest::detailsShowWhatTheSelectedModSays() {
+    QFETCH(QString, entry);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    makeTodaysGame();
+    const QJsonObject metadata{
+        {u"name"_s, u"lamps"_s},
+        {u"friendlyName"_s, u"灯具大全"_s},
+        {u"author"_s, u"小明"_s},
+        {u"version"_s, u"1.2"_s},
+        {u"description"_s, u"Adds two lamps"_s},
+        {u"requires"_s, QJsonArray{u"base"_s, u"lights"_s}},
+    };
+    QVERIFY(testfiles::write(mods(u"Lamps/_metadata"_s),
+                             "// written by hand\n" + QJsonDocument(metadata).toJson()));
+    QVERIFY(pakwriter::writeArchive(mods(u"lamps.pak"_s), {{u"/a.txt"_s, "a"}}, metadata));
+    QVERIFY(testfiles::write(mods(u"Plain/.metadata"_s), R"({"name" : "plainmod"})"));
+    QVERIFY(testfiles::write(mods(u"Bare/objects/x.object"_s), "{}"));
+    QVERIFY(testfiles::write(mods(u"Broken/_metadata"_s), "{\n  \"name\" : \"x\",\n  oops\n}"));
+    QVERIFY(testfiles::write(mods(u"broken.pak"_s), "SBAsset6 but nothing more"));
+
+    m_panel->openPanel();
+    // Broken MODs never keep the list from showing.
+    QCOMPARE(texts(list(kEnabledList)).size(), 6);
+    clickEntry(list(kEnabledList), entry);
+    for (const QString& part : shown)
+        QVERIFY2(details().contains(part), qPrintable(details()));
+    for (const QString& part : notShown)
+        QVERIFY2(!details().contains(part), qPrintable(details()));
+    // Still in the panel's strip above the lists, clear of every control.
+    auto* label = m_panel->findChild<QLabel*>(kDetailsLabel);
+    QVERIFY(label->isVisible());
+    for (auto* other : m_panel->findChildren<QWidget*>()) {
+        if (other == label || other->parentWidget() != m_panel)
+            continue;
+        QVERIFY2(!label->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+    }
+}
+
+void ModManagerPanelTest::the2014LayoutShowsNoDetails() {
+    QVERIFY(testfiles::write(mods(u"Lamps/_metadata"_s), R"({"friendlyName" : "灯具"})"));
+    QVERIFY(testfiles::write(modsbak(u"x.modpak"_s), "x"));
+    m_panel->openPanel();
+    clickEntry(list(kEnabledList), u"Lamps"_s);
+    QCOMPARE(details(), QString());
+    clickEntry(list(kDisabledList), u"x.modpak"_s);
+    QCOMPARE(details(), QString());
+}
+
+void ModManagerPanelTest::workshopItemsAreListedReadOnly() {
+    // The game in a Steam library, with two Workshop items beside it.
+    const QDir library(m_dir->filePath(u"Steam Library"_s));
+    m_gameFolder = QDir::toNativeSeparators(library.filePath(u"steamapps/common/Starbound"_s));
+    makeTodaysGame();
+    QVERIFY(testfiles::write(mods(u"Local/_metadata"_s), R"({"name" : "local"})"));
+    const QString workshop = library.filePath(u"steamapps/workshop/content/211820"_s);
+    const QString frackin = workshop + u"/729480149/contents.pak"_s;
+    const QString unnamed = workshop + u"/1115920474/contents.pak"_s;
+    QVERIFY(QDir().mkpath(QFileInfo(frackin).path()) && QDir().mkpath(QFileInfo(unnamed).path()));
+    QVERIFY(pakwriter::writeArchive(frackin, {{u"/x.txt"_s, "x"}},
+                                    {{u"name"_s, u"FrackinUniverse"_s},
+                                     {u"friendlyName"_s, u"Frackin' Universe"_s},
+                                     {u"author"_s, u"Sayter"_s}}));
+    QVERIFY(pakwriter::writeArchive(unnamed, {{u"/y.txt"_s, "y"}}, {}));
+
+    m_panel->openPanel();
+    QCOMPARE(texts(list(kEnabledList)).first(), u"Local"_s);
+    QCOMPARE(texts(list(kEnabledList)).mid(1).size(), 2);
+    QVERIFY(texts(list(kEnabledList)).contains(u"[Steam创意工坊] Frackin' Universe"_s));
+    QVERIFY(texts(list(kEnabledList)).contains(u"[Steam创意工坊] 1115920474"_s));
+
+    clickEntry(list(kEnabledList), u"[Steam创意工坊] Frackin' Universe"_s);
+    QVERIFY2(details().contains(u"Steam"_s) && details().contains(u"作者：Sayter"_s),
+             qPrintable(details()));
+    const QByteArray before = testfiles::read(frackin);
+    click(kDisableButton);
+    click(kDeleteButton);
+    QCOMPARE(m_services->messageTexts(), (QStringList{kWorkshopReadOnly, kWorkshopReadOnly}));
+    QCOMPARE(testfiles::read(frackin), before);
+    QVERIFY(QFileInfo::exists(unnamed));
+    QCOMPARE(texts(list(kDisabledList)), QStringList());
+    QVERIFY(!QFileInfo::exists(modsbak(u"contents.pak"_s)));
+    // Nothing of the Workshop was even tried.
+    for (const QString& call : std::as_const(m_services->calls))
+        QVERIFY2(!call.contains(u"workshop"_s) || call.startsWith(u"ListFolder"_s),
+                 qPrintable(call));
+
+    // The user's own MODs still move as before.
+    clickEntry(list(kEnabledList), u"Local"_s);
+    click(kDisableButton);
+    QCOMPARE(texts(list(kDisabledList)), QStringList{u"Local"_s});
+    QCOMPARE(texts(list(kEnabledList)).size(), 2);
 }
 
 QTEST_MAIN(ModManagerPanelTest)
