@@ -68,7 +68,7 @@ QString describe(const game::LaunchFinding& finding) {
         if (finding.problem == game::MetadataProblem::ArchiveBroken)
             return kBrokenArchive.arg(mod);
         if (finding.errorLine > 0)
-            return kBrokenMetadataLine.arg(mod).arg(finding.errorLine);
+            return kBrokenMetadataLine.arg(mod, QString::number(finding.errorLine));
         return kBrokenMetadata.arg(mod);
     case game::LaunchFindingKind::DuplicateName: {
         QStringList others;

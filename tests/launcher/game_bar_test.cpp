@@ -519,11 +519,11 @@ void GameBarTest::launchCheckOfTodaysMods_data() {
         << QStringList{u"「创意工坊物品42/contents.pak」与「a」的名称都是“same”，"
                        u"游戏只会加载「创意工坊物品42/contents.pak」"_s};
     QTest::newRow("broken metadata, cancelled")
-        << ModFixtures{{u"mods/bad"_s, "{\n\"name\": \"x\"\n\"author\": 1}"},
+        << ModFixtures{{u"mods/bad %2"_s, "{\n\"name\": \"x\"\n\"author\": 1}"},
                        {u"mods/broken.pak"_s, "not an archive"},
                        {u"mods/typed"_s, R"({"requires": "one"})"}}
         << false
-        << QStringList{u"「bad」的元数据文件第3行无法解析，游戏将无法加载MOD"_s,
+        << QStringList{u"「bad %2」的元数据文件第3行无法解析，游戏将无法加载MOD"_s,
                        u"「broken.pak」的.pak文件无法读取，游戏将无法加载MOD"_s,
                        u"「typed」的元数据文件无法解析，游戏将无法加载MOD"_s};
     QTest::newRow("ignored files, started anyway")
