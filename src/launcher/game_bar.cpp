@@ -1,6 +1,7 @@
 #include "launcher/game_bar.h"
 
 #include "config/saved_settings.h"
+#include "game/launch_check.h"
 #include "launcher/reminder_flag.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +35,62 @@ const QString kSecurityReminder = u"中文输入工具可能会被误报，请�
 const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
 const QString kWindowsGameOnly =
     u"检测到游戏目录中只有Windows版的游戏程序，无法在当前系统上直接启动！"_s;
+
+const QString kCheckFoundProblems = u"启动前检查发现以下问题："_s;
+const QString kStartAnyway = u"是否仍然启动游戏？"_s;
+const QString kMissingRequirement = u"「%1」需要的MOD“%2”不存在，游戏将拒绝启动"_s;
+const QString kBrokenArchive = u"「%1」的.pak文件无法读取，游戏将无法加载MOD"_s;
+const QString kBrokenMetadata = u"「%1」的元数据文件无法解析，游戏将无法加载MOD"_s;
+const QString kBrokenMetadataLine = u"「%1」的元数据文件第%2行无法解析，游戏将无法加载MOD"_s;
+const QString kDuplicateName = u"「%1」与「%2」的名称都是“%3”，游戏只会加载「%1」"_s;
+const QString kIgnoredFile = u"「%1」不是文件夹或.pak文件，游戏会忽略它"_s;
+const QString kWorkshopItem = u"创意工坊物品%1/%2"_s;
+const QString kMoreFindings = u"……另有%1项未列出"_s;
+const QString kNameSeparator = u"」、「"_s;
+// A longer list would push the buttons off the screen.
+constexpr qsizetype kListedFindings = 20;
+
+// A MOD as the user knows it: its name in the MOD folder, or the Workshop
+// item it comes with.
+QString shownName(const game::ModEntry& mod) {
+    const QFileInfo entry(mod.path);
+    if (!mod.workshop)
+        return entry.fileName();
+    return kWorkshopItem.arg(QFileInfo(entry.path()).fileName(), entry.fileName());
+}
+
+QString describe(const game::LaunchFinding& finding) {
+    const QString mod = shownName(finding.entry);
+    switch (finding.kind) {
+    case game::LaunchFindingKind::MissingRequirement:
+        return kMissingRequirement.arg(mod, finding.name);
+    case game::LaunchFindingKind::BrokenMetadata:
+        if (finding.problem == game::MetadataProblem::ArchiveBroken)
+            return kBrokenArchive.arg(mod);
+        if (finding.errorLine > 0)
+            return kBrokenMetadataLine.arg(mod, QString::number(finding.errorLine));
+        return kBrokenMetadata.arg(mod);
+    case game::LaunchFindingKind::DuplicateName: {
+        QStringList others;
+        for (const game::ModEntry& other : finding.others)
+            others << shownName(other);
+        return kDuplicateName.arg(mod, others.join(kNameSeparator), finding.name);
+    }
+    case game::LaunchFindingKind::IgnoredFile:
+        return kIgnoredFile.arg(mod);
+    }
+    return {};
+}
+
+QString launchQuestion(const QList<game::LaunchFinding>& findings) {
+    QStringList lines;
+    for (qsizetype i = 0; i < findings.size() && i < kListedFindings; ++i)
+        lines << describe(findings[i]);
+    if (findings.size() > kListedFindings)
+        lines << kMoreFindings.arg(findings.size() - kListedFindings);
+    return kCheckFoundProblems + u"\r\n\r\n"_s + lines.join(u"\r\n"_s) + u"\r\n\r\n"_s +
+           kStartAnyway;
+}
 
 } // namespace
 
@@ -152,14 +210,19 @@ void GameBar::launchGame() {
     const auto folder = game::chosenFolderOrAsk(gameFolder(), m_services);
     if (!folder)
         return;
+    const game::Installation installation = game::Installation::read(*folder);
     // Today's game has one renderer: the OpenGL option keeps its setting and
     // is not asked.
-    const game::LaunchCommand launch =
-        game::Installation::read(*folder).launch(checkdigit::isOn(m_openGlBox));
+    const game::LaunchCommand launch = installation.launch(checkdigit::isOn(m_openGlBox));
     if (launch.windowsOnly) {
         m_services.ShowMessage(kWindowsGameOnly);
         return;
     }
+    // Today's game refuses to start, or leaves MODs out, over what is found
+    // here; the user decides. With nothing found the start is as it was.
+    const QList<game::LaunchFinding> findings = game::checkBeforeLaunch(installation);
+    if (!findings.isEmpty() && !m_services.AskYesNo(launchQuestion(findings)))
+        return;
     window()->showMinimized();
     const qint64 processId =
         m_services.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);

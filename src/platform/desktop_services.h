@@ -79,6 +79,8 @@ public:
     // priority. Failures are silent.
     virtual void LowerPriority(const QString& exeName, qint64 startedProcessId) = 0;
     virtual void ShowMessage(const QString& text, MessageStyle style = MessageStyle::Plain) = 0;
+    // A question with the buttons yes and no, no preselected; true for yes.
+    virtual bool AskYesNo(const QString& text) = 0;
     // True when the clipboard afterwards holds exactly text.
     virtual bool CopyToClipboard(const QString& text) = 0;
     // One ICMP echo to host; true only when an echo with data came back.

@@ -7,6 +7,7 @@
 #include "platform/reachability_probe.h"
 #include "platform/watched_program.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -110,6 +111,17 @@ void SystemDesktopServices::ShowMessage(const QString& text, MessageStyle style)
     QMessageBox box(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     kTitle, text, QMessageBox::Ok, m_owner);
     box.exec();
+}
+
+bool SystemDesktopServices::AskYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                    m_owner);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    // Enter or a closed box answers no: nothing happens that was not chosen.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool SystemDesktopServices::CopyToClipboard(const QString& text) {

@@ -28,6 +28,7 @@ public:
                                                       const QString& workingFolder) override;
     void LowerPriority(const QString& exeName, qint64 startedProcessId) override;
     void ShowMessage(const QString& text, MessageStyle style) override;
+    bool AskYesNo(const QString& text) override;
     bool CopyToClipboard(const QString& text) override;
     bool ReachabilityProbe(const QString& host) override;
 

@@ -3,6 +3,7 @@
 #include "game/game_installation.h"
 #include "gui_test_main.h"
 #include "launcher/game_bar.h"
+#include "pak_writer.h"
 #include "platform/paths.h"
 #include "platform/process_table.h"
 #include "platform/system_desktop_services.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +33,8 @@ const QString kFontReminder =
 const QString kSecurityReminder = u"中文输入工具可能会被误报，请允许运行和添加信任！\r\n\r\n"
                                   u"（提示：本消息仅提醒一次！）"_s;
 const QString kToolRunning = u"工具已经开启，请勿重复启动！"_s;
+const QString kCheckFoundProblems = u"启动前检查发现以下问题：\r\n\r\n"_s;
+const QString kStartAnyway = u"\r\n\r\n是否仍然启动游戏？"_s;
 
 // A copy of the fixture program under the given name, made executable.
 bool placeFixtureProgram(const QString& path) {
@@ -121,6 +125,9 @@ private slots:
     void windowsGameOnlyIsSaidInAMessage();
     void pickerStartsAtTheDefaultInstallFolder();
     void fontIsLookedForInTheBootFilesModFolder();
+
+    void launchCheckOfTodaysMods_data();
+    void launchCheckOfTodaysMods();
 };
 
 void GameBarTest::pickerAnswerIsTakenUnchanged_data() {
@@ -458,6 +465,125 @@ void GameBarTest::fontIsLookedForInTheBootFilesModFolder() {
     harness.chooseGameFolder();
     harness.click(u"Command7"_s);
     QCOMPARE(harness.fake.messageTexts(), QStringList{kSecurityReminder});
+}
+
+// One MOD entry below the game root: a folder with this _metadata (none when
+// empty), a .pak with this metadata (an archive when the content is a JSON
+// object, these bytes otherwise), or any other file.
+struct ModFixture {
+    QString path;
+    QByteArray content;
+};
+using ModFixtures = QList<ModFixture>;
+
+void makeMods(const QString& root, const ModFixtures& mods) {
+    for (const ModFixture& mod : mods) {
+        const QString path = QDir(root).filePath(mod.path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const bool archive = mod.path.endsWith(u".pak"_s) && mod.content.startsWith('{');
+        if (archive) {
+            QVERIFY(pakwriter::writeArchive(path, {{u"/a.config"_s, "{}"}},
+                                            QJsonDocument::fromJson(mod.content).object()));
+            continue;
+        }
+        const bool folder = !QFileInfo(path).fileName().contains(u'.');
+        if (folder)
+            QVERIFY(QDir().mkpath(path));
+        if (folder && mod.content.isEmpty())
+            continue;
+        QFile file(folder ? paths::join(path, u"_metadata"_s) : path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mod.content);
+    }
+}
+
+void GameBarTest::launchCheckOfTodaysMods_data() {
+    QTest::addColumn<ModFixtures>("mods");
+    QTest::addColumn<bool>("startAnyway");
+    QTest::addColumn<QStringList>("findings"); // the lines of the question; none: no question
+    QTest::newRow("clean set: no question")
+        << ModFixtures{{u"mods/a"_s, R"({"name": "a"})"},
+                       {u"mods/b.pak"_s, R"({"name": "b", "requires": ["a"]})"},
+                       {u"mods/_notes.txt"_s, {}},
+                       {u"steamapps/workshop/content/211820/11/contents.pak"_s,
+                        R"({"name": "w", "requires": ["b"]})"}}
+        << false << QStringList{};
+    QTest::newRow("missing requirement, started anyway")
+        << ModFixtures{{u"mods/a"_s, R"({"name": "a", "requires": ["gone"]})"}} << true
+        << QStringList{u"「a」需要的MOD“gone”不存在，游戏将拒绝启动"_s};
+    QTest::newRow("duplicate name, cancelled")
+        << ModFixtures{{u"mods/a"_s, R"({"name": "same"})"},
+                       {u"steamapps/workshop/content/211820/42/contents.pak"_s,
+                        R"({"name": "same"})"}}
+        << false
+        << QStringList{u"「创意工坊物品42/contents.pak」与「a」的名称都是“same”，"
+                       u"游戏只会加载「创意工坊物品42/contents.pak」"_s};
+    QTest::newRow("broken metadata, cancelled")
+        << ModFixtures{{u"mods/bad %2"_s, "{\n\"name\": \"x\"\n\"author\": 1}"},
+                       {u"mods/broken.pak"_s, "not an archive"},
+                       {u"mods/typed"_s, R"({"requires": "one"})"}}
+        << false
+        << QStringList{u"「bad %2」的元数据文件第3行无法解析，游戏将无法加载MOD"_s,
+                       u"「broken.pak」的.pak文件无法读取，游戏将无法加载MOD"_s,
+                       u"「typed」的元数据文件无法解析，游戏将无法加载MOD"_s};
+    QTest::newRow("ignored files, started anyway")
+        << ModFixtures{{u"mods/old.modpak"_s, {}}, {u"mods/old.modinfo"_s, {}}} << true
+        << QStringList{u"「old.modinfo」不是文件夹或.pak文件，游戏会忽略它"_s,
+                       u"「old.modpak」不是文件夹或.pak文件，游戏会忽略它"_s};
+    ModFixtures many;
+    QStringList listed;
+    for (int i = 10; i < 35; ++i) {
+        many << ModFixture{u"mods/file%1.txt"_s.arg(i), {}};
+        if (i < 30)
+            listed << u"「file%1.txt」不是文件夹或.pak文件，游戏会忽略它"_s.arg(i);
+    }
+    listed << u"……另有5项未列出"_s;
+    QTest::newRow("many findings, twenty listed") << many << false << listed;
+}
+
+void GameBarTest::launchCheckOfTodaysMods() {
+    if (game::hostPlatform() != game::Platform::Linux)
+        QSKIP("The start script is the Linux game's");
+    QFETCH(ModFixtures, mods);
+    QFETCH(bool, startAnyway);
+    QFETCH(QStringList, findings);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    // A game in a Steam library, with Workshop items beside it.
+    const QString library = harness.gameRoot.path();
+    const QString root = QDir(library).filePath(u"steamapps/common/Starbound"_s);
+    const QString linux = paths::join(root, u"linux"_s);
+    for (const QString& name : {u"run-client.sh"_s, u"starbound"_s, u"sbinit.config"_s})
+        Harness::writeFile(paths::join(linux, name));
+    QVERIFY(QDir().mkpath(paths::join(root, u"mods"_s)));
+    ModFixtures underRoot;
+    for (ModFixture mod : mods) {
+        if (!mod.path.startsWith(u"steamapps/"_s))
+            mod.path = u"steamapps/common/Starbound/"_s + mod.path;
+        underRoot << mod;
+    }
+    makeMods(library, underRoot);
+    harness.bar->setGameFolder(root);
+    harness.bar->lowerPriorityBox()->setChecked(false);
+    harness.fake.questionAnswers = {startAnyway};
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    QStringList expected;
+    if (!findings.isEmpty())
+        expected << u"AskYesNo "_s + kCheckFoundProblems + findings.join(u"\r\n"_s) + kStartAnyway;
+    const bool started = findings.isEmpty() || startAnyway;
+    if (started)
+        expected << u"RunProgram "_s + paths::join(linux, u"run-client.sh"_s);
+    QCOMPARE(harness.fake.calls, expected);
+    if (started) {
+        QCOMPARE(harness.fake.startedPrograms[0].workingFolder, linux);
+        QTRY_VERIFY(harness.window.isMinimized());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!harness.window.isMinimized());
+    }
 }
 
 QUILLMERE_GUI_TEST_MAIN(GameBarTest)

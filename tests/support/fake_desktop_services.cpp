@@ -111,6 +111,16 @@ void FakeDesktopServices::ShowMessage(const QString& text, MessageStyle style) {
     messages << Message{text, style};
 }
 
+bool FakeDesktopServices::AskYesNo(const QString& text) {
+    record(QStringLiteral("AskYesNo"), {text});
+    questions << text;
+    if (questionAnswers.empty())
+        return questionDefault;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 bool FakeDesktopServices::CopyToClipboard(const QString& text) {
     record(QStringLiteral("CopyToClipboard"), {text});
     clipboard = clipboardKeepsText ? text : QStringLiteral("changed by another program");

@@ -33,6 +33,8 @@ public:
     std::deque<bool> probeAnswers;  // then probeDefault
     bool probeDefault = true;
     bool clipboardKeepsText = true;
+    std::deque<bool> questionAnswers; // then questionDefault
+    bool questionDefault = false;
     QSet<QString> failing;                     // operation names, such as "CopyFolder"
     std::function<void()> afterEachCopiedFile; // runs on the copying thread
 
@@ -42,6 +44,7 @@ public:
     QStringList openedFolders;
     QList<StartedProgram> startedPrograms;
     QList<Message> messages;
+    QStringList questions;
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
@@ -68,6 +71,7 @@ public:
                                                       const QString& workingFolder) override;
     void LowerPriority(const QString& exeName, qint64 startedProcessId) override;
     void ShowMessage(const QString& text, MessageStyle style) override;
+    bool AskYesNo(const QString& text) override;
     bool CopyToClipboard(const QString& text) override;
     bool ReachabilityProbe(const QString& host) override;
 

@@ -4,73 +4,90 @@
 // program passes:
 //   asset_packer.exe   <folder> <archive>   packs the folder's files
 //   asset_unpacker.exe <archive> <folder>   unpacks into the folder
-// It takes a second before it ends, so that the asset panel shows its busy
-// state; "--no-pause" as a third argument (used by the demo maker) skips it.
+// The archives are the game's own "SBAsset6" format: the packer takes the
+// folder's _metadata (or .metadata) as the archive's metadata, the unpacker
+// writes it back as _metadata, as the game's tools do (when there is any). It takes a second
+// before it ends, so that the asset panel shows its busy state; "--no-pause"
+// as a third argument (used by the demo maker) skips it.
 
-#include "demo_archive.h"
+#include "game/mod_metadata.h"
+#include "game/pak_archive.h"
+#include "pak_writer.h"
 
-#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
-int packFolder(const fs::path& folder, const fs::path& archive) {
-    std::error_code error;
-    std::vector<demoarchive::Entry> entries;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file())
-            entries.push_back(
-                {it->path().lexically_relative(folder).generic_string(), readFile(it->path())});
-    if (error) {
-        std::fprintf(stderr, "cannot read %s\n", folder.string().c_str());
+int packFolder(const QString& folder, const QString& archive) {
+    if (!QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(folder));
         return 1;
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path < b.path; });
-    if (!writeFile(archive, demoarchive::pack(entries))) {
-        std::fprintf(stderr, "cannot write %s\n", archive.string().c_str());
+    QJsonObject metadata;
+    for (const char* name : {"_metadata", ".metadata"}) {
+        const QString file = QDir(folder).filePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(file))
+            continue;
+        const auto parsed = game::parseGameJsonObject(contentOf(file));
+        if (!parsed) {
+            std::fprintf(stderr, "%s is not valid JSON\n", qPrintable(file));
+            return 1;
+        }
+        metadata = *parsed;
+        break;
+    }
+    const QList<pakwriter::PakFile> files = pakwriter::filesOfFolder(folder);
+    if (!pakwriter::writeArchive(archive, files, metadata)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(archive));
         return 1;
     }
-    std::printf("packed %zu files into %s\n", entries.size(), archive.string().c_str());
+    std::printf("packed %lld files into %s\n", static_cast<long long>(files.size()),
+                qPrintable(archive));
     return 0;
 }
 
-int unpackArchive(const fs::path& archive, const fs::path& folder) {
-    const auto entries = demoarchive::unpack(readFile(archive));
-    if (!entries) {
-        std::fprintf(stderr, "%s is not a demo archive\n", archive.string().c_str());
+int unpackArchive(const QString& archive, const QString& folder) {
+    const game::PakArchive pak = game::readPakFile(archive);
+    QFile in(archive);
+    if (!pak.ok() || !in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s is not an asset archive\n", qPrintable(archive));
         return 1;
     }
-    for (const demoarchive::Entry& entry : *entries) {
-        const fs::path target = folder / fs::path(entry.path);
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
-        if (!writeFile(target, entry.bytes)) {
-            std::fprintf(stderr, "cannot write %s\n", target.string().c_str());
+    for (const game::PakEntry& entry : pak.entries) {
+        const QString target = folder + entry.path;
+        if (!in.seek(static_cast<qint64>(entry.offset)) ||
+            !writeFile(target, in.read(static_cast<qint64>(entry.size)))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
             return 1;
         }
     }
-    std::printf("unpacked %zu files into %s\n", entries->size(), folder.string().c_str());
+    // An archive packed without metadata (the 2014 .modpak files) gets none back.
+    if (!pak.metadata.isEmpty() &&
+        !writeFile(QDir(folder).filePath(QStringLiteral("_metadata")),
+                   QJsonDocument(pak.metadata).toJson(QJsonDocument::Indented))) {
+        std::fprintf(stderr, "cannot write the metadata into %s\n", qPrintable(folder));
+        return 1;
+    }
+    std::printf("unpacked %lld files into %s\n", static_cast<long long>(pak.entries.size()),
+                qPrintable(folder));
     return 0;
 }
 
@@ -83,5 +100,7 @@ int main(int argc, char** argv) {
     }
     if (argc < 4 || std::string(argv[3]) != "--no-pause")
         std::this_thread::sleep_for(std::chrono::seconds(1));
-    return DEMO_PACKER ? packFolder(argv[1], argv[2]) : unpackArchive(argv[1], argv[2]);
+    const QString from = QString::fromLocal8Bit(argv[1]);
+    const QString to = QString::fromLocal8Bit(argv[2]);
+    return DEMO_PACKER ? packFolder(from, to) : unpackArchive(from, to);
 }

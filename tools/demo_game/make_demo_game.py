@@ -138,7 +138,6 @@ TODAY_SAVE_FILES = {
     "storage/universe/-12_34_5_1.world": "demo planet\n" * 60,
     "storage/starbound.config": '{ "configurationVersion": 8 }\n',
     "mods/mods_go_here": "",
-    "mods/readme.txt": "Not a MOD: the game loads folders and .pak files only.\n",
 }
 # Stands in for the game's own start script: it runs the game beside it, with
 # the game's folder on the library path.
