@@ -5,6 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -106,12 +107,18 @@ private:
 } // namespace
 
 WebViewsModule::WebViewsModule() {
-    // The engine draws through OpenGL contexts shared with Qt's own. Qt sets
-    // them up when asked before the application object exists, but then it
-    // makes an OpenGL context at every start, also of a program that never
-    // shows a web view. So the program asks nothing, and the module sets them
-    // up here, before its first engine object, the way Qt's older
-    // initialisation call did (it warns that this is late, and carries on).
+    // The program's window is up before its first web view exists. Drawn
+    // through Qt Quick's default, as a texture, the view would make Qt create
+    // the shown window anew (it blinks, and gets another native handle);
+    // drawn by Qt Quick's software renderer, it paints like any widget, and
+    // the engine composes its pages without the graphics card.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The engine still expects the OpenGL context that Qt shares among its
+    // windows. Qt makes it when asked before the application object exists,
+    // but then at every start, also of a program that never shows a web view;
+    // so the program asks nothing, and the module has it made here, before its
+    // first engine object, the way Qt's older initialisation call did (it
+    // warns that this is late, and carries on).
     if (!QOpenGLContext::globalShareContext())
         QtWebEngineQuick::initialize();
 }
