@@ -9,6 +9,7 @@
 #include "ratio_reporter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <chrono>
@@ -101,23 +102,16 @@ bool isLoopback(const QString& host) {
     return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost");
 }
 
-// The real executable in a program folder of its own (it reads and writes
-// option.ini beside itself), and the demo bulletin server it was configured
-// for, so that its start-up reads the announcement and shows the news as it
-// would against the real page.
-class ProgramUnderTest {
+// The demo bulletin server the program was configured for, so that its
+// start-up reads the announcement and shows the news as it would against the
+// real page. One for the whole run.
+class DemoServer {
 public:
-    ProgramUnderTest() {
+    DemoServer() {
         const QUrl bulletin(QString::fromUtf8(PROGRAM_BULLETIN_URL));
         if (!isLoopback(bulletin.host()) || !isLoopback(QString::fromUtf8(PROGRAM_PROBE_HOST))) {
             m_problem = "configure the benchmark build with a loopback bulletin URL and probe "
                         "host (scripts/bench.sh does)";
-            return;
-        }
-        m_program = paths::toFsPath(m_folder.filePath(QStringLiteral("quillmere"))).string();
-        if (!QFile::copy(QString::fromUtf8(QUILLMERE_PROGRAM_PATH),
-                         QString::fromStdString(m_program))) {
-            m_problem = "cannot copy the program into a program folder";
             return;
         }
         launch::Options server;
@@ -125,7 +119,42 @@ public:
         m_server = launch::start(DEMO_SERVER_PATH, server);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    ~ProgramUnderTest() { launch::endGroup(m_server); }
+    ~DemoServer() { launch::endGroup(m_server); }
+
+    const char* problem() const { return m_problem; }
+
+private:
+    pid_t m_server = -1;
+    const char* m_problem = nullptr;
+};
+
+const DemoServer& demoServer() {
+    static const DemoServer server;
+    return server;
+}
+
+// The real executable in a program folder of its own, as users have it: the
+// web views module beside it, and option.ini (read and written there), which
+// may switch the start-up news off.
+class ProgramUnderTest {
+public:
+    explicit ProgramUnderTest(bool newsSkipped) {
+        m_program = paths::toFsPath(m_folder.filePath(QStringLiteral("quillmere"))).string();
+        const QString module = QString::fromUtf8(QUILLMERE_WEBVIEWS_PATH);
+        if (!QFile::copy(QString::fromUtf8(QUILLMERE_PROGRAM_PATH),
+                         QString::fromStdString(m_program)) ||
+            !QFile::copy(module, m_folder.filePath(QFileInfo(module).fileName()))) {
+            m_problem = "cannot copy the program into a program folder";
+            return;
+        }
+        QFile settings(m_folder.filePath(QStringLiteral("option.ini")));
+        if (newsSkipped && (!settings.open(QIODevice::WriteOnly) ||
+                            settings.write("[option]\r\nShowNew=1\r\n") < 0)) {
+            m_problem = "cannot write option.ini";
+            return;
+        }
+        m_problem = demoServer().problem();
+    }
 
     const std::string& program() const { return m_program; }
     const char* problem() const { return m_problem; }
@@ -133,13 +162,13 @@ public:
 private:
     QTemporaryDir m_folder;
     std::string m_program;
-    pid_t m_server = -1;
     const char* m_problem = nullptr;
 };
 
-const ProgramUnderTest& programUnderTest() {
-    static const ProgramUnderTest program;
-    return program;
+const ProgramUnderTest& programUnderTest(bool newsSkipped) {
+    static const ProgramUnderTest program(false);
+    static const ProgramUnderTest programWithoutNews(true);
+    return newsSkipped ? programWithoutNews : program;
 }
 
 launch::Options windowProgramOptions() {
@@ -172,7 +201,10 @@ Shown startAndWaitForWindow(WindowWatch& watch, const std::string& program) {
     return {pid, std::chrono::duration<double>(*mapped - started).count()};
 }
 
-enum class Subject { Program, BareWindow, BareWebWindow };
+// The program as it starts by default (the news read at start-up), the
+// program with ShowNew set (no news, so no web view at start-up), and the two
+// references.
+enum class Subject { Program, ProgramNewsSkipped, BareWindow, BareWebWindow };
 
 // The executable to start, or why it cannot be measured.
 struct Prepared {
@@ -187,7 +219,8 @@ Prepared prepare(const WindowWatch& watch, Subject subject) {
         return {BARE_QT_WINDOW_PATH};
     if (subject == Subject::BareWebWindow)
         return {BARE_WEB_WINDOW_PATH};
-    return {programUnderTest().program(), programUnderTest().problem()};
+    const ProgramUnderTest& program = programUnderTest(subject == Subject::ProgramNewsSkipped);
+    return {program.program(), program.problem()};
 }
 
 // One connection for the whole run: Xvfb resets itself when its last client
@@ -248,6 +281,11 @@ BENCHMARK_CAPTURE(measureStartup, quillmere, Subject::Program)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStartup, quillmere_news_skipped, Subject::ProgramNewsSkipped)
+    ->Name("start-up/quillmere, ShowNew set")
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measureStartup, bare, Subject::BareWindow)
     ->Name("start-up/bare Qt window")
     ->UseManualTime()
@@ -260,6 +298,10 @@ BENCHMARK_CAPTURE(measureStartup, web, Subject::BareWebWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measureMemory, quillmere, Subject::Program)
     ->Name("memory/quillmere")
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(measureMemory, quillmere_news_skipped, Subject::ProgramNewsSkipped)
+    ->Name("memory/quillmere, ShowNew set")
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(measureMemory, bare, Subject::BareWindow)
@@ -282,6 +324,16 @@ const bool registered = [] {
         registerComparison({"idle PSS of the process group, vs " + reference, "memory/quillmere",
                             "memory/" + reference, "group_pss_kib"});
     }
+    // With ShowNew set the program starts no web view at all: it is measured
+    // against the bare window alone.
+    registerComparison({"start-up to window mapped, ShowNew set, vs bare Qt window",
+                        "start-up/quillmere, ShowNew set",
+                        "start-up/bare Qt window",
+                        {}});
+    registerComparison({"idle VmRSS, ShowNew set, vs bare Qt window",
+                        "memory/quillmere, ShowNew set", "memory/bare Qt window", "rss_kib"});
+    registerComparison({"idle PSS of the group, ShowNew set, vs bare Qt window",
+                        "memory/quillmere, ShowNew set", "memory/bare Qt window", "group_pss_kib"});
     return true;
 }();
 

@@ -3,6 +3,8 @@
 
 The layers, top to bottom; a folder may include its own layer and the layers
 below it, never one above. README's layout section draws the same table.
+The web views module (webengine/) is loaded at run time and reached only
+through ui/web_views.h: no file outside it includes its headers.
 """
 import pathlib
 import re
@@ -13,11 +15,13 @@ LAYERS = [
     ("window", ["app"]),
     ("panels", ["bulletin", "catalogue", "modmanager", "assettools", "backup",
                 "modmaker", "launcher", "servers"]),
+    ("web views module", ["webengine"]),
     ("widget helpers", ["ui"]),
     ("foundation", ["game", "config"]),
     ("platform", ["platform"]),
 ]
 LEVEL = {folder: level for level, (_, folders) in enumerate(LAYERS) for folder in folders}
+LOADED_AT_RUN_TIME = {"webengine"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -45,6 +49,10 @@ def main():
             if target not in LEVEL:
                 faults.append(f"src/{relative}:{number}: includes \"{match.group(1)}\" "
                               f"from folder '{target}', which has no layer")
+            elif target in LOADED_AT_RUN_TIME and target != own:
+                faults.append(f"src/{relative}:{number}: includes \"{match.group(1)}\": "
+                              f"{target}/ is a module loaded at run time, reached only "
+                              f"through ui/web_views.h")
             elif LEVEL[target] < LEVEL[own]:
                 faults.append(f"src/{relative}:{number}: includes \"{match.group(1)}\": "
                               f"{LAYERS[LEVEL[own]][0]} ({own}/) must not include "

@@ -3,22 +3,26 @@
 #include "app/main_window.h"
 #include "build_config.h"
 #include "bulletin/bulletin_source.h"
-#include "bulletin/news_page.h"
 #include "platform/paths.h"
 #include "platform/system_desktop_services.h"
+#include "ui/classic_font.h"
+#include "ui/web_views.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Qt WebEngine shares its OpenGL contexts with the widgets, and learns
-    // the news view's address scheme, before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    NewsPage::registerDocumentScheme();
     QApplication app(argc, argv);
+    // The interface's font is the program's: its other windows and message
+    // boxes, and what widgets lay out before they take the main window's
+    // font, use it too, and no second font is loaded for them.
+    QApplication::setFont(ui::classicFont(9));
     SystemDesktopServices services;
     const BulletinSource bulletin{QString::fromUtf8(QUILLMERE_BULLETIN_URL),
                                   QString::fromUtf8(QUILLMERE_PROBE_HOST)};
-    MainWindow window(services, bulletin, paths::programFolder());
+    // The web views and their browser engine lie beside the executable and
+    // are loaded only when a web view is first made.
+    webviews::ModuleLoader webViews(paths::programFolder());
+    MainWindow window(services, bulletin, webViews, paths::programFolder());
     services.setDialogOwner(&window);
     window.show();
     return app.exec();

@@ -55,12 +55,14 @@ int topInTwips(const QWidget* widget) {
 } // namespace
 
 MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin,
-                       const QString& programFolder, QWidget* parent)
+                       webviews::ModuleLoader& webViews, const QString& programFolder,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
     , m_services(services)
     , m_bulletin(bulletin)
+    , m_webViews(webViews)
     , m_programFolder(programFolder)
     , m_settings(paths::join(programFolder, u"option.ini"_s)) {
     setObjectName(u"Form1"_s);
@@ -173,13 +175,13 @@ void MainWindow::createMenuColumn() {
 
 // Every panel is created here, front to back as they lie at start.
 void MainWindow::createPanels() {
-    m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, this);
+    m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, m_webViews, this);
     m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
     // Read at each use: the bottom bar that holds the folder comes later.
     const game::ReadGameFolder gameFolder = [this] { return m_gameBar->gameFolder(); };
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
     m_backupPanel = new BackupPanel(m_services, gameFolder, this);
-    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, this);
+    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, m_webViews, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, gameFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
     m_serverPanel = new ServerPanel(m_services, this);
@@ -335,6 +337,16 @@ void MainWindow::showNewsPlaceholder() {
 void MainWindow::runClosingSequence() {
     for (const config::ControlSetting& setting : m_windowSettings)
         setting.save(m_settings);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The news view's engine is loaded once the window is up, so the window
+    // does not wait for it; with the news skipped at start-up, only when the
+    // news is first read.
+    if (!m_shown && !m_newsPanel->skipsNewsAtStartUp())
+        m_newsPanel->createViewOnceDrawn();
+    m_shown = true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,9 @@ class QTimer;
 namespace ui {
 class Panel;
 }
+namespace webviews {
+class ModuleLoader;
+}
 
 // The main window (Form1): the announcement strip, the menu column with its
 // paging buttons, the nine panels stacked in the content area, the bottom bar
@@ -37,8 +40,11 @@ class Panel;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
+    // webViews loads the web views of the news panel and the built-in browser
+    // when they are first needed.
     MainWindow(DesktopServices& services, const BulletinSource& bulletin,
-               const QString& programFolder, QWidget* parent = nullptr);
+               webviews::ModuleLoader& webViews, const QString& programFolder,
+               QWidget* parent = nullptr);
 
     // What runs once closing has written the settings. By default the process
     // ends on the spot (endProgramNow); tests put a recorder here.
@@ -52,6 +58,7 @@ public:
     QString gameFolder() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -85,6 +92,7 @@ private:
 
     DesktopServices& m_services;
     const BulletinSource& m_bulletin;
+    webviews::ModuleLoader& m_webViews;
     QString m_programFolder;
     SavedSettings m_settings;
     std::function<void()> m_endProgram = &MainWindow::endProgramNow;
@@ -116,4 +124,5 @@ private:
     QTimer* m_tickerTimer = nullptr;       // Timer1
     QTimer* m_announcementTimer = nullptr; // Timer2
     QTimer* m_versionTimer = nullptr;      // Timer3
+    bool m_shown = false;
 };

@@ -1,6 +1,5 @@
 #include "bulletin/news_panel.h"
 
-#include "bulletin/news_page.h"
 #include "bulletin/sections.h"
 #include "config/community_links.h"
 #include "platform/desktop_services.h"
@@ -8,21 +7,35 @@
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/twips.h"
+#include "ui/web_views.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString kViewName = u"WebBrowser1"_s;
+
+// Where the news view lies in the panel, and its stand-in before it.
+void placeView(QWidget* view) {
+    twips::place(view, 0, 120, 10575, 5895);
+}
+
+} // namespace
+
 NewsPanel::NewsPanel(DesktopServices& services, const BulletinSource& source,
-                     QPlainTextEdit& newsText, QWidget* parent)
+                     QPlainTextEdit& newsText, webviews::ModuleLoader& webViews, QWidget* parent)
     : ui::Panel(u"Frame10"_s, parent)
     , m_services(services)
     , m_source(source)
-    , m_newsText(newsText) {
+    , m_newsText(newsText)
+    , m_webViews(webViews) {
     createControls();
     connectControls();
 }
@@ -35,10 +48,10 @@ bool NewsPanel::skipsNewsAtStartUp() const {
     return checkdigit::isOn(m_skipNewsBox);
 }
 
-NewsPanel::~NewsPanel() {
-    // A page must go before its profile.
-    delete m_newsView;
-    delete m_newsProfile;
+NewsPanel::~NewsPanel() = default;
+
+QWidget* NewsPanel::newsView() const {
+    return m_view ? m_view->widget() : m_placeholder;
 }
 
 void NewsPanel::openPanel() {
@@ -46,6 +59,7 @@ void NewsPanel::openPanel() {
 }
 
 void NewsPanel::loadNews() {
+    createView();
     m_newsText.clear();
     resetView();
     // The fragment is HTML and goes into the view as it is, tags and all.
@@ -55,22 +69,80 @@ void NewsPanel::loadNews() {
 }
 
 void NewsPanel::resetView() {
-    m_newsPage->showBlank();
+    if (m_view) {
+        m_view->showBlank();
+        return;
+    }
+    m_firstDocument.reset();
+    m_placeholder->clear();
 }
 
 void NewsPanel::writeDocument(const QString& html) {
-    m_newsPage->showDocument(html);
+    if (m_view) {
+        m_view->showDocument(html);
+        return;
+    }
+    m_firstDocument = html;
+    m_placeholder->setText(html);
+}
+
+void NewsPanel::createViewOnceDrawn() {
+    if (!m_view)
+        m_placeholder->installEventFilter(this);
+}
+
+bool NewsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_placeholder && event->type() == QEvent::Paint && !m_view) {
+        m_placeholder->removeEventFilter(this);
+        // Queued: what is being drawn reaches the screen before the engine
+        // loads, which takes a moment.
+        QTimer::singleShot(0, this, &NewsPanel::createView);
+    }
+    return ui::Panel::eventFilter(watched, event);
+}
+
+bool NewsPanel::createView() {
+    if (m_view)
+        return true;
+    webviews::Module* module = m_webViews.module();
+    if (!module)
+        return false;
+    // The stand-in stays in front until the view draws its first document,
+    // so the text does not blink away while the engine starts.
+    m_placeholder->setObjectName(QString());
+    m_view = module->createNewsView(m_services, this, [this] { dropPlaceholder(); });
+    QWidget* view = m_view->widget();
+    view->setObjectName(kViewName);
+    placeView(view);
+    view->stackUnder(m_placeholder);
+    view->show();
+    if (m_firstDocument)
+        m_view->showDocument(*m_firstDocument);
+    else
+        m_view->showBlank();
+    return true;
+}
+
+void NewsPanel::dropPlaceholder() {
+    delete m_placeholder;
+    m_placeholder = nullptr;
 }
 
 void NewsPanel::createControls() {
-    // A profile of the news alone: it serves the view its documents, and
-    // being off the record it keeps nothing of the remote news on disk.
-    m_newsProfile = new QWebEngineProfile(this);
-    m_newsView = new QWebEngineView(this);
-    m_newsView->setObjectName(u"WebBrowser1"_s);
-    m_newsPage = new NewsPage(m_services, m_newsProfile, m_newsView);
-    m_newsView->setPage(m_newsPage);
-    twips::place(m_newsView, 0, 120, 10575, 5895);
+    // The news view's stand-in: a plain text in its place, as the view shows
+    // a text without markup.
+    m_placeholder = new QLabel(this);
+    m_placeholder->setObjectName(kViewName);
+    m_placeholder->setTextFormat(Qt::PlainText);
+    m_placeholder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setMargin(8);
+    m_placeholder->setAutoFillBackground(true);
+    QPalette paper = m_placeholder->palette();
+    paper.setColor(QPalette::Window, Qt::white);
+    paper.setColor(QPalette::WindowText, Qt::black);
+    m_placeholder->setPalette(paper);
+    placeView(m_placeholder);
 
     m_officialSiteLink = new LinkLabel(u"更多资讯请看Starbound官网"_s, this);
     m_officialSiteLink->setObjectName(u"Label45"_s);

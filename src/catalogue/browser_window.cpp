@@ -1,19 +1,16 @@
 #include "catalogue/browser_window.h"
 
-#include "catalogue/download_saver.h"
 #include "platform/desktop_services.h"
 #include "ui/empty_caption.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
+#include "ui/web_views.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -24,28 +21,9 @@ namespace {
 constexpr int kClientWidth = 12840;
 constexpr int kClientHeight = 7680;
 
-const QUrl kBlankPage(u"about:blank"_s);
-
-// A page that never interrupts the user with its own dialogs: alerts vanish,
-// prompts are cancelled and confirmations (also "leave this page?") go ahead.
-// A link meant for a new window opens in this one, so that download links
-// with a target still work.
-class SilentPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return true; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
-        return false;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return this; }
-};
-
 } // namespace
 
-BrowserWindow::BrowserWindow(DesktopServices& services, QWidget* parent)
+BrowserWindow::BrowserWindow(DesktopServices& services, webviews::Module& webViews, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_services(services) {
@@ -54,31 +32,26 @@ BrowserWindow::BrowserWindow(DesktopServices& services, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     // No caption text, where Qt would show the program's name.
     ui::keepCaptionEmpty(this);
-    createControls();
-    connectControls();
+    createControls(webViews);
 }
 
-BrowserWindow::~BrowserWindow() {
-    // A page must go before its profile, and the profile cancels running
-    // downloads as it goes, which nobody is to report any more.
-    delete m_view;
-    delete m_downloads;
-    delete m_profile;
-}
+// The view goes first, while the window it draws in is still whole.
+BrowserWindow::~BrowserWindow() = default;
 
-void BrowserWindow::createControls() {
+void BrowserWindow::createControls(webviews::Module& webViews) {
     setFixedSize(twips::toPixels(kClientWidth), twips::toPixels(kClientHeight));
 
-    // A profile of its own keeps this window's downloads apart from the
-    // program's other web views.
-    m_profile = new QWebEngineProfile(this);
-    m_downloads = new DownloadSaver(
-        m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), this);
-
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(u"WebBrowser1"_s);
-    m_view->setPage(new SilentPage(m_profile, m_view));
-    twips::place(m_view, 0, 240, kClientWidth, kClientHeight - 240);
+    webviews::DownloadProgress progress;
+    progress.changed = [this](const QString& text, int percent) {
+        showDownloadProgress(text, percent);
+    };
+    progress.allFinished = [this] { m_progress->hide(); };
+    m_view = webViews.createBrowserView(
+        m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
+        this);
+    QWidget* view = m_view->widget();
+    view->setObjectName(u"WebBrowser1"_s);
+    twips::place(view, 0, 240, kClientWidth, kClientHeight - 240);
 
     m_address = new QLineEdit(this);
     m_address->setObjectName(u"Text1"_s);
@@ -91,13 +64,6 @@ void BrowserWindow::createControls() {
     m_progress->hide();
 }
 
-void BrowserWindow::connectControls() {
-    connect(m_profile, &QWebEngineProfile::downloadRequested, m_downloads, &DownloadSaver::save);
-    connect(m_downloads, &DownloadSaver::progressChanged, this,
-            &BrowserWindow::showDownloadProgress);
-    connect(m_downloads, &DownloadSaver::allFinished, m_progress, &QWidget::hide);
-}
-
 void BrowserWindow::showAddress(const QString& address) {
     if (!address.isEmpty() && !DesktopServices::isWebAddress(address))
         return;
@@ -107,12 +73,12 @@ void BrowserWindow::showAddress(const QString& address) {
     raise();
     activateWindow();
     m_address->setText(address);
-    m_view->setUrl(address.isEmpty() ? kBlankPage : QUrl(address, QUrl::TolerantMode));
+    m_view->open(address.isEmpty() ? QUrl() : QUrl(address, QUrl::TolerantMode));
 }
 
 void BrowserWindow::closeEvent(QCloseEvent* event) {
     // The window goes away as if unloaded, but downloads keep running.
-    m_view->setUrl(kBlankPage);
+    m_view->open(QUrl());
     QWidget::closeEvent(event);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class DesktopServices;
-class DownloadSaver;
 class QLineEdit;
 class QProgressBar;
-class QWebEngineProfile;
-class QWebEngineView;
+namespace webviews {
+class BrowserView;
+class Module;
+} // namespace webviews
 
 // The built-in browser ("Form2") for download pages that do not open properly
 // in the default browser: an address box that only the program fills and a
@@ -18,7 +20,8 @@ class QWebEngineView;
 class BrowserWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit BrowserWindow(DesktopServices& services, QWidget* parent = nullptr);
+    // The window's web view comes from webViews, as the window is made.
+    BrowserWindow(DesktopServices& services, webviews::Module& webViews, QWidget* parent = nullptr);
     ~BrowserWindow() override;
 
     // Shows the window without blocking (an open one comes forward), puts
@@ -30,15 +33,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createControls();
-    void connectControls();
+    void createControls(webviews::Module& webViews);
     void centreOnScreen();
     void showDownloadProgress(const QString& text, int percent);
 
     DesktopServices& m_services;
-    QWebEngineProfile* m_profile = nullptr;
     QLineEdit* m_address = nullptr;
-    QWebEngineView* m_view = nullptr;
+    std::unique_ptr<webviews::BrowserView> m_view;
     QProgressBar* m_progress = nullptr;
-    DownloadSaver* m_downloads = nullptr;
 };

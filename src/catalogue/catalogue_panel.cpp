@@ -8,6 +8,7 @@
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
+#include "ui/web_views.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,10 +44,11 @@ QLabel* heading(const QString& text, QWidget* parent, int left, int width) {
 } // namespace
 
 CataloguePanel::CataloguePanel(DesktopServices& services, const BulletinSource& source,
-                               QWidget* parent)
+                               webviews::ModuleLoader& webViews, QWidget* parent)
     : ui::Panel(u"Frame2"_s, parent)
     , m_services(services)
-    , m_source(source) {
+    , m_source(source)
+    , m_webViews(webViews) {
     createControls();
     connectControls();
 }
@@ -198,17 +200,23 @@ void CataloguePanel::handOff(const QString& link, const QString& noDownloadMessa
         m_services.ViewIE(link);
         break;
     case HandOff::BuiltInBrowser:
-        browserWindow().showAddress(link);
+        // Without its view the built-in browser cannot show the page; the
+        // default browser still can.
+        if (BrowserWindow* browser = browserWindow())
+            browser->showAddress(link);
+        else
+            m_services.ViewIE(link);
         break;
     case HandOff::Dropped:
         break;
     }
 }
 
-BrowserWindow& CataloguePanel::browserWindow() {
+BrowserWindow* CataloguePanel::browserWindow() {
     // Not a child of the panel: the browser is a window of its own that can
     // lie behind the main window.
     if (!m_browser)
-        m_browser = std::make_unique<BrowserWindow>(m_services);
-    return *m_browser;
+        if (webviews::Module* module = m_webViews.module())
+            m_browser = std::make_unique<BrowserWindow>(m_services, *module);
+    return m_browser.get();
 }

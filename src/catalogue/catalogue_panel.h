@@ -14,6 +14,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 struct BulletinSource;
+namespace webviews {
+class ModuleLoader;
+}
 
 // The MOD catalogue ("Frame2"): the MODs of the bulletin page, the versions of
 // the chosen MOD, the details of the chosen version and its two download
@@ -23,8 +26,9 @@ struct BulletinSource;
 class CataloguePanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
+    // webViews gives the built-in browser its view, at its first opening.
     CataloguePanel(DesktopServices& services, const BulletinSource& source,
-                   QWidget* parent = nullptr);
+                   webviews::ModuleLoader& webViews, QWidget* parent = nullptr);
     ~CataloguePanel() override;
 
     // The menu button's action: to the front, then the list is loaded when
@@ -49,10 +53,13 @@ private:
     void showDetails(const catalogue::DetailFields& fields);
     void enableDownloads();
     void handOff(const QString& link, const QString& noDownloadMessage);
-    BrowserWindow& browserWindow();
+    // The built-in browser, made at its first use; none when the web views
+    // module cannot be loaded.
+    BrowserWindow* browserWindow();
 
     DesktopServices& m_services;
     const BulletinSource& m_source;
+    webviews::ModuleLoader& m_webViews;
 
     QListWidget* m_modList = nullptr;
     QListWidget* m_versionList = nullptr;

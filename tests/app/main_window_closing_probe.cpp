@@ -4,7 +4,7 @@
 // handler writes the file named by the second argument if it ever goes on.
 
 #include "app/main_window.h"
-#include "bulletin/news_page.h"
+#include "built_web_views.h"
 #include "fake_desktop_services.h"
 #include "loopback_http_server.h"
 
@@ -15,8 +15,6 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    NewsPage::registerDocumentScheme();
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;
@@ -32,7 +30,8 @@ int main(int argc, char** argv) {
 
     FakeDesktopServices services;
     const BulletinSource bulletin{server.url(u"/bulletin.html"_s), u"127.0.0.1"_s};
-    MainWindow window(services, bulletin, programFolder);
+    webviews::ModuleLoader webViews(builtWebViewsFolder());
+    MainWindow window(services, bulletin, webViews, programFolder);
     window.show();
 
     QTimer::singleShot(100, &window, [&] {

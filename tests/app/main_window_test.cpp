@@ -1,9 +1,10 @@
-#include "config/community_links.h"
 #include "app/main_window.h"
 #include "app/release_history_window.h"
+#include "built_web_views.h"
+#include "config/community_links.h"
 #include "fake_desktop_services.h"
-#include "gui_test_main.h"
 #include "game/game_installation.h"
+#include "gui_test_main.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "test_files.h"
@@ -53,7 +54,7 @@ public:
     }
 
     MainWindow& open() {
-        m_window = std::make_unique<MainWindow>(services, m_bulletin, folder.path());
+        m_window = std::make_unique<MainWindow>(services, m_bulletin, m_webViews, folder.path());
         m_window->setProgramEnd([this] { ++programEnds; });
         return *m_window;
     }
@@ -107,7 +108,28 @@ public:
 
 private:
     BulletinSource m_bulletin{u"http://127.0.0.1:1/bulletin.html"_s, kProbeHost};
+    webviews::ModuleLoader m_webViews{builtWebViewsFolder()};
     std::unique_ptr<MainWindow> m_window;
+};
+
+// Whether a widget was drawn while its window held no web view yet.
+class DrawnBeforeTheEngine : public QObject {
+public:
+    DrawnBeforeTheEngine(QWidget* watched, QWidget* window)
+        : m_window(window) {
+        watched->installEventFilter(this);
+    }
+    bool drawn = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_window->findChild<QWebEngineView*>())
+            drawn = true;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
 };
 
 QString textOf(const QWidget* widget) {
@@ -135,6 +157,8 @@ private slots:
     void firstClosingCreatesTheSixKeysInOrder();
     void showNewSkipsTheNewsAndIsWrittenBack_data();
     void showNewSkipsTheNewsAndIsWrittenBack();
+    void newsViewComesOnceTheWindowIsDrawn_data();
+    void newsViewComesOnceTheWindowIsDrawn();
     void checkDigitFromFile_data();
     void checkDigitFromFile();
     void emptyGamePathIsNotThePlaceholder();
@@ -271,8 +295,10 @@ void MainWindowTest::firstRunShowsTheDesignStates() {
     QCOMPARE(harness.child<QCheckBox>(u"Check3"_s)->checkState(), Qt::Unchecked);
     QCOMPARE(harness.child<QCheckBox>(u"Check4"_s)->checkState(), Qt::Unchecked);
     QCOMPARE(harness.child<QPlainTextEdit>(u"Text4"_s)->toPlainText(), kNewsLoading);
-    auto* view = harness.child<QWebEngineView>(u"WebBrowser1"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(documentText(view), kNewsLoading, 15000);
+    // Before the window is shown the news view is not made: its place shows
+    // the placeholder as plain text.
+    QCOMPARE(harness.child<QLabel>(u"WebBrowser1"_s)->text(), kNewsLoading);
+    QVERIFY(!harness.window().findChild<QWebEngineView*>());
     // Nothing is written before closing.
     QCOMPARE(harness.optionIni(), QByteArray("<missing>"));
 }
@@ -304,10 +330,51 @@ void MainWindowTest::showNewSkipsTheNewsAndIsWrittenBack() {
     harness.holdBulletinTicks();
     QCOMPARE(harness.child<QCheckBox>(u"Check4"_s)->checkState(), state);
     QCOMPARE(harness.child<QPlainTextEdit>(u"Text4"_s)->toPlainText(), placeholder);
-    QTRY_COMPARE_WITH_TIMEOUT(documentText(harness.child<QWebEngineView>(u"WebBrowser1"_s)),
-                              placeholder, 15000);
+    QCOMPARE(harness.child<QLabel>(u"WebBrowser1"_s)->text(), placeholder);
     harness.window().close();
     QVERIFY(harness.optionIni().startsWith(optionFile({u"ShowNew="_s + stored})));
+}
+
+void MainWindowTest::newsViewComesOnceTheWindowIsDrawn_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<bool>("viewAtStartUp");
+    QTest::newRow("news read at start-up") << u"0"_s << kNewsLoading << true;
+    QTest::newRow("news skipped") << u"1"_s << kNewsSkipped << false;
+    QTest::newRow("news skipped, greyed") << u"2"_s << kNewsSkipped << false;
+}
+
+void MainWindowTest::newsViewComesOnceTheWindowIsDrawn() {
+    QFETCH(QString, stored);
+    QFETCH(QString, placeholder);
+    QFETCH(bool, viewAtStartUp);
+    Harness harness(optionFile({u"ShowNew="_s + stored}));
+    MainWindow& window = harness.open();
+    harness.holdBulletinTicks();
+    auto* standIn = harness.child<QLabel>(u"WebBrowser1"_s);
+    const QRect place = standIn->geometry();
+    DrawnBeforeTheEngine watch(standIn, &window);
+    QVERIFY(!window.findChild<QWebEngineView*>());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!viewAtStartUp) {
+        QTest::qWait(1500);
+        QVERIFY(!window.findChild<QWebEngineView*>());
+        QCOMPARE(harness.child<QLabel>(u"WebBrowser1"_s)->text(), placeholder);
+        QVERIFY(standIn->isVisible());
+        return;
+    }
+    // The view comes after the placeholder was drawn, in its place, and
+    // starts with the placeholder as its document; the stand-in then goes.
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<QWebEngineView*>(u"WebBrowser1"_s), 15000);
+    QVERIFY(watch.drawn);
+    auto* view = window.findChild<QWebEngineView*>(u"WebBrowser1"_s);
+    QCOMPARE(view->parentWidget()->objectName(), u"Frame10"_s);
+    QCOMPARE(view->geometry(), place);
+    QTRY_COMPARE_WITH_TIMEOUT(documentText(view), placeholder, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel*>(u"WebBrowser1"_s), 15000);
+    QCOMPARE(window.findChildren<QWidget*>(u"WebBrowser1"_s), QList<QWidget*>{view});
 }
 
 void MainWindowTest::checkDigitFromFile_data() {

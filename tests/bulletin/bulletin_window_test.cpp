@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "built_web_views.h"
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
 #include "gui_test_main.h"
@@ -79,7 +80,7 @@ public:
     }
 
     MainWindow& open() {
-        m_window = std::make_unique<MainWindow>(services, m_source, folder.path());
+        m_window = std::make_unique<MainWindow>(services, m_source, m_webViews, folder.path());
         m_window->setProgramEnd([this] {
             ++programEnds;
             callsAtEnd = services.calls;
@@ -111,7 +112,8 @@ public:
         return found;
     }
     QString label(const QString& name) { return child<QLabel>(name)->text(); }
-    QWebEngineView* newsView() { return child<QWebEngineView>(u"WebBrowser1"_s); }
+    // The news view; none until it is made.
+    QWebEngineView* newsView() { return m_window->findChild<QWebEngineView*>(u"WebBrowser1"_s); }
     QString frontPanel() {
         const QObjectList children = m_window->children();
         for (auto it = children.crbegin(); it != children.crend(); ++it)
@@ -136,6 +138,7 @@ public:
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
     BulletinSource m_source{QString(), u"127.0.0.1"_s};
+    webviews::ModuleLoader m_webViews{builtWebViewsFolder()};
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -204,15 +207,23 @@ void BulletinWindowTest::showNewSkipsTheStartUpNewsUntilRefresh() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[option]\r\nShowNew=1\r\n");
     ini.close();
-    harness.open();
+    MainWindow& window = harness.open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(harness.downloadsSettleAt(4));
     const QString skipped = u"你已勾选启动程序时不加载资讯，你可以使用刷新按钮来读取资讯"_s;
     QCOMPARE(harness.child<QPlainTextEdit>(u"Text4"_s)->toPlainText(), skipped);
-    QTRY_COMPARE_WITH_TIMEOUT(documentText(harness.newsView()), skipped, 15000);
+    // No engine at all: the placeholder is a plain text in the view's place.
+    QCOMPARE(harness.child<QLabel>(u"WebBrowser1"_s)->text(), skipped);
+    QVERIFY(!window.findChild<QWebEngineView*>());
 
+    // The first refresh makes the view, which shows the news.
     QTest::mouseClick(harness.child<QPushButton>(u"Command28"_s), Qt::LeftButton);
     QCOMPARE(harness.downloads(), 5);
+    QVERIFY(harness.newsView());
     QTRY_VERIFY_WITH_TIMEOUT(documentText(harness.newsView()).contains(u"最新资讯"_s), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<QWidget*>(u"WebBrowser1"_s),
+                              QList<QWidget*>{harness.newsView()}, 15000);
 }
 
 void BulletinWindowTest::silentServerGivesTheFailureTextsAndStillLoadsTheNews() {

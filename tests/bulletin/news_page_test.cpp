@@ -1,10 +1,14 @@
-#include "bulletin/news_page.h"
 #include "fake_desktop_services.h"
+#include "webengine/news_document_server.h"
+#include "webengine/news_page.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -29,22 +33,113 @@ QString plainTextOf(QWebEnginePage& page) {
     return done ? text : u"(no answer)"_s;
 }
 
+struct Fetched {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray referrerPolicy;
+    QByteArray body;
+};
+
+// One request to the document server, as a client on the machine would make it.
+Fetched fetch(const QUrl& url, const QByteArray& method = "GET") {
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(QNetworkRequest(url), method));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!finished.wait(10000))
+        return {};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+            reply->rawHeader("Referrer-Policy"), reply->readAll()};
+}
+
+QUrl withPath(QUrl url, const QString& path) {
+    url.setPath(path);
+    return url;
+}
+
 } // namespace
 
 class NewsPageTest : public QObject {
     Q_OBJECT
-public:
-    static void initMain() {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        NewsPage::registerDocumentScheme();
-    }
-
 private slots:
+    void serverGivesTheCurrentDocumentOnly();
+    void serverGivesADocumentOfAnySize();
+    void onlyTheCurrentDocumentAddressIsTheProgramsOwn();
     void rendersMarkupWithoutRunningScripts();
     void clickedLinksGoToTheDefaultBrowserOnlyForWebAddresses();
     void onlyTheProgramsOwnLoadsReachTheView_data();
     void onlyTheProgramsOwnLoadsReachTheView();
 };
+
+void NewsPageTest::serverGivesTheCurrentDocumentOnly() {
+    NewsDocumentServer server;
+    const QString first = u"<p>第一篇</p><meta charset=\"gb2312\">"_s;
+    const QUrl firstAddress = server.publish(first);
+    QCOMPARE(firstAddress.host(), u"127.0.0.1"_s);
+    QVERIFY(server.serves(firstAddress));
+
+    const Fetched served = fetch(firstAddress);
+    QCOMPARE(served.status, 200);
+    // The charset is the server's word, whatever the fragment says.
+    QCOMPARE(served.contentType, QByteArray("text/html; charset=utf-8"));
+    QCOMPARE(served.referrerPolicy, QByteArray("no-referrer"));
+    QCOMPARE(QString::fromUtf8(served.body), first);
+    QCOMPARE(fetch(firstAddress, "HEAD").status, 200);
+    QCOMPARE(fetch(firstAddress, "POST").status, 405);
+
+    const QUrl secondAddress = server.publish(u"<p>第二篇</p>"_s);
+    QVERIFY(secondAddress != firstAddress);
+    QVERIFY(!server.serves(firstAddress));
+    QVERIFY(server.serves(secondAddress));
+    QCOMPARE(fetch(firstAddress).status, 404);
+    QCOMPARE(QString::fromUtf8(fetch(secondAddress).body), u"<p>第二篇</p>"_s);
+
+    // The path holds a secret of the server's: one it did not make is not
+    // served, nor is another server's document.
+    QStringList guessed = secondAddress.path().split(u'/');
+    QCOMPARE(guessed.size(), 4); // "", "news", the secret, the document's number
+    guessed[2].fill(u'x');
+    QCOMPARE(fetch(withPath(secondAddress, guessed.join(u'/'))).status, 404);
+    QCOMPARE(fetch(withPath(secondAddress, u"/"_s)).status, 404);
+    NewsDocumentServer other;
+    const QUrl othersAddress = other.publish(u"<p>另一个</p>"_s);
+    QCOMPARE(fetch(withPath(secondAddress, othersAddress.path())).status, 404);
+}
+
+void NewsPageTest::serverGivesADocumentOfAnySize() {
+    NewsDocumentServer server;
+    QString document;
+    for (int paragraph = 0; paragraph < 60000; ++paragraph)
+        document += u"<p>第%1段</p>"_s.arg(paragraph);
+    QVERIFY(document.toUtf8().size() > 1024 * 1024);
+    const Fetched served = fetch(server.publish(document));
+    QCOMPARE(served.status, 200);
+    QCOMPARE(served.body, document.toUtf8());
+}
+
+void NewsPageTest::onlyTheCurrentDocumentAddressIsTheProgramsOwn() {
+    FakeDesktopServices services;
+    QWebEngineProfile profile;
+    InspectedNewsPage page(services, &profile);
+    using Type = QWebEnginePage::NavigationType;
+    page.showDocument(u"<p>第一篇</p>"_s);
+    const QUrl first = page.requestedUrl();
+    QCOMPARE(first.host(), u"127.0.0.1"_s);
+    QVERIFY(page.acceptNavigationRequest(first, Type::NavigationTypeTyped, true));
+    // Anything else on the server's port is someone else's.
+    QVERIFY(!page.acceptNavigationRequest(withPath(first, u"/elsewhere.html"_s),
+                                          Type::NavigationTypeTyped, true));
+
+    page.showDocument(u"<p>第二篇</p>"_s);
+    const QUrl second = page.requestedUrl();
+    QVERIFY(second != first);
+    QVERIFY(page.acceptNavigationRequest(second, Type::NavigationTypeTyped, true));
+    QVERIFY(!page.acceptNavigationRequest(first, Type::NavigationTypeTyped, true));
+    // Only the program's own load of it: the page cannot go there itself.
+    QVERIFY(!page.acceptNavigationRequest(second, Type::NavigationTypeRedirect, true));
+    QVERIFY(!page.acceptNavigationRequest(second, Type::NavigationTypeReload, true));
+    QVERIFY(services.openedAddresses.isEmpty());
+}
 
 void NewsPageTest::rendersMarkupWithoutRunningScripts() {
     FakeDesktopServices services;

@@ -1,13 +1,15 @@
+#include "built_web_views.h"
 #include "bulletin/bulletin_source.h"
-#include "bulletin/news_page.h"
 #include "bulletin/news_panel.h"
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
 #include "loopback_http_server.h"
 #include "web_view_text.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 #include <memory>
@@ -24,11 +26,6 @@ const QString kPage = u"/bulletin.html"_s;
 // the view shows that fragment and nothing else.
 class NewsPanelTest : public QObject {
     Q_OBJECT
-public:
-    static void initMain() {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        NewsPage::registerDocumentScheme();
-    }
 
 private slots:
     void init();
@@ -39,9 +36,10 @@ private slots:
     void clickedFormIsRefusedAndClickedLinkHandedOver_data();
     void clickedFormIsRefusedAndClickedLinkHandedOver();
     void fragmentOfAnySizeIsShown();
+    void withoutTheModuleTheTextStandsInTheViewsPlace();
 
 private:
-    QWebEngineView* view() { return m_panel->newsView(); }
+    QWebEngineView* view() { return qobject_cast<QWebEngineView*>(m_panel->newsView()); }
     // Serves a page whose news section is fragment, then loads the news.
     void loadNews(const QString& fragment);
     // Requests the server has had for paths starting with prefix.
@@ -53,6 +51,7 @@ private:
     std::unique_ptr<FakeDesktopServices> m_services;
     BulletinSource m_source;
     std::unique_ptr<QPlainTextEdit> m_newsText;
+    webviews::ModuleLoader m_webViews{builtWebViewsFolder()};
     std::unique_ptr<NewsPanel> m_panel;
 };
 
@@ -63,7 +62,7 @@ void NewsPanelTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_source = BulletinSource{m_server->url(kPage), u"127.0.0.1"_s};
     m_newsText = std::make_unique<QPlainTextEdit>();
-    m_panel = std::make_unique<NewsPanel>(*m_services, m_source, *m_newsText);
+    m_panel = std::make_unique<NewsPanel>(*m_services, m_source, *m_newsText, m_webViews);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
 }
@@ -165,6 +164,32 @@ void NewsPanelTest::fragmentOfAnySizeIsShown() {
                text.endsWith(u"资讯结尾"_s);
     };
     QTRY_VERIFY_WITH_TIMEOUT(shownWhole(), 30000);
+}
+
+void NewsPanelTest::withoutTheModuleTheTextStandsInTheViewsPlace() {
+    // A program folder that lost the module: the news is still read, and
+    // shown as the text it is.
+    QTemporaryDir emptyFolder;
+    webviews::ModuleLoader missing(emptyFolder.path());
+    NewsPanel panel(*m_services, m_source, *m_newsText, missing);
+    panel.show();
+    panel.writeDocument(u"资讯读取中..."_s);
+    auto* standIn = qobject_cast<QLabel*>(panel.newsView());
+    QVERIFY(standIn);
+    QCOMPARE(standIn->objectName(), u"WebBrowser1"_s);
+    QCOMPARE(standIn->text(), u"资讯读取中..."_s);
+
+    const QString fragment = u"<p>本周<b>资讯</b></p>"_s;
+    m_server->serve(
+        kPage, fixture::asServedPage(u"<html><body>[new]"_s + fragment + u"[new]</body></html>"_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"web views module .* cannot be loaded"_s));
+    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    QCOMPARE(m_newsText->toPlainText(), fragment);
+    QCOMPARE(panel.newsView(), standIn);
+    QCOMPARE(standIn->text(), fragment);
+    QCOMPARE(standIn->textFormat(), Qt::PlainText);
+    QVERIFY(!panel.findChild<QWebEngineView*>());
 }
 
 QTEST_MAIN(NewsPanelTest)

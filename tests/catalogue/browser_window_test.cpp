@@ -1,3 +1,4 @@
+#include "built_web_views.h"
 #include "catalogue/browser_window.h"
 #include "fake_desktop_services.h"
 #include "loopback_http_server.h"
@@ -31,8 +32,6 @@ LoopbackHttpServer::Route fileRoute(const QByteArray& body) {
 
 class BrowserWindowTest : public QObject {
     Q_OBJECT
-public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 private slots:
     void init();
@@ -56,6 +55,7 @@ private:
 
     std::unique_ptr<LoopbackHttpServer> m_server;
     std::unique_ptr<FakeDesktopServices> m_services;
+    webviews::ModuleLoader m_webViews{builtWebViewsFolder()};
     std::unique_ptr<BrowserWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -64,7 +64,9 @@ void BrowserWindowTest::init() {
     m_server = std::make_unique<LoopbackHttpServer>();
     QVERIFY(m_server->listen());
     m_services = std::make_unique<FakeDesktopServices>();
-    m_window = std::make_unique<BrowserWindow>(*m_services);
+    webviews::Module* module = m_webViews.module();
+    QVERIFY(module);
+    m_window = std::make_unique<BrowserWindow>(*m_services, *module);
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
 }

@@ -1,3 +1,4 @@
+#include "built_web_views.h"
 #include "bulletin/bulletin_source.h"
 #include "catalogue/catalogue_panel.h"
 #include "fake_desktop_services.h"
@@ -5,6 +6,7 @@
 #include "label_drawing.h"
 #include "loopback_http_server.h"
 #include "ui/check_digit_box.h"
+#include "web_view_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -45,9 +48,6 @@ QList<QWidget*> browserWindows() {
 
 class CataloguePanelTest : public QObject {
     Q_OBJECT
-public:
-    // WebEngine shares its OpenGL contexts with the widgets.
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 private slots:
     void init();
@@ -68,6 +68,7 @@ private slots:
     void builtInBrowserShowsTheLink_data();
     void builtInBrowserShowsTheLink();
     void builtInBrowserRefusesOtherAddresses();
+    void builtInBrowserWithoutItsModuleLeavesTheLinkToTheDefaultBrowser();
     void userClicksGiveOnlyTickedOrClear();
     void descriptionRefusesTyping();
 
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<LoopbackHttpServer> m_server;
     std::unique_ptr<FakeDesktopServices> m_services;
     BulletinSource m_source;
+    webviews::ModuleLoader m_webViews{builtWebViewsFolder()};
     std::unique_ptr<CataloguePanel> m_panel;
 };
 
@@ -95,7 +97,7 @@ void CataloguePanelTest::init() {
     m_server->serve(kPage, fixture::bulletinPageBytes());
     m_services = std::make_unique<FakeDesktopServices>();
     m_source = BulletinSource{m_server->url(kPage), u"127.0.0.1"_s};
-    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source);
+    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source, m_webViews);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
 }
@@ -360,12 +362,18 @@ void CataloguePanelTest::builtInBrowserShowsTheLink() {
     control<QCheckBox>(u"Check3"_s)->setCheckState(web);
     chooseVersionWithLinks(original, localized);
 
+    // The browser and its view are made at the first hand-off, which they
+    // show at once.
+    QVERIFY(browserWindows().isEmpty());
     click(u"Command10"_s);
     QCOMPARE(browserWindows().size(), 1);
     QWidget* browser = browserWindows().first();
     QVERIFY(browser->isVisible());
     QCOMPARE(browser->findChild<QLineEdit*>(u"Text1"_s)->text(), original);
-    QTRY_COMPARE(m_server->requestCount(u"/original.html"_s), 1);
+    auto* view = browser->findChild<QWebEngineView*>(u"WebBrowser1"_s);
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(documentText(view), u"original"_s, 15000);
+    QCOMPARE(m_server->requestCount(u"/original.html"_s), 1);
 
     click(u"Command11"_s);
     click(u"Command11"_s);
@@ -397,6 +405,26 @@ void CataloguePanelTest::builtInBrowserRefusesOtherAddresses() {
     QVERIFY(browserWindows().isEmpty());
     QVERIFY(m_services->openedAddresses.isEmpty());
     QVERIFY(m_services->messages.isEmpty());
+}
+
+void CataloguePanelTest::builtInBrowserWithoutItsModuleLeavesTheLinkToTheDefaultBrowser() {
+    // A program folder that lost the web views module.
+    QTemporaryDir emptyFolder;
+    webviews::ModuleLoader missing(emptyFolder.path());
+    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source, missing);
+    m_panel->show();
+    const QString original = m_server->url(u"/original.html"_s);
+    control<QCheckBox>(u"Check3"_s)->setCheckState(Qt::Checked);
+    chooseVersionWithLinks(original, u"file:///etc/passwd"_s);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"web views module .* cannot be loaded"_s));
+    click(u"Command10"_s);
+    click(u"Command11"_s);
+    QCOMPARE(m_services->openedAddresses, QStringList{original});
+    QVERIFY(browserWindows().isEmpty());
+    QVERIFY(m_services->messages.isEmpty());
+    m_panel.reset();
 }
 
 void CataloguePanelTest::userClicksGiveOnlyTickedOrClear() {

@@ -1,7 +1,8 @@
 """Runs the built Quillmere program as a user meets it and drives its window.
 
-The program starts exactly as it does for a user: its executable copied into a
-program folder of its own (option.ini and FAQ.txt live beside it), a display
+The program starts exactly as it does for a user: its executable and its web
+views module copied into a program folder of its own (option.ini and FAQ.txt
+live beside it), a display
 (here an Xvfb server), the bulletin page on its configured loopback address
 (here the demo server) and nothing else. A test or a script then works the
 window from outside, as a person would: xdotool moves the pointer, clicks and
@@ -41,6 +42,8 @@ PANEL_ORIGIN = (2400, 360)
 # The caption of the program's message boxes.
 MESSAGE_CAPTION = "Quillmere"
 NAMESPACE_MARK = "QUILLMERE_PRIVATE_NETWORK"
+# The module that holds the program's web views (quillmere_webviews.so).
+WEB_VIEWS_MODULE = "quillmere_webviews.*"
 
 
 class Box:
@@ -514,6 +517,11 @@ def prepare_folders(work, program, stand_in, unpacker, packer, make_demo_game,
                    check=True, stdout=subprocess.DEVNULL)
     executable = program_folder / Path(program).name
     shutil.copy2(program, executable)
+    # The web views module lies beside the program, in the build as for users.
+    modules = list(Path(program).parent.glob(WEB_VIEWS_MODULE))
+    if not modules:
+        raise AssertionError(f"no web views module ({WEB_VIEWS_MODULE}) beside {program}")
+    shutil.copy2(modules[0], program_folder / modules[0].name)
     return program_folder, game_folder, executable
 
 

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "bulletin/news_page.h"
-
 #include <QApplication>
 #include <QTest>
 
-// QTEST_MAIN for windows that hold Qt WebEngine views: WebEngine needs shared
-// OpenGL contexts, and the news view's address scheme, set before the
-// application object exists.
+// QTEST_MAIN for windows: a QApplication, as the program makes it (nothing is
+// set up for the browser engine before it; the web views module does that
+// when it is loaded).
 #define QUILLMERE_GUI_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char** argv) {                                                              \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
-        NewsPage::registerDocumentScheme();                                                        \
         QApplication app(argc, argv);                                                              \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \

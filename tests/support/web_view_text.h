@@ -9,6 +9,8 @@
 // What a web view shows as its document, once it has loaded. The answer may
 // come after the wait has given up, so it lands in shared state.
 inline QString documentText(QWebEngineView* view) {
+    if (!view)
+        return QStringLiteral("<no view>");
     struct Answer {
         QString text;
         bool given = false;

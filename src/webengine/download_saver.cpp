@@ -1,4 +1,4 @@
-#include "catalogue/download_saver.h"
+#include "webengine/download_saver.h"
 
 #include "platform/desktop_services.h"
 #include "platform/paths.h"

@@ -1,17 +1,15 @@
-#include "bulletin/news_page.h"
+#include "webengine/news_page.h"
 
-#include <QBuffer>
+#include "platform/desktop_services.h"
+#include "webengine/news_document_server.h"
+
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kDocumentScheme = QByteArrayLiteral("quillmere-news");
 const QUrl kBlankPage(u"about:blank"_s);
 
 // With scripts off, a link is followed only on the user's click (or key);
@@ -47,58 +45,17 @@ private:
 
 } // namespace
 
-// Serves the page's current document at an address of its own. A document
-// handed to the engine as a data address may not pass 2 MB, and a news
-// section that runs to the end of the page can be larger. Each document gets
-// a new address, so an older one is never served in its place.
-class NewsDocumentServer : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-
-    QUrl publish(const QString& html) {
-        m_document = html.toUtf8();
-        m_address = QUrl(QString::fromLatin1(kDocumentScheme) + u':' + QString::number(++m_serial));
-        return m_address;
-    }
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        if (job->requestUrl() != m_address) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* body = new QBuffer(job);
-        body->setData(m_document);
-        body->open(QIODevice::ReadOnly);
-        // The charset is stated, so one that the fragment names for itself
-        // (a GB2312 meta tag, say) does not garble the text.
-        job->reply(QByteArrayLiteral("text/html; charset=utf-8"), body);
-    }
-
-private:
-    QByteArray m_document;
-    QUrl m_address;
-    quint64 m_serial = 0;
-};
-
-void NewsPage::registerDocumentScheme() {
-    if (!QWebEngineUrlScheme::schemeByName(kDocumentScheme).name().isEmpty())
-        return;
-    QWebEngineUrlScheme scheme(kDocumentScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path); // "quillmere-news:3"
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
-
 NewsPage::NewsPage(DesktopServices& services, QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
     , m_services(services)
     , m_documents(new NewsDocumentServer(this)) {
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    profile->installUrlSchemeHandler(kDocumentScheme, m_documents);
 }
 
 void NewsPage::showDocument(const QString& html) {
-    setUrl(m_documents->publish(html));
+    const QUrl address = m_documents->publish(html);
+    setUrl(address.isEmpty() ? kBlankPage : address);
 }
 
 void NewsPage::showBlank() {
@@ -114,8 +71,7 @@ bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     // The view shows only what the program writes into it: its own loads
     // (the only typed ones, there being no address box) of a document or
     // the blank page. A refresh, a form, a reload or a step back is refused.
-    return type == NavigationTypeTyped &&
-           (url == kBlankPage || url.scheme() == QLatin1StringView(kDocumentScheme));
+    return type == NavigationTypeTyped && (url == kBlankPage || m_documents->serves(url));
 }
 
 QWebEnginePage* NewsPage::createWindow(WebWindowType) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/desktop_services.h"
-
 #include <QWebEnginePage>
 
+class DesktopServices;
 class NewsDocumentServer;
 class QWebEngineProfile;
 
@@ -14,13 +13,7 @@ class QWebEngineProfile;
 class NewsPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    // Makes the address scheme known that serves the page its documents. Call
-    // once, before the application object exists; a view whose scheme was
-    // not made known still works, but the engine warns.
-    static void registerDocumentScheme();
-
-    // The profile must be the page's alone (the page serves its documents
-    // through it) and must outlive the page.
+    // The profile must outlive the page.
     NewsPage(DesktopServices& services, QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // Makes html the view's whole document, whatever its size.

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class DesktopServices;
+class QPluginLoader;
+class QWidget;
+
+// The web views of the news panel and the built-in browser live in a module of
+// their own (quillmere_webviews), which the program loads the first time it
+// needs one: the browser engine and its libraries cost most of a start-up and
+// much of the memory, and a window without a web view needs none of them.
+// These are the module's only doors; nothing of the engine shows through them.
+namespace webviews {
+
+// A view that shows only the documents the program writes into it. Its page
+// runs no scripts and cannot take the view anywhere else; a link the user
+// clicks goes to the default browser (web addresses only).
+class NewsView {
+public:
+    virtual ~NewsView() = default;
+    // The view's widget: a child of the parent the view was made for, which
+    // it leaves when this object goes.
+    virtual QWidget* widget() const = 0;
+    // Makes html the view's whole document, whatever its size.
+    virtual void showDocument(const QString& html) = 0;
+    // Drops whatever document the view shows.
+    virtual void showBlank() = 0;
+};
+
+// A browser view whose pages raise no dialogs of their own and whose
+// downloads are saved where the user chooses.
+class BrowserView {
+public:
+    virtual ~BrowserView() = default;
+    virtual QWidget* widget() const = 0;
+    // Opens address; the empty address shows an empty page.
+    virtual void open(const QUrl& address) = 0;
+};
+
+// What the downloads of a browser view report.
+struct DownloadProgress {
+    // What runs, and its share done in percent (-1 while sizes are unknown).
+    std::function<void(const QString& text, int percent)> changed;
+    // No download runs any more.
+    std::function<void()> allFinished;
+};
+
+class Module {
+public:
+    virtual ~Module() = default;
+    // firstLoaded runs once, when the view has loaded its first document
+    // (or failed to), which it then draws.
+    virtual std::unique_ptr<NewsView> createNewsView(DesktopServices& services, QWidget* parent,
+                                                     std::function<void()> firstLoaded) = 0;
+    // Downloads suggest downloadFolder as their place.
+    virtual std::unique_ptr<BrowserView> createBrowserView(DesktopServices& services,
+                                                           const QString& downloadFolder,
+                                                           DownloadProgress progress,
+                                                           QWidget* parent) = 0;
+};
+
+// Finds the module in a folder (the program's own: beside the executable)
+// and loads it when first asked. A loaded module stays for the life of the
+// process: the engine cannot be started twice.
+class ModuleLoader {
+public:
+    explicit ModuleLoader(const QString& folder);
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    // The module, loaded at the first call; nullptr when it cannot be loaded
+    // (the reason goes to the warning output once).
+    Module* module();
+    // The module's file.
+    QString path() const;
+
+private:
+    QString m_path;
+    std::unique_ptr<QPluginLoader> m_loader;
+    Module* m_module = nullptr;
+    bool m_tried = false;
+};
+
+} // namespace webviews
+
+// The module's root names the same identifier (webengine/web_views_module.h):
+// change both when these classes change, so that an older module is refused.
+Q_DECLARE_INTERFACE(webviews::Module, "org.quillmere.WebViews/1")
