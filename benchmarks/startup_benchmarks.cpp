@@ -202,9 +202,9 @@ Shown startAndWaitForWindow(WindowWatch& watch, const std::string& program) {
 }
 
 // The program as it starts by default (the news read at start-up), the
-// program with ShowNew set (no news, so no web view at start-up), and the two
-// references.
-enum class Subject { Program, ProgramNewsSkipped, BareWindow, BareWebWindow };
+// program with ShowNew set (no news, so no web view at start-up), and the
+// three references.
+enum class Subject { Program, ProgramNewsSkipped, BareWindow, BareTextWindow, BareWebWindow };
 
 // The executable to start, or why it cannot be measured.
 struct Prepared {
@@ -217,6 +217,8 @@ Prepared prepare(const WindowWatch& watch, Subject subject) {
         return {{}, "needs an X display: run under xvfb-run (scripts/bench.sh does)"};
     if (subject == Subject::BareWindow)
         return {BARE_QT_WINDOW_PATH};
+    if (subject == Subject::BareTextWindow)
+        return {BARE_TEXT_WINDOW_PATH};
     if (subject == Subject::BareWebWindow)
         return {BARE_WEB_WINDOW_PATH};
     const ProgramUnderTest& program = programUnderTest(subject == Subject::ProgramNewsSkipped);
@@ -291,6 +293,11 @@ BENCHMARK_CAPTURE(measureStartup, bare, Subject::BareWindow)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStartup, text, Subject::BareTextWindow)
+    ->Name("start-up/bare window with a line of Chinese")
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measureStartup, web, Subject::BareWebWindow)
     ->Name("start-up/bare window with a web view")
     ->UseManualTime()
@@ -306,6 +313,10 @@ BENCHMARK_CAPTURE(measureMemory, quillmere_news_skipped, Subject::ProgramNewsSki
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(measureMemory, bare, Subject::BareWindow)
     ->Name("memory/bare Qt window")
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(measureMemory, text, Subject::BareTextWindow)
+    ->Name("memory/bare window with a line of Chinese")
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(measureMemory, web, Subject::BareWebWindow)
@@ -325,7 +336,7 @@ const bool registered = [] {
                             "memory/" + reference, "group_pss_kib"});
     }
     // With ShowNew set the program starts no web view at all: it is measured
-    // against the bare window alone.
+    // against the windows without one.
     registerComparison({"start-up to window mapped, ShowNew set, vs bare Qt window",
                         "start-up/quillmere, ShowNew set",
                         "start-up/bare Qt window",
@@ -334,6 +345,21 @@ const bool registered = [] {
                         "memory/quillmere, ShowNew set", "memory/bare Qt window", "rss_kib"});
     registerComparison({"idle PSS of the group, ShowNew set, vs bare Qt window",
                         "memory/quillmere, ShowNew set", "memory/bare Qt window", "group_pss_kib"});
+    registerComparison({"start-up, ShowNew set, vs bare window with Chinese",
+                        "start-up/quillmere, ShowNew set",
+                        "start-up/bare window with a line of Chinese",
+                        {}});
+    registerComparison({"idle VmRSS, ShowNew set, vs bare window with Chinese",
+                        "memory/quillmere, ShowNew set",
+                        "memory/bare window with a line of Chinese", "rss_kib"});
+    // What a window pays for its first line of Chinese.
+    registerComparison({"bare window with Chinese, start-up vs bare Qt window",
+                        "start-up/bare window with a line of Chinese",
+                        "start-up/bare Qt window",
+                        {}});
+    registerComparison({"bare window with Chinese, idle VmRSS vs bare Qt window",
+                        "memory/bare window with a line of Chinese", "memory/bare Qt window",
+                        "rss_kib"});
     return true;
 }();
 
