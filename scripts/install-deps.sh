@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest                   # GoogleTest (built, and sources for Windows)
   libbenchmark-dev libxcb1-dev              # benchmarks: Google Benchmark, X client of the start-up watch
   clang-14 libclang-rt-14-dev               # fuzz targets (libFuzzer), sanitizer runtimes
-  fonts-noto-cjk                            # Chinese text on Linux
+  fonts-noto-cjk libfontconfig-dev          # Chinese text on Linux; its configuration read at start-up
   xvfb xauth imagemagick                    # headless runs and screenshots
   xdotool python3                           # the end-to-end test drives the window
   iproute2 util-linux                       # private network namespaces in the probe tests

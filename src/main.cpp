@@ -4,6 +4,7 @@
 #include "build_config.h"
 #include "bulletin/bulletin_source.h"
 #include "platform/paths.h"
+#include "platform/startup_preload.h"
 #include "platform/system_desktop_services.h"
 #include "ui/classic_font.h"
 #include "ui/web_views.h"
@@ -11,7 +12,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    startup::FontConfigPreload fontConfig;
     QApplication app(argc, argv);
+    fontConfig.wait();
+    startup::connectSessionBusAhead();
     // The interface's font is the program's: its other windows and message
     // boxes, and what widgets lay out before they take the main window's
     // font, use it too, and no second font is loaded for them.

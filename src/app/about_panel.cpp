@@ -65,7 +65,7 @@ void AboutPanel::createControls() {
 
     addLine(u"—— Harrowdeen　敬上"_s, 6120);
 
-    auto* picture = new PictureBox(QPixmap(u":/pictures/about.png"_s), this);
+    auto* picture = new PictureBox(pngPicture(u":/pictures/about.png"_s), this);
     picture->setObjectName(u"Image2"_s);
     twips::place(picture, 7680, 2880, 2415, 3015);
     connect(picture, &PictureBox::doubleClicked, this,

@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +68,7 @@ MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin
     , m_settings(paths::join(programFolder, u"option.ini"_s)) {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Quillmere"_s);
-    setWindowIcon(QIcon(u":/pictures/icon.png"_s));
+    setWindowIcon(QIcon(pngPicture(u":/pictures/icon.png"_s)));
     setFont(ui::classicFont(9));
     setFixedSize(twips::toPixels(12945), twips::toPixels(8145));
     createControls();
@@ -118,7 +119,7 @@ void MainWindow::createMenuColumn() {
     auto* column = createRegion(u"Frame1"_s);
     twips::place(column, 0, 360, 2415, 6495);
 
-    auto* logo = new PictureBox(QPixmap(u":/pictures/logo.png"_s), column);
+    auto* logo = new PictureBox(pngPicture(u":/pictures/logo.png"_s), column);
     logo->setObjectName(u"Image1"_s);
     twips::place(logo, 0, 120, 2490, 900);
     connect(logo, &PictureBox::doubleClicked, this,
@@ -141,22 +142,26 @@ void MainWindow::createMenuColumn() {
 
     // Top to bottom: each button and the panel it brings to the front. The two
     // without a panel stay disabled.
+    using PanelOf = std::function<ui::Panel*()>;
+    const auto panel = [this]<typename P>(P* MainWindow::*member) -> PanelOf {
+        return [this, member] { return this->*member; };
+    };
     struct MenuEntry {
         QString objectName;
         QString caption;
-        ui::Panel* panel;
+        PanelOf panel;
     };
     const MenuEntry entries[] = {
-        {u"Command27"_s, u"最 新 资 讯"_s, m_newsPanel},
-        {u"Command1"_s, u"M O D 下 载"_s, m_cataloguePanel},
-        {u"Command2"_s, u"M O D 管 理"_s, m_modManagerPanel},
-        {u"Command38"_s, u"M O D 制 作"_s, m_modMakerPanel},
-        {u"Command4"_s, u"PAK文件拆封包"_s, m_assetToolsPanel},
-        {u"Command20"_s, u"本地档备份管理"_s, m_backupPanel},
-        {u"Command3"_s, u"多人服务器查询"_s, m_serverPanel},
+        {u"Command27"_s, u"最 新 资 讯"_s, panel(&MainWindow::m_newsPanel)},
+        {u"Command1"_s, u"M O D 下 载"_s, panel(&MainWindow::m_cataloguePanel)},
+        {u"Command2"_s, u"M O D 管 理"_s, panel(&MainWindow::m_modManagerPanel)},
+        {u"Command38"_s, u"M O D 制 作"_s, panel(&MainWindow::m_modMakerPanel)},
+        {u"Command4"_s, u"PAK文件拆封包"_s, panel(&MainWindow::m_assetToolsPanel)},
+        {u"Command20"_s, u"本地档备份管理"_s, panel(&MainWindow::m_backupPanel)},
+        {u"Command3"_s, u"多人服务器查询"_s, panel(&MainWindow::m_serverPanel)},
         {u"Command33"_s, u"坐标分享查询"_s, nullptr},
-        {u"Command35"_s, u"常见问题解答"_s, m_faqPanel},
-        {u"Command29"_s, u"About && Thanks"_s, m_aboutPanel},
+        {u"Command35"_s, u"常见问题解答"_s, panel(&MainWindow::m_faqPanel)},
+        {u"Command29"_s, u"About && Thanks"_s, panel(&MainWindow::m_aboutPanel)},
         {u"Command34"_s, u"自定义按键修改"_s, nullptr},
     };
     int top = 0;
@@ -165,7 +170,10 @@ void MainWindow::createMenuColumn() {
         button->setObjectName(entry.objectName);
         twips::place(button, 0, top, 2415, 495);
         if (entry.panel)
-            connect(button, &QPushButton::clicked, entry.panel, &ui::Panel::openPanel);
+            connect(button, &QPushButton::clicked, this, [this, panelOf = entry.panel] {
+                createPanelsBehind();
+                panelOf()->openPanel();
+            });
         else
             button->setEnabled(false);
         m_menuButtons << button;
@@ -173,28 +181,50 @@ void MainWindow::createMenuColumn() {
     }
 }
 
-// Every panel is created here, front to back as they lie at start.
+// The panel in front at start, and the catalogue, which holds a setting of
+// option.ini, are made with the window. The others lie behind them, unseen
+// until their button is pressed: they are made once the window has first been
+// drawn (createPanelsBehind), so it appears without waiting for them.
 void MainWindow::createPanels() {
     m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, m_webViews, this);
-    m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
-    // Read at each use: the bottom bar that holds the folder comes later.
+    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, m_webViews, this);
+    m_panels = {m_newsPanel, m_cataloguePanel};
+    for (auto panel = m_panels.crbegin(); panel != m_panels.crend(); ++panel) {
+        twips::move(*panel, 2400, 360);
+        (*panel)->raise();
+    }
+    // Unseen behind the news: shown with the others, so the window does not
+    // lay out its controls before it appears.
+    m_cataloguePanel->hide();
+}
+
+void MainWindow::createPanelsBehind() {
+    if (m_faqPanel)
+        return;
+    // Read at each use: the folder can change after the panels are made.
     const game::ReadGameFolder gameFolder = [this] { return m_gameBar->gameFolder(); };
+    m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
     m_backupPanel = new BackupPanel(m_services, gameFolder, this);
-    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, m_webViews, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, gameFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
     m_serverPanel = new ServerPanel(m_services, this);
     m_aboutPanel = new AboutPanel(m_services, this);
 
-    // Front to back: the news panel is in front at start.
-    m_panels = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
-                m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
-                m_modManagerPanel, m_serverPanel,    m_aboutPanel};
-    for (auto panel = m_panels.crbegin(); panel != m_panels.crend(); ++panel) {
-        twips::move(*panel, 2400, 360);
-        (*panel)->raise();
+    // Front to back as they lie at start; each new one goes right under the
+    // one before it, so the news panel stays in front.
+    const QList<ui::Panel*> frontToBack = {m_newsPanel,       m_faqPanel,       m_modMakerPanel,
+                                           m_backupPanel,     m_cataloguePanel, m_assetToolsPanel,
+                                           m_modManagerPanel, m_serverPanel,    m_aboutPanel};
+    for (qsizetype i = 1; i < frontToBack.size(); ++i) {
+        ui::Panel* panel = frontToBack[i];
+        if (!m_panels.contains(panel)) {
+            twips::move(panel, 2400, 360);
+            panel->stackUnder(frontToBack[i - 1]);
+        }
+        panel->show();
     }
+    m_panels = frontToBack;
 }
 
 // A region of the window: opaque, like every frame of the window.
@@ -341,12 +371,24 @@ void MainWindow::runClosingSequence() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_shown)
+        windowHandle()->installEventFilter(this);
     // The news view's engine is loaded once the window is up, so the window
     // does not wait for it; with the news skipped at start-up, only when the
     // news is first read.
     if (!m_shown && !m_newsPanel->skipsNewsAtStartUp())
         m_newsPanel->createViewOnceDrawn();
     m_shown = true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        // Queued: the expose draws the window first.
+        QTimer::singleShot(0, this, &MainWindow::createPanelsBehind);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -57,8 +57,14 @@ public:
     // The GameFolder: the text of the bottom bar's box, or the placeholder.
     QString gameFolder() const;
 
+    // Makes the panels that lie behind the front one at start, unless they
+    // are made already: once the window is first drawn, or when a menu
+    // button asks for one of them before.
+    void createPanelsBehind();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -103,7 +109,7 @@ private:
     QList<config::ControlSetting> m_windowSettings;
     QFrame* m_menuViewport = nullptr;
 
-    QList<ui::Panel*> m_panels; // the nine, front to back at start
+    QList<ui::Panel*> m_panels; // the panels made so far, front to back at start
     // The panels, front to back at start.
     NewsPanel* m_newsPanel = nullptr;             // Frame10
     FaqPanel* m_faqPanel = nullptr;               // Frame22

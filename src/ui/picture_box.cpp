@@ -1,6 +1,13 @@
 #include "ui/picture_box.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
+
+QPixmap pngPicture(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 PictureBox::PictureBox(const QPixmap& picture, QWidget* parent)
     : QLabel(parent) {

@@ -53,7 +53,15 @@ public:
             writeFile(u"option.ini"_s, optionIni);
     }
 
+    // The window with all its panels, as it is once it has been drawn.
     MainWindow& open() {
+        openAsMade();
+        m_window->createPanelsBehind();
+        return *m_window;
+    }
+    // The window as its constructor leaves it: the panels behind the front
+    // one are not made yet.
+    MainWindow& openAsMade() {
         m_window = std::make_unique<MainWindow>(services, m_bulletin, m_webViews, folder.path());
         m_window->setProgramEnd([this] { ++programEnds; });
         return *m_window;
@@ -152,6 +160,8 @@ private slots:
     void controlsStandWhereTheDesignPutsThem_data();
     void controlsStandWhereTheDesignPutsThem();
     void newsPanelIsInFrontAtStart();
+    void panelsBehindComeOnceTheWindowIsDrawn();
+    void menuButtonBeforeTheFirstDrawMakesThePanels();
 
     void firstRunShowsTheDesignStates();
     void firstClosingCreatesTheSixKeysInOrder();
@@ -279,6 +289,53 @@ void MainWindowTest::newsPanelIsInFrontAtStart() {
     QCOMPARE(harness.panelsFrontToBack(), kPanelsFrontToBack);
     QVERIFY(!harness.child<QPushButton>(u"Command33"_s)->isEnabled());
     QVERIFY(!harness.child<QPushButton>(u"Command34"_s)->isEnabled());
+}
+
+void MainWindowTest::panelsBehindComeOnceTheWindowIsDrawn() {
+    Harness harness;
+    MainWindow& window = harness.openAsMade();
+    harness.holdBulletinTicks();
+    QCOMPARE(harness.panelsFrontToBack(), QStringList({u"Frame10"_s, u"Frame2"_s}));
+    QVERIFY(window.findChild<QWidget*>(u"Frame2"_s)->isHidden());
+
+    // The news panel is drawn while the panels behind it do not exist yet.
+    struct Watch : QObject {
+        QWidget* window = nullptr;
+        int drawsWithoutPanelsBehind = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !window->findChild<QWidget*>(u"Frame7"_s))
+                ++drawsWithoutPanelsBehind;
+            return false;
+        }
+    } watch;
+    watch.window = &window;
+    window.findChild<QWidget*>(u"Frame10"_s)->installEventFilter(&watch);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(harness.panelsFrontToBack(), kPanelsFrontToBack);
+    QVERIFY(watch.drawsWithoutPanelsBehind > 0);
+    for (const QString& name : kPanelsFrontToBack) {
+        const QWidget* panel = harness.child(name);
+        QVERIFY2(panel->isVisible(), qPrintable(name));
+        QCOMPARE(panel->pos(), QPoint(2400 / 15, 360 / 15));
+    }
+}
+
+void MainWindowTest::menuButtonBeforeTheFirstDrawMakesThePanels() {
+    Harness harness;
+    harness.writeFile(
+        u"option.ini"_s,
+        optionFile({u"GamePath="_s + QDir::toNativeSeparators(harness.folder.path())}));
+    harness.openAsMade();
+    harness.holdBulletinTicks();
+    harness.child<QPushButton>(u"Command2"_s)->click();
+    QStringList expected = kPanelsFrontToBack;
+    expected.move(expected.indexOf(u"Frame7"_s), 0);
+    QCOMPARE(harness.panelsFrontToBack(), expected);
+    // A second request makes nothing twice.
+    harness.window().createPanelsBehind();
+    QCOMPARE(harness.window().findChildren<QWidget*>(u"Frame7"_s).size(), 1);
 }
 
 void MainWindowTest::firstRunShowsTheDesignStates() {
