@@ -371,8 +371,13 @@ void MainWindow::runClosingSequence() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!m_shown)
-        windowHandle()->installEventFilter(this);
+    // The panels behind the front one come once the window is drawn.
+    if (!m_shown) {
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
+        else
+            QTimer::singleShot(0, this, &MainWindow::createPanelsBehind);
+    }
     // The news view's engine is loaded once the window is up, so the window
     // does not wait for it; with the news skipped at start-up, only when the
     // news is first read.

@@ -36,7 +36,8 @@ class ModuleLoader;
 // The main window (Form1): the announcement strip, the menu column with its
 // paging buttons, the nine panels stacked in the content area, the bottom bar
 // and the footer. Creating it restores the settings of option.ini into its
-// controls; closing it writes them back and ends the program.
+// controls (the panels unseen at start come once it is drawn); closing it
+// writes them back and ends the program.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
