@@ -1,6 +1,7 @@
 // The game's JSON text reader on any bytes: it reads or refuses without a
 // fault and names a line of the text when it refuses; where Qt's own JSON
-// reader also takes the text, both read the same object; what it reads goes
+// reader also takes the text, both read the same object (unless a string
+// opens with U+FEFF, which Qt drops); what it reads goes
 // into a .pak index and comes back the same (when its strings are
 // well-formed); the metadata fields agree with
 // the object.
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error == QJsonParseError::NoError && !sameJson(document.object(), *object))
+    if (error.error == QJsonParseError::NoError && !hasStringOpeningWithByteOrderMark(*object) &&
+        !sameJson(document.object(), *object))
         std::abort();
 
     if (wellFormedText(*object)) {

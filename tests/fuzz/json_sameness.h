@@ -61,3 +61,24 @@ inline bool wellFormedText(const QJsonValue& value) {
     }
     return true;
 }
+
+// Whether a key or string opens with U+FEFF. Qt's JSON reader drops that
+// character there (its UTF-8 decoding takes it for a byte order mark); the
+// game keeps it, so Qt's reading says nothing of such a text.
+inline bool hasStringOpeningWithByteOrderMark(const QJsonValue& value) {
+    const auto opensWithMark = [](const QString& text) { return text.startsWith(QChar(0xFEFF)); };
+    if (value.isString())
+        return opensWithMark(value.toString());
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            if (hasStringOpeningWithByteOrderMark(item))
+                return true;
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (opensWithMark(it.key()) || hasStringOpeningWithByteOrderMark(it.value()))
+                return true;
+    }
+    return false;
+}

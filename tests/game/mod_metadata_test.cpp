@@ -42,6 +42,10 @@ std::vector<TextCase> textCases() {
         {"CommentMarksInsideStrings", R"({"link": "http://x.org/*y*/", "d": "// not a comment"})",
          R"({"d":"// not a comment","link":"http://x.org/*y*/"})"},
         {"ByteOrderMark", "\xEF\xBB\xBF{\"name\": \"a\"}", R"({"name":"a"})"},
+        // Inside the text U+FEFF is a character of its strings (Qt's reader
+        // would drop it where it opens a key or a string).
+        {"ByteOrderMarkOpeningStrings", "{\"\xEF\xBB\xBFk\": [\"\xEF\xBB\xBFv\"]}",
+         "{\"\xEF\xBB\xBFk\":[\"\xEF\xBB\xBFv\"]}"},
         {"CarriageReturns", "{\r\n  \"a\": 1,\r\n  \"b\": 2\r\n}\r\n", R"({"a":1,"b":2})"},
         {"RawTabInString", "{\"d\": \"a\tb\"}", R"({"d":"a\tb"})"},
         {"Escapes", R"({"d": "\"\\\/\b\f\n\r\t\u4e2d\ud83d\ude80"})",
