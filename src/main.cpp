@@ -12,6 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Read on threads of their own while Qt starts and the window is built.
     startup::FontConfigPreload fontConfig;
     QApplication app(argc, argv);
     fontConfig.wait();
