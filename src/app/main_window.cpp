@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "servers/server_panel.h"
 #include "ui/classic_font.h"
+#include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -125,9 +126,7 @@ void MainWindow::createMenuColumn() {
     connect(logo, &PictureBox::doubleClicked, this,
             [this] { m_services.ViewIE(community::kOfficialSite); });
 
-    auto* up = new QPushButton(u"▲"_s, column);
-    up->setObjectName(u"Command36"_s);
-    twips::place(up, 0, 960, 2415, 375);
+    QPushButton* up = ui::addButton(column, u"Command36"_s, u"▲"_s, {0, 960, 2415, 375});
     connect(up, &QPushButton::clicked, this, &MainWindow::pageMenuUp);
 
     // The viewport clips the buttons; paging only moves them inside it.
@@ -135,9 +134,7 @@ void MainWindow::createMenuColumn() {
     m_menuViewport->setObjectName(u"Frame21"_s);
     twips::place(m_menuViewport, 0, 1320, 2415, 4815);
 
-    auto* down = new QPushButton(u"▼"_s, column);
-    down->setObjectName(u"Command37"_s);
-    twips::place(down, 0, 6120, 2415, 375);
+    QPushButton* down = ui::addButton(column, u"Command37"_s, u"▼"_s, {0, 6120, 2415, 375});
     connect(down, &QPushButton::clicked, this, &MainWindow::pageMenuDown);
 
     // Top to bottom: each button and the panel it brings to the front. The two
@@ -166,9 +163,8 @@ void MainWindow::createMenuColumn() {
     };
     int top = 0;
     for (const MenuEntry& entry : entries) {
-        auto* button = new QPushButton(entry.caption, m_menuViewport);
-        button->setObjectName(entry.objectName);
-        twips::place(button, 0, top, 2415, 495);
+        QPushButton* button =
+            ui::addButton(m_menuViewport, entry.objectName, entry.caption, {0, top, 2415, 495});
         if (entry.panel)
             connect(button, &QPushButton::clicked, this, [this, panelOf = entry.panel] {
                 createPanelsBehind();
@@ -243,10 +239,7 @@ void MainWindow::createFooter() {
     QLabel* versionLine = ui::addLabel(footer, u"Label4"_s,
                                        u"当前版本：　　　　　最新版本：版本获取中.."_s, 120, 240);
 
-    auto* ownVersion = new QLabel(config::kProgramVersion, footer);
-    ownVersion->setObjectName(u"Label30"_s);
-    twips::move(ownVersion, 1080, 240);
-    ownVersion->adjustSize();
+    QLabel* ownVersion = ui::addLabel(footer, u"Label30"_s, config::kProgramVersion, 1080, 240);
 
     auto* newVersionLink = new LinkLabel(QString(), footer);
     newVersionLink->setObjectName(u"Label31"_s);
@@ -256,10 +249,7 @@ void MainWindow::createFooter() {
                                       m_bulletin, this);
     connect(newVersionLink, &LinkLabel::clicked, m_versionCheck, &VersionCheck::openNewVersion);
 
-    auto* chatGroup = new QLabel(u"综合交流QQ群："_s + community::kChatGroupNumber, footer);
-    chatGroup->setObjectName(u"Label8"_s);
-    twips::move(chatGroup, 7920, 240);
-    chatGroup->adjustSize();
+    ui::addLabel(footer, u"Label8"_s, u"综合交流QQ群："_s + community::kChatGroupNumber, 7920, 240);
 
     auto* historyLink = new LinkLabel(u"更新记录"_s, footer);
     historyLink->setObjectName(u"Label5"_s);
