@@ -20,6 +20,7 @@
 #include "servers/server_panel.h"
 #include "ui/classic_font.h"
 #include "ui/controls.h"
+#include "ui/first_draw.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -33,7 +34,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +192,7 @@ void MainWindow::createPanels() {
     // Unseen behind the news: shown with the others, so the window does not
     // lay out its controls before it appears.
     m_cataloguePanel->hide();
+    ui::afterFirstDraw(m_newsPanel, [this] { createPanelsBehind(); });
 }
 
 void MainWindow::createPanelsBehind() {
@@ -361,29 +362,12 @@ void MainWindow::runClosingSequence() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The panels behind the front one come once the window is drawn.
-    if (!m_shown) {
-        if (QWindow* window = windowHandle())
-            window->installEventFilter(this);
-        else
-            QTimer::singleShot(0, this, &MainWindow::createPanelsBehind);
-    }
     // The news view's engine is loaded once the window is up, so the window
     // does not wait for it; with the news skipped at start-up, only when the
     // news is first read.
     if (!m_shown && !m_newsPanel->skipsNewsAtStartUp())
         m_newsPanel->createViewOnceDrawn();
     m_shown = true;
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        // Queued: the expose draws the window first.
-        QTimer::singleShot(0, this, &MainWindow::createPanelsBehind);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -4,17 +4,16 @@
 #include "config/community_links.h"
 #include "platform/desktop_services.h"
 #include "ui/check_digit_box.h"
+#include "ui/first_draw.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/twips.h"
 #include "ui/web_views.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -87,18 +86,9 @@ void NewsPanel::writeDocument(const QString& html) {
 }
 
 void NewsPanel::createViewOnceDrawn() {
+    // The engine takes a moment to load: what is drawn reaches the screen first.
     if (!m_view)
-        m_placeholder->installEventFilter(this);
-}
-
-bool NewsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_placeholder && event->type() == QEvent::Paint && !m_view) {
-        m_placeholder->removeEventFilter(this);
-        // Queued: what is being drawn reaches the screen before the engine
-        // loads, which takes a moment.
-        QTimer::singleShot(0, this, &NewsPanel::createView);
-    }
-    return ui::Panel::eventFilter(watched, event);
+        ui::afterFirstDraw(m_placeholder, [this] { createView(); });
 }
 
 bool NewsPanel::createView() {

@@ -62,9 +62,6 @@ public:
     // Check4 ticked or greyed: the news is not read at start-up.
     bool skipsNewsAtStartUp() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void createControls();
     void connectControls();
