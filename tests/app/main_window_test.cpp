@@ -26,6 +26,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -120,24 +121,25 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-// Whether a widget was drawn while its window held no web view yet.
-class DrawnBeforeTheEngine : public QObject {
+// Whether a widget was drawn while something (a web view, a panel) did not
+// exist yet.
+class DrawnBefore : public QObject {
 public:
-    DrawnBeforeTheEngine(QWidget* watched, QWidget* window)
-        : m_window(window) {
+    DrawnBefore(QWidget* watched, std::function<bool()> exists)
+        : m_exists(std::move(exists)) {
         watched->installEventFilter(this);
     }
     bool drawn = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_window->findChild<QWebEngineView*>())
+        if (event->type() == QEvent::Paint && !m_exists())
             drawn = true;
         return false;
     }
 
 private:
-    QWidget* m_window;
+    std::function<bool()> m_exists;
 };
 
 QString textOf(const QWidget* widget) {
@@ -299,22 +301,13 @@ void MainWindowTest::panelsBehindComeOnceTheWindowIsDrawn() {
     QVERIFY(window.findChild<QWidget*>(u"Frame2"_s)->isHidden());
 
     // The news panel is drawn while the panels behind it do not exist yet.
-    struct Watch : QObject {
-        QWidget* window = nullptr;
-        int drawsWithoutPanelsBehind = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint && !window->findChild<QWidget*>(u"Frame7"_s))
-                ++drawsWithoutPanelsBehind;
-            return false;
-        }
-    } watch;
-    watch.window = &window;
-    window.findChild<QWidget*>(u"Frame10"_s)->installEventFilter(&watch);
+    DrawnBefore watch(harness.child(u"Frame10"_s),
+                      [&window] { return window.findChild<QWidget*>(u"Frame7"_s); });
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(harness.panelsFrontToBack(), kPanelsFrontToBack);
-    QVERIFY(watch.drawsWithoutPanelsBehind > 0);
+    QVERIFY(watch.drawn);
     for (const QString& name : kPanelsFrontToBack) {
         const QWidget* panel = harness.child(name);
         QVERIFY2(panel->isVisible(), qPrintable(name));
@@ -410,7 +403,7 @@ void MainWindowTest::newsViewComesOnceTheWindowIsDrawn() {
     harness.holdBulletinTicks();
     auto* standIn = harness.child<QLabel>(u"WebBrowser1"_s);
     const QRect place = standIn->geometry();
-    DrawnBeforeTheEngine watch(standIn, &window);
+    DrawnBefore watch(standIn, [&window] { return window.findChild<QWebEngineView*>(); });
     QVERIFY(!window.findChild<QWebEngineView*>());
 
     window.show();
