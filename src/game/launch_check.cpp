@@ -19,6 +19,7 @@ namespace game {
 namespace {
 
 struct FolderEntry {
+    QString name;
     QByteArray utf8Name; // the game sorts the entries of a folder by it
     QString path;
     bool folder = false;
@@ -35,7 +36,7 @@ QList<FolderEntry> entriesOf(const QString& folder) {
         std::error_code kindError;
         // A link counts as what it leads to, as it does for the game.
         const bool isFolder = it->is_directory(kindError);
-        entries.append({name.toUtf8(), paths::join(folder, name), isFolder && !kindError});
+        entries.append({name, name.toUtf8(), paths::join(folder, name), isFolder && !kindError});
     }
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.utf8Name < b.utf8Name; });
@@ -52,9 +53,9 @@ enum class EntryRole { Skipped, Source, Unrecognised };
 constexpr QByteArrayView kShippedMarker = "mods_go_here";
 
 EntryRole roleOf(const FolderEntry& entry) {
-    if (entry.utf8Name.startsWith('.') || entry.utf8Name.startsWith('_'))
+    if (isSkippedByGame(entry.name))
         return EntryRole::Skipped;
-    if (entry.folder || entry.utf8Name.endsWith(".pak")) // the extension in this case only
+    if (entry.folder || isPakName(entry.name))
         return EntryRole::Source;
     return EntryRole::Unrecognised;
 }
