@@ -1,5 +1,6 @@
 #include "backup/backup_panel.h"
 #include "fake_desktop_services.h"
+#include "named_process.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -365,14 +364,10 @@ void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
 }
 
 void BackupPanelTest::runningGameIsFoundInTheProcessTable() {
-    // A real process named like the OpenGL game: a copy of sleep.
+    // A real process named like the OpenGL game.
     QTemporaryDir programs;
-    const QString game = programs.filePath(u"starbound_opengl.exe"_s);
-    QVERIFY(QFile::copy(u"/bin/sleep"_s, game));
-    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
-    qint64 id = 0;
-    QVERIFY(QProcess::startDetached(game, {u"30"_s}, QString(), &id));
-    const auto stop = qScopeGuard([id] { ::kill(pid_t(id), SIGKILL); });
+    const NamedProcess game(programs, u"starbound_opengl.exe"_s);
+    QVERIFY(game.id() > 0);
 
     m_services->realProcesses = true;
     m_panel->openPanel();
@@ -640,14 +635,10 @@ void BackupPanelTest::todaysRestoreGoesBackWhereTheGameKeepsThem() {
 void BackupPanelTest::todaysRunningGameRefusesBackupAndRestore() {
     makeFile(u"storage/player/c3d4.player"_s, "today's hero");
     makeFile(u"Backup/manual/player/c3d4.player"_s, "older hero");
-    // A real process named like today's game on this system: a copy of sleep.
+    // A real process named like today's game on this system.
     QTemporaryDir programs;
-    const QString game = programs.filePath(u"starbound"_s);
-    QVERIFY(QFile::copy(u"/bin/sleep"_s, game));
-    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
-    qint64 id = 0;
-    QVERIFY(QProcess::startDetached(game, {u"30"_s}, QString(), &id));
-    const auto stop = qScopeGuard([id] { ::kill(pid_t(id), SIGKILL); });
+    const NamedProcess game(programs, u"starbound"_s);
+    QVERIFY(game.id() > 0);
 
     m_services->realProcesses = true;
     m_panel->openPanel();

@@ -1,3 +1,4 @@
+#include "named_process.h"
 #include "platform/process_table.h"
 
 #include <QDir>
@@ -12,25 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A real process whose executable carries the given name: a copy of sleep.
-class NamedProcess {
-public:
-    NamedProcess(const QTemporaryDir& folder, const QString& name) {
-        const QString path = folder.filePath(name);
-        QFile::copy(u"/bin/sleep"_s, path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcess::startDetached(path, {u"30"_s}, QString(), &m_id);
-    }
-    ~NamedProcess() {
-        if (m_id > 0)
-            ::kill(pid_t(m_id), SIGKILL);
-    }
-    qint64 id() const { return m_id; }
-
-private:
-    qint64 m_id = 0;
-};
 
 TEST(ProcessTable, MatchesTheWholeNameExactly) {
     QTemporaryDir folder;
