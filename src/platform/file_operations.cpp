@@ -2,10 +2,13 @@
 
 #include "platform/folder_reader.h"
 #include "platform/hidden_entry.h"
+#include "platform/link_entry.h"
 #include "platform/paths.h"
 #include "platform/rename_no_replace.h"
+#include "platform/tree_operations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -79,120 +82,6 @@ void sortVisibly(QStringList& names) {
         names << std::move(name);
 }
 
-bool isReadOnly(const fs::path& path) {
-    std::error_code ec;
-    const auto status = fs::symlink_status(path, ec);
-    return !ec && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
-// Deletes what it may; false when anything stayed behind.
-bool deleteTree(const fs::path& folder) {
-    std::error_code ec;
-    bool complete = true;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path entry = it->path();
-        if (it->is_directory(ec) && !it->is_symlink(ec)) {
-            complete = deleteTree(entry) && complete;
-        } else if (isReadOnly(entry) && !it->is_symlink(ec)) {
-            complete = false;
-        } else {
-            complete = fs::remove(entry, ec) && complete;
-        }
-    }
-    if (ec)
-        return false;
-    return complete && fs::remove(folder, ec);
-}
-
-bool copyTree(const fs::path& source, const fs::path& destination) {
-    std::error_code ec;
-    fs::copy(source, destination,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    return !ec;
-}
-
-struct CopyCount {
-    qint64 files = 0;
-    qint64 bytes = 0;
-};
-
-constexpr fs::perms kOwnerAll = fs::perms::owner_all;
-
-// An existing folder the copy writes into, opened to its owner for the time of
-// the copy and then given its own mode back. Windows never lets a folder's
-// read-only mark stop a copy into it; here a read-only folder of the game
-// would otherwise refuse the files a restore brings back.
-class OpenedForCopy {
-public:
-    explicit OpenedForCopy(const fs::path& folder)
-        : m_folder(folder) {
-        std::error_code ec;
-        const fs::perms mode = fs::status(folder, ec).permissions();
-        if (ec || (mode & kOwnerAll) == kOwnerAll)
-            return;
-        fs::permissions(folder, kOwnerAll, fs::perm_options::add, ec);
-        if (!ec)
-            m_mode = mode;
-    }
-    ~OpenedForCopy() {
-        std::error_code ec;
-        if (m_mode)
-            fs::permissions(m_folder, *m_mode, fs::perm_options::replace, ec);
-    }
-    OpenedForCopy(const OpenedForCopy&) = delete;
-    OpenedForCopy& operator=(const OpenedForCopy&) = delete;
-
-private:
-    fs::path m_folder;
-    std::optional<fs::perms> m_mode;
-};
-
-// A new folder of the copy takes the source folder's mode, but always opened
-// to its owner: with a read-only source's mode nothing could be copied into
-// it, and the backup could never be deleted again.
-bool createCopyFolder(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (!fs::create_directory(to, from, ec))
-        return false;
-    fs::permissions(to, kOwnerAll, fs::perm_options::add, ec);
-    return !ec;
-}
-
-// fs::copy with recursive and overwrite_existing, done file by file so that
-// progress can be told; links are followed as fs::copy does.
-bool copyEntries(const fs::path& from, const fs::path& to, CopyCount& count,
-                 const CopyProgress& progress) {
-    std::error_code ec;
-    std::optional<OpenedForCopy> opened;
-    if (fs::is_directory(to, ec))
-        opened.emplace(to);
-    else if (!createCopyFolder(from, to))
-        return false;
-    fs::directory_iterator it(from, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const fs::path source = it->path();
-        const fs::path target = to / source.filename();
-        const fs::file_status status = fs::status(source, ec);
-        if (ec)
-            return false;
-        if (fs::is_directory(status)) {
-            if (!copyEntries(source, target, count, progress))
-                return false;
-        } else if (fs::is_regular_file(status)) {
-            if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
-                return false;
-            ++count.files;
-            count.bytes += qint64(fs::file_size(target, ec));
-            if (progress)
-                progress(count.files, count.bytes);
-        } else {
-            // Pipes, sockets and devices cannot be copied as files.
-            return false;
-        }
-    }
-    return !ec;
-}
-
 } // namespace
 
 bool fileExists(const QString& path) {
@@ -262,37 +151,81 @@ bool moveFolder(const QString& source, const QString& destination) {
     QString target = destination;
     if (!destination.isEmpty() && isSeparator(destination.back()))
         target = destination + splitLast(from).second;
-    const int error = renameNoReplace(from, target);
-    if (error != EXDEV)
-        return error == 0;
-    // Another volume: copy, then remove the source only once the copy is whole.
-    const fs::path to = paths::toFsPath(target);
-    std::error_code ec;
-    if (fs::exists(to, ec))
-        return false;
-    if (!copyTree(paths::toFsPath(from), to)) {
-        fs::remove_all(to, ec);
-        return false;
-    }
-    return deleteTree(paths::toFsPath(from));
+    return moveEntry(from, target).ok;
 }
 
 bool deleteFolder(const QString& path) {
     const fs::path folder = paths::toFsPath(withoutTrailingSeparator(path));
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec)))
+    if (nativefs::isLink(folder) || !fs::is_directory(fs::status(folder, ec)))
         return false;
-    return deleteTree(folder);
+    return nativefs::deleteTree(folder).ok();
 }
 
 bool copyFolder(const QString& source, const QString& destination, const CopyProgress& progress) {
-    const fs::path from = paths::toFsPath(withoutTrailingSeparator(source));
-    std::error_code ec;
-    if (!fs::is_directory(from, ec))
-        return false;
-    CopyCount count;
-    return copyEntries(from, paths::toFsPath(withoutTrailingSeparator(destination)), count,
-                       progress);
+    nativefs::TreeCopyOptions options;
+    if (progress)
+        options.progress = [&progress](std::int64_t files, std::int64_t bytes) {
+            progress(files, bytes);
+        };
+    return nativefs::copyTree(paths::toFsPath(withoutTrailingSeparator(source)),
+                              paths::toFsPath(withoutTrailingSeparator(destination)), options)
+        .ok();
+}
+
+namespace {
+
+Outcome outcomeOf(const nativefs::TreeOutcome& outcome) {
+    return {outcome.ok(), outcome.ok() ? QString() : paths::fromFsPath(outcome.failedAt),
+            outcome.error, outcome.sourceLeftBehind};
+}
+
+} // namespace
+
+Outcome moveEntry(const QString& source, const QString& target) {
+    return outcomeOf(nativefs::moveEntry(paths::toFsPath(withoutTrailingSeparator(source)),
+                                         paths::toFsPath(withoutTrailingSeparator(target))));
+}
+
+Outcome deleteEntry(const QString& path) {
+    return outcomeOf(nativefs::deleteTree(paths::toFsPath(withoutTrailingSeparator(path))));
+}
+
+Outcome copyTree(const QString& source, const QString& destination,
+                 const QString& linkUnchangedFrom, const CopyProgress& progress) {
+    nativefs::TreeCopyOptions options;
+    if (!linkUnchangedFrom.isEmpty())
+        options.linkUnchangedFrom = paths::toFsPath(linkUnchangedFrom);
+    if (progress)
+        options.progress = [&progress](std::int64_t files, std::int64_t bytes) {
+            progress(files, bytes);
+        };
+    return outcomeOf(nativefs::copyTree(paths::toFsPath(withoutTrailingSeparator(source)),
+                                        paths::toFsPath(withoutTrailingSeparator(destination)),
+                                        options));
+}
+
+bool moveToTrash(const QString& path) {
+    return QFile::moveToTrash(withoutTrailingSeparator(path));
+}
+
+QString reasonText(const std::error_code& error) {
+    if (!error)
+        return QString();
+    if (error == std::errc::file_exists)
+        return QStringLiteral("目标位置已有同名的文件或文件夹");
+    if (error == std::errc::no_space_on_device)
+        return QStringLiteral("磁盘空间不足");
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+        error == std::errc::read_only_file_system)
+        return QStringLiteral("没有权限，或文件为只读");
+    if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy)
+        return QStringLiteral("文件正被其他程序使用");
+    if (error == std::errc::no_such_file_or_directory)
+        return QStringLiteral("文件或文件夹不存在");
+    if (error == std::errc::not_supported)
+        return QStringLiteral("其中有无法复制的特殊文件");
+    return QStringLiteral("系统错误：%1").arg(QString::fromLocal8Bit(error.message()));
 }
 
 } // namespace fileops

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <system_error>
 
 // The file-system operations of DesktopServices, with the Windows rules on
 // every system: nothing is overwritten by a rename or a move, hidden and
@@ -34,7 +35,8 @@ bool removeFile(const QString& pattern);
 // destination ending with a separator: moves source into it under its own
 // name; otherwise source becomes destination. Fails when the target exists.
 bool moveFolder(const QString& source, const QString& destination);
-// Deletes the folder and everything under it except read-only files.
+// Deletes the folder and everything under it except read-only files. A link
+// is not a folder here: it is never followed, and never deleted.
 bool deleteFolder(const QString& path);
 // Files and bytes copied so far, reported after each file on the copying
 // thread.
@@ -48,6 +50,35 @@ using CopyProgress = std::function<void(qint64 files, qint64 bytes)>;
 // system, so it may run on a worker thread.
 bool copyFolder(const QString& source, const QString& destination,
                 const CopyProgress& progress = {});
+
+// What an operation on a player's files did: done, or why not and where.
+struct Outcome {
+    bool ok = true;
+    QString failedPath;
+    std::error_code error;
+    // A move between volumes whose copy is whole at the target, but whose
+    // source could not be removed completely.
+    bool sourceLeftBehind = false;
+};
+
+// Moves a MOD (folder, file or link) to target, which must not exist: a
+// rename on one volume; between volumes a copy beside the target that is
+// renamed into place once whole, and only then the source removed. A failed
+// move leaves no partial copy and the source whole.
+Outcome moveEntry(const QString& source, const QString& target);
+// Deletes a file, a link (never what it leads to) or a folder tree; read-only
+// files stay, and the first is reported.
+Outcome deleteEntry(const QString& path);
+// Copies a folder tree as copyFolder does, links inside it kept as links and
+// modification times kept; a file unchanged from its counterpart under
+// linkUnchangedFrom (same size and time) becomes a hard link to it.
+Outcome copyTree(const QString& source, const QString& destination,
+                 const QString& linkUnchangedFrom = QString(), const CopyProgress& progress = {});
+// Moves the entry into the system's trash, where the user can bring it back.
+// False when the system has no trash for that place or the move failed.
+bool moveToTrash(const QString& path);
+// Why an operation failed, in the words the user reads.
+QString reasonText(const std::error_code& error);
 
 // Renames without ever replacing an existing target; 0 or an errno value.
 int renameNoReplace(const QString& oldPath, const QString& newPath);

@@ -1,0 +1,261 @@
+#include "platform/tree_operations.h"
+
+#include "platform/link_entry.h"
+#include "platform/rename_no_replace.h"
+
+#include <cerrno>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace nativefs {
+namespace {
+
+TreeOutcome failure(std::error_code error, const fs::path& where) {
+    return {error, where, false};
+}
+
+TreeOutcome failure(std::errc error, const fs::path& where) {
+    return failure(std::make_error_code(error), where);
+}
+
+bool isReadOnly(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    return !ec && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+constexpr fs::perms kOwnerAll = fs::perms::owner_all;
+
+// An existing folder the copy writes into, opened to its owner for the time of
+// the copy and then given its own mode back. Windows never lets a folder's
+// read-only mark stop a copy into it; here a read-only folder of the game
+// would otherwise refuse the files a restore brings back.
+class OpenedForCopy {
+public:
+    explicit OpenedForCopy(const fs::path& folder)
+        : m_folder(folder) {
+        std::error_code ec;
+        const fs::perms mode = fs::status(folder, ec).permissions();
+        if (ec || (mode & kOwnerAll) == kOwnerAll)
+            return;
+        fs::permissions(folder, kOwnerAll, fs::perm_options::add, ec);
+        if (!ec)
+            m_mode = mode;
+    }
+    ~OpenedForCopy() {
+        std::error_code ec;
+        if (m_mode)
+            fs::permissions(m_folder, *m_mode, fs::perm_options::replace, ec);
+    }
+    OpenedForCopy(const OpenedForCopy&) = delete;
+    OpenedForCopy& operator=(const OpenedForCopy&) = delete;
+
+private:
+    fs::path m_folder;
+    std::optional<fs::perms> m_mode;
+};
+
+// A new folder of the copy takes the source folder's mode, but always opened
+// to its owner: with a read-only source's mode nothing could be copied into
+// it, and the backup could never be deleted again.
+std::error_code createCopyFolder(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::create_directory(to, from, ec))
+        return ec ? ec : std::make_error_code(std::errc::file_exists);
+    fs::permissions(to, kOwnerAll, fs::perm_options::add, ec);
+    return ec;
+}
+
+struct CopyState {
+    const TreeCopyOptions& options;
+    std::int64_t files = 0;
+    std::int64_t bytes = 0;
+};
+
+// The earlier copy's file, when it is the same as the source by size and
+// modification time.
+bool unchangedIn(const fs::path& counterpart, const fs::path& source, std::uintmax_t size) {
+    std::error_code ec;
+    if (counterpart.empty() || isLink(counterpart) || !fs::is_regular_file(counterpart, ec))
+        return false;
+    const auto earlierSize = fs::file_size(counterpart, ec);
+    if (ec || earlierSize != size)
+        return false;
+    const auto earlierTime = fs::last_write_time(counterpart, ec);
+    if (ec)
+        return false;
+    const auto sourceTime = fs::last_write_time(source, ec);
+    return !ec && earlierTime == sourceTime;
+}
+
+std::error_code copyFile(const fs::path& source, const fs::path& target,
+                         const fs::path& counterpart, std::uintmax_t size) {
+    std::error_code ec;
+    // Never write through a hard link: the file it shares may be another
+    // backup's.
+    if (!isLink(target) && fs::is_regular_file(target, ec) && fs::hard_link_count(target, ec) > 1)
+        fs::remove(target, ec);
+    if (unchangedIn(counterpart, source, size)) {
+        fs::create_hard_link(counterpart, target, ec);
+        if (!ec)
+            return {};
+        // No hard links on this file system, or across volumes: copy.
+    }
+    ec.clear();
+    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
+        return ec ? ec : std::make_error_code(std::errc::io_error);
+    // The time lets the next automatic backup see the file as unchanged.
+    const auto time = fs::last_write_time(source, ec);
+    if (!ec)
+        fs::last_write_time(target, time, ec);
+    return {};
+}
+
+TreeOutcome copyEntries(const fs::path& from, const fs::path& to, const fs::path& counterparts,
+                        CopyState& state) {
+    std::error_code ec;
+    std::optional<OpenedForCopy> opened;
+    if (!isLink(to) && fs::is_directory(to, ec))
+        opened.emplace(to);
+    else if (const std::error_code made = createCopyFolder(from, to))
+        return failure(made, to);
+    fs::directory_iterator it(from, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const fs::path source = it->path();
+        const fs::path target = to / source.filename();
+        const fs::path counterpart =
+            counterparts.empty() ? fs::path() : counterparts / source.filename();
+        if (isLink(source)) {
+            if (fs::exists(fs::symlink_status(target, ec))) {
+                if (!isLink(target) && fs::is_directory(target, ec))
+                    return failure(std::errc::file_exists, target);
+                fs::remove(target, ec);
+            }
+            if (!copyLink(source, target))
+                return failure(std::errc::operation_not_permitted, source);
+            continue;
+        }
+        const fs::file_status status = fs::status(source, ec);
+        if (ec)
+            return failure(ec, source);
+        if (fs::is_directory(status)) {
+            const TreeOutcome inner = copyEntries(source, target, counterpart, state);
+            if (!inner.ok())
+                return inner;
+        } else if (fs::is_regular_file(status)) {
+            const std::uintmax_t size = fs::file_size(source, ec);
+            if (ec)
+                return failure(ec, source);
+            if (const std::error_code copied = copyFile(source, target, counterpart, size))
+                return failure(copied, source);
+            ++state.files;
+            state.bytes += std::int64_t(size);
+            if (state.options.progress)
+                state.options.progress(state.files, state.bytes);
+        } else {
+            // Pipes, sockets and devices cannot be copied as files.
+            return failure(std::errc::not_supported, source);
+        }
+    }
+    return ec ? failure(ec, from) : TreeOutcome{};
+}
+
+// Deletes what it may; the first entry that stayed behind is reported.
+TreeOutcome deleteFolderTree(const fs::path& folder) {
+    std::error_code ec;
+    TreeOutcome first;
+    const auto keep = [&first](const TreeOutcome& outcome) {
+        if (first.ok() && !outcome.ok())
+            first = outcome;
+    };
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        keep(deleteTree(it->path()));
+    if (ec)
+        return failure(ec, folder);
+    if (!first.ok())
+        return first;
+    if (!fs::remove(folder, ec))
+        return failure(ec ? ec : std::make_error_code(std::errc::io_error), folder);
+    return {};
+}
+
+fs::path partialCopyName(const fs::path& to) {
+    return to.parent_path() / (fs::path(".") += to.filename()) += ".quillmere-part";
+}
+
+} // namespace
+
+TreeOutcome copyTree(const fs::path& from, const fs::path& to, const TreeCopyOptions& options) {
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return failure(ec ? ec : std::make_error_code(std::errc::not_a_directory), from);
+    CopyState state{options};
+    return copyEntries(from, to, options.linkUnchangedFrom, state);
+}
+
+TreeOutcome deleteTree(const fs::path& entry) {
+    std::error_code ec;
+    if (isLink(entry))
+        return removeLink(entry) ? TreeOutcome{}
+                                 : failure(std::errc::operation_not_permitted, entry);
+    const fs::file_status status = fs::status(entry, ec);
+    if (ec)
+        return failure(ec, entry);
+    if (fs::is_directory(status))
+        return deleteFolderTree(entry);
+    if (isReadOnly(entry))
+        return failure(std::errc::permission_denied, entry);
+    if (!fs::remove(entry, ec))
+        return failure(ec ? ec : std::make_error_code(std::errc::io_error), entry);
+    return {};
+}
+
+TreeOutcome moveEntry(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec)))
+        return failure(std::errc::no_such_file_or_directory, from);
+    if (fs::exists(fs::symlink_status(to, ec)))
+        return failure(std::errc::file_exists, to);
+    const int renamed = renameNoReplace(from, to);
+    if (renamed == 0)
+        return {};
+    if (renamed != EXDEV)
+        return failure(std::error_code(renamed, std::generic_category()), from);
+    return moveByCopy(from, to);
+}
+
+TreeOutcome moveByCopy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const fs::path part = partialCopyName(to);
+    // Left by a move that was cut off (the program ended mid-copy).
+    if (fs::exists(fs::symlink_status(part, ec)))
+        deleteTree(part);
+
+    TreeOutcome copied;
+    if (isLink(from)) {
+        if (!copyLink(from, part))
+            copied = failure(std::errc::operation_not_permitted, from);
+    } else if (fs::is_directory(from, ec)) {
+        copied = copyTree(from, part);
+    } else {
+        fs::copy_file(from, part, ec);
+        if (!ec)
+            fs::last_write_time(part, fs::last_write_time(from, ec), ec);
+        if (ec)
+            copied = failure(ec, from);
+    }
+    if (copied.ok()) {
+        if (const int renamed = renameNoReplace(part, to))
+            copied = failure(std::error_code(renamed, std::generic_category()), to);
+    }
+    if (!copied.ok()) {
+        deleteTree(part);
+        return copied;
+    }
+    TreeOutcome removed = deleteTree(from);
+    removed.sourceLeftBehind = !removed.ok();
+    return removed;
+}
+
+} // namespace nativefs
