@@ -77,6 +77,8 @@ QStringList versionNames() {
 namespace {
 
 const QString kTodayGameName = u"starbound"_s;
+const QString kTodayServerName = u"starbound_server"_s;
+const QString kServerExecutable = u"starbound_server.exe"_s;
 const QString kBootFileName = u"sbinit.config"_s;
 const QStringList kPlatformFolders{u"win64"_s, u"win32"_s, u"linux"_s, u"osx"_s};
 const QString kMacBundle = u"Starbound.app"_s;
@@ -405,6 +407,14 @@ QStringList Installation::gameProcessNames() const {
         return {kGameExecutable};
     // A Windows game run through Wine or Proton shows under its Windows name.
     return {kTodayGameName, kGameExecutable};
+}
+
+QStringList Installation::processesUsingSaves() const {
+    QStringList names = gameProcessNames();
+    if (m_layout == Layout::Today && m_platform != Platform::Windows)
+        names << kTodayServerName;
+    names << kServerExecutable;
+    return names;
 }
 
 QString Installation::disabledModsFolder() const {

@@ -153,6 +153,9 @@ public:
     LaunchCommand launch(bool openGl) const;
     // The names the game runs under.
     QStringList gameProcessNames() const;
+    // The game and its server, which writes the same universe and loads the
+    // same MODs: while one of these runs, saves and MODs are not touched.
+    QStringList processesUsingSaves() const;
     AssetTool unpacker() const { return m_unpacker; }
     AssetTool packer() const { return m_packer; }
 

@@ -90,8 +90,4 @@ QStringList detailLines(const game::ModMetadataRead& read, const QString& entryN
     return lines;
 }
 
-bool looksLikePattern(const QString& name) {
-    return name.contains(u'*') || name.contains(u'?');
-}
-
 } // namespace modlists

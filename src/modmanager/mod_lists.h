@@ -37,8 +37,4 @@ QString workshopEntryText(const game::ModMetadataRead& read, const QString& item
 QStringList detailLines(const game::ModMetadataRead& read, const QString& entryName,
                         bool fromWorkshop);
 
-// A name holding "*" or "?" (possible on Linux only) would be read as a
-// pattern by a file delete and take other files with it.
-bool looksLikePattern(const QString& name);
-
 } // namespace modlists

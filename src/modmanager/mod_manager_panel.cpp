@@ -13,12 +13,21 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kLoading = u"读取中..."_s;
+const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
+const QString kCannotDisable = u"「%1」无法停用："_s;
+const QString kCannotEnable = u"「%1」无法启用："_s;
+const QString kNameTaken = u"目标文件夹中已有同名的「%1」。两边都保持原样，请先处理其中一个。"_s;
+const QString kMoveFailed = u"%1（%2）。MOD仍在原处，没有任何改动。"_s;
+const QString kSourceLeftBehind = u"「%1」已完整移到%2，但原处的文件未能全部删除（%3：%4），"
+                                  u"请关闭占用这些文件的程序后手动删除。"_s;
+const QString kDeleteIncomplete = u"「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
 
 // What an entry holds beside its text: the MOD's full path, and whether it is
 // a Workshop item (whose text is a title, not a name in the folder).
@@ -202,14 +211,20 @@ void ModManagerPanel::disableMod() {
     if (refusedForWorkshop(m_enabledList))
         return;
     const game::Installation game = game::Installation::read(m_gameFolder());
-    moveEntry(game.modsFolder(), ui::selectedText(m_enabledList), game.disabledModsFolder());
+    if (refusedWhileGameRuns(game))
+        return;
+    moveEntry(game.modsFolder(), ui::selectedText(m_enabledList), game.disabledModsFolder(),
+              kCannotDisable);
     refreshModLists();
     selectFirst(m_enabledList);
 }
 
 void ModManagerPanel::enableMod() {
     const game::Installation game = game::Installation::read(m_gameFolder());
-    moveEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList), game.modsFolder());
+    if (refusedWhileGameRuns(game))
+        return;
+    moveEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList), game.modsFolder(),
+              kCannotEnable);
     refreshModLists();
     selectFirst(m_disabledList);
 }
@@ -218,28 +233,57 @@ void ModManagerPanel::deleteMod() {
     if (refusedForWorkshop(m_enabledList))
         return;
     const game::Installation game = game::Installation::read(m_gameFolder());
+    if (refusedWhileGameRuns(game))
+        return;
     deleteEntry(game.modsFolder(), ui::selectedText(m_enabledList));
     deleteEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList));
     refreshModLists();
 }
 
-// The kind of entry is not remembered, so both moves are tried: a folder goes
-// with the first, a packed file with the second. Neither replaces an entry of
-// the same name in the target, so a clash moves nothing and loses nothing.
-void ModManagerPanel::moveEntry(const QString& fromFolder, const QString& name,
-                                const QString& toFolder) {
-    if (name.isEmpty())
-        return;
-    const QString source = paths::join(fromFolder, name);
-    m_services.MoveFolder(source, paths::join(toFolder, QString()));
-    m_services.RenamePath(source, paths::join(toFolder, name));
+// The running game holds its MODs open, and a MOD taken away under it can
+// cost the player the items it added; the game's server loads them too.
+bool ModManagerPanel::refusedWhileGameRuns(const game::Installation& game) {
+    for (const QString& name : game.processesUsingSaves()) {
+        if (m_services.exitproc(name)) {
+            m_services.ShowMessage(kGameRunning);
+            return true;
+        }
+    }
+    return false;
 }
 
+// A folder, a packed file and a link move alike, and never replace an entry
+// of the same name in the target: a clash moves nothing and loses nothing.
+void ModManagerPanel::moveEntry(const QString& fromFolder, const QString& name,
+                                const QString& toFolder, const QString& failureHeading) {
+    if (name.isEmpty())
+        return;
+    m_services.MakeFolder(toFolder);
+    const QString target = paths::join(toFolder, name);
+    const fileops::Outcome moved = m_services.MoveEntry(paths::join(fromFolder, name), target);
+    if (moved.ok)
+        return;
+    if (moved.sourceLeftBehind) {
+        m_services.ShowMessage(kSourceLeftBehind.arg(
+            name, toFolder, fileops::reasonText(moved.error), moved.failedPath));
+        return;
+    }
+    const QString why = moved.error == std::errc::file_exists
+                            ? kNameTaken.arg(name)
+                            : kMoveFailed.arg(fileops::reasonText(moved.error), moved.failedPath);
+    m_services.ShowMessage(failureHeading.arg(name) + why);
+}
+
+// Into the trash, where the player can bring the MOD back; deleted for good
+// only where the system keeps no trash for that place.
 void ModManagerPanel::deleteEntry(const QString& folder, const QString& name) {
     if (name.isEmpty())
         return;
     const QString path = paths::join(folder, name);
-    m_services.DeleteFolder(path);
-    if (!modlists::looksLikePattern(name))
-        m_services.RemoveFile(path);
+    if (m_services.MoveToTrash(path))
+        return;
+    const fileops::Outcome deleted = m_services.DeleteEntry(path);
+    if (!deleted.ok)
+        m_services.ShowMessage(
+            kDeleteIncomplete.arg(name, fileops::reasonText(deleted.error), deleted.failedPath));
 }

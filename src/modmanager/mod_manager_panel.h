@@ -56,7 +56,9 @@ private:
     void disableMod();
     void enableMod();
     void deleteMod();
-    void moveEntry(const QString& fromFolder, const QString& name, const QString& toFolder);
+    bool refusedWhileGameRuns(const game::Installation& game);
+    void moveEntry(const QString& fromFolder, const QString& name, const QString& toFolder,
+                   const QString& failureHeading);
     void deleteEntry(const QString& folder, const QString& name);
 
     DesktopServices& m_services;

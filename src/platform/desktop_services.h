@@ -107,6 +107,16 @@ public:
         return CopyFolder(source, destination);
     }
 
+    // The operations on a player's files that say why they failed
+    // (fileops::moveEntry, deleteEntry, copyTree, moveToTrash). CopyTree may
+    // run on a worker thread.
+    virtual fileops::Outcome MoveEntry(const QString& source, const QString& target) = 0;
+    virtual fileops::Outcome DeleteEntry(const QString& path) = 0;
+    virtual fileops::Outcome CopyTree(const QString& source, const QString& destination,
+                                      const QString& linkUnchangedFrom,
+                                      const CopyProgress& progress) = 0;
+    virtual bool MoveToTrash(const QString& path) = 0;
+
 protected:
     virtual void openWebAddress(const QString& address) = 0;
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -206,6 +207,13 @@ Outcome copyTree(const QString& source, const QString& destination,
 }
 
 bool moveToTrash(const QString& path) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt makes only the last level of the home trash: without the data folder
+    // itself (a new account) it takes the current folder for the trash.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return false;
+#endif
     return QFile::moveToTrash(withoutTrailingSeparator(path));
 }
 

@@ -174,3 +174,21 @@ bool SystemDesktopServices::CopyFolderWithProgress(const QString& source,
                                                    const CopyProgress& progress) {
     return fileops::copyFolder(source, destination, progress);
 }
+
+fileops::Outcome SystemDesktopServices::MoveEntry(const QString& source, const QString& target) {
+    return fileops::moveEntry(source, target);
+}
+
+fileops::Outcome SystemDesktopServices::DeleteEntry(const QString& path) {
+    return fileops::deleteEntry(path);
+}
+
+fileops::Outcome SystemDesktopServices::CopyTree(const QString& source, const QString& destination,
+                                                 const QString& linkUnchangedFrom,
+                                                 const CopyProgress& progress) {
+    return fileops::copyTree(source, destination, linkUnchangedFrom, progress);
+}
+
+bool SystemDesktopServices::MoveToTrash(const QString& path) {
+    return fileops::moveToTrash(path);
+}

@@ -44,6 +44,12 @@ public:
     bool CopyFolder(const QString& source, const QString& destination) override;
     bool CopyFolderWithProgress(const QString& source, const QString& destination,
                                 const CopyProgress& progress) override;
+    fileops::Outcome MoveEntry(const QString& source, const QString& target) override;
+    fileops::Outcome DeleteEntry(const QString& path) override;
+    fileops::Outcome CopyTree(const QString& source, const QString& destination,
+                              const QString& linkUnchangedFrom,
+                              const CopyProgress& progress) override;
+    bool MoveToTrash(const QString& path) override;
 
 protected:
     void openWebAddress(const QString& address) override;

@@ -270,18 +270,32 @@ TEST(GameInstallation, TodaysGameHasOneRendererAndItsOwnProcessNames) {
         QStringList entries;
         Platform platform;
         QStringList names;
+        QStringList servers;
     } cases[] = {
-        {kBeta, Platform::Windows, {u"starbound.exe"_s, u"starbound_opengl.exe"_s}},
-        {kBeta, Platform::Linux, {u"starbound.exe"_s, u"starbound_opengl.exe"_s}},
-        {kTodayWindows, Platform::Windows, {u"starbound.exe"_s}},
+        {kBeta,
+         Platform::Windows,
+         {u"starbound.exe"_s, u"starbound_opengl.exe"_s},
+         {u"starbound_server.exe"_s}},
+        {kBeta,
+         Platform::Linux,
+         {u"starbound.exe"_s, u"starbound_opengl.exe"_s},
+         {u"starbound_server.exe"_s}},
+        {kTodayWindows, Platform::Windows, {u"starbound.exe"_s}, {u"starbound_server.exe"_s}},
         // A Windows game run through Wine or Proton keeps its Windows name.
-        {kTodayLinux, Platform::Linux, {u"starbound"_s, u"starbound.exe"_s}},
-        {kTodayMac, Platform::MacOS, {u"starbound"_s, u"starbound.exe"_s}},
+        {kTodayLinux,
+         Platform::Linux,
+         {u"starbound"_s, u"starbound.exe"_s},
+         {u"starbound_server"_s, u"starbound_server.exe"_s}},
+        {kTodayMac,
+         Platform::MacOS,
+         {u"starbound"_s, u"starbound.exe"_s},
+         {u"starbound_server"_s, u"starbound_server.exe"_s}},
     };
     for (const auto& c : cases) {
         GameFolder folder(c.entries);
         const Installation game = Installation::read(folder.path(), c.platform);
         EXPECT_EQ(game.gameProcessNames(), c.names);
+        EXPECT_EQ(game.processesUsingSaves(), c.names + c.servers);
         if (game.layout() == Layout::Today) {
             EXPECT_EQ(game.launch(false).program, game.launch(true).program);
             EXPECT_EQ(game.launch(false).processName, game.launch(true).processName);

@@ -44,13 +44,6 @@ TEST(ModLists, FoldersFirstThenPackedFilesInListingOrder) {
             << c.entries.join(u',').toStdString();
 }
 
-TEST(ModLists, PatternCharactersAreRecognised) {
-    EXPECT_TRUE(modlists::looksLikePattern(u"*.modpak"_s));
-    EXPECT_TRUE(modlists::looksLikePattern(u"a?.modpak"_s));
-    EXPECT_FALSE(modlists::looksLikePattern(u"[中文字体].modpak"_s));
-    EXPECT_FALSE(modlists::looksLikePattern(u"plain name"_s));
-}
-
 TEST(ModLists, EachLayoutOffersItsOwnKindOfEntry) {
     const QStringList folders{u"B"_s, u"_off"_s, u"a"_s};
     const QStringList files{u"x.modpak"_s, u"y.pak"_s, u"_z.pak"_s, u"readme.txt"_s};

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace modmanager;
@@ -62,6 +63,12 @@ private slots:
     void detailsShowWhatTheSelectedModSays();
     void the2014LayoutShowsNoDetails();
     void workshopItemsAreListedReadOnly();
+    void deletesGoToTheTrash();
+    void linkedModsMoveAndGoAsLinks();
+    void refusedWhileGameOrServerRuns_data();
+    void refusedWhileGameOrServerRuns();
+    void failuresNameTheModAndTheReason();
+    void moveBetweenVolumesIsWholeOrNothing();
 
 private:
     QString mods(const QString& name = QString()) const;
@@ -74,6 +81,7 @@ private:
     QString details() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QDir m_trash;
     QString m_gameFolder;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<QWidget> m_window;
@@ -87,6 +95,9 @@ void ModManagerPanelTest::init() {
     // A blank and Chinese characters, as real install folders have.
     m_gameFolder = QDir::toNativeSeparators(m_dir->filePath(u"Star bound 星界"_s));
     QVERIFY(QDir().mkpath(m_gameFolder));
+    // A trash of the test's own.
+    m_trash = QDir(m_dir->filePath(u"data/Trash"_s));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(u"data"_s)));
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 600);
@@ -299,7 +310,12 @@ void ModManagerPanelTest::nameClashMovesNothing() {
              QFileInfo(target(entry)).isDir() ? 1 : 0);
     QCOMPARE(texts(list(kEnabledList)), enabledBefore);
     QCOMPARE(texts(list(kDisabledList)), disabledBefore);
-    QVERIFY(m_services->messages.isEmpty());
+    // The user learns why nothing moved, and which MOD it was.
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    const QString message = m_services->messageTexts().first();
+    QVERIFY2(message.startsWith(u"「"_s + entry + (disable ? u"」无法停用"_s : u"」无法启用"_s)) &&
+                 message.contains(u"已有同名"_s),
+             qPrintable(message));
 }
 
 void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
@@ -312,8 +328,7 @@ void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
     QVERIFY(QFileInfo::exists(modsbak(u"b/x"_s)));
     // Nothing was tried on the bare folder either.
     for (const QString& call : std::as_const(m_services->calls))
-        QVERIFY2(!call.startsWith(u"MoveFolder"_s) && !call.startsWith(u"RenamePath"_s),
-                 qPrintable(call));
+        QVERIFY2(!call.startsWith(u"MoveEntry"_s), qPrintable(call));
 }
 
 void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
@@ -554,6 +569,170 @@ void ModManagerPanelTest::workshopItemsAreListedReadOnly() {
     click(kDisableButton);
     QCOMPARE(texts(list(kDisabledList)), QStringList{u"Local"_s});
     QCOMPARE(texts(list(kEnabledList)).size(), 2);
+}
+
+void ModManagerPanelTest::deletesGoToTheTrash() {
+    QVERIFY(testfiles::write(mods(u"Lamps/_metadata"_s), "lamps"));
+    QVERIFY(testfiles::write(modsbak(u"hats.modpak"_s), "hats"));
+    QVERIFY(testfiles::write(mods(u"Gone/_metadata"_s), "gone"));
+    m_panel->openPanel();
+
+    clickEntry(list(kEnabledList), u"Lamps"_s);
+    click(kDeleteButton);
+    clickEntry(list(kDisabledList), u"hats.modpak"_s);
+    click(kDeleteButton);
+    QVERIFY(!QFileInfo::exists(mods(u"Lamps"_s)));
+    QVERIFY(!QFileInfo::exists(modsbak(u"hats.modpak"_s)));
+    // Whole, where the user can bring them back.
+    QCOMPARE(testfiles::read(m_trash.filePath(u"files/Lamps/_metadata"_s)), QByteArray("lamps"));
+    QCOMPARE(testfiles::read(m_trash.filePath(u"files/hats.modpak"_s)), QByteArray("hats"));
+    QVERIFY(QFileInfo::exists(m_trash.filePath(u"info/Lamps.trashinfo"_s)));
+    // The data folder did not exist yet; nothing went to the current folder.
+    QVERIFY(!QFileInfo::exists(u"files/Lamps"_s));
+
+    // Where the system keeps no trash, the MOD is deleted as before.
+    m_services->failing << u"MoveToTrash"_s;
+    clickEntry(list(kEnabledList), u"Gone"_s);
+    click(kDeleteButton);
+    QVERIFY(!QFileInfo::exists(mods(u"Gone"_s)));
+    QVERIFY(!QFileInfo::exists(m_trash.filePath(u"files/Gone"_s)));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+// MOD authors link their working folder into mods; the working folder must
+// survive every action on the link.
+void ModManagerPanelTest::linkedModsMoveAndGoAsLinks() {
+    const QString work = m_dir->filePath(u"work/MyMod"_s);
+    QVERIFY(testfiles::write(work + u"/_metadata"_s, "mine"));
+    QVERIFY(testfiles::write(work + u"/items/sword.item"_s, "sword"));
+    QDir().mkpath(mods());
+    QVERIFY(QFile::link(work, mods(u"MyMod"_s)));
+    QVERIFY(QFile::link(work, mods(u"Other"_s)));
+    m_panel->openPanel();
+
+    clickEntry(list(kEnabledList), u"MyMod"_s);
+    click(kDisableButton);
+    QVERIFY(QFileInfo(modsbak(u"MyMod"_s)).isSymLink());
+    QCOMPARE(QFileInfo(modsbak(u"MyMod"_s)).symLinkTarget(), work);
+
+    m_services->failing << u"MoveToTrash"_s;
+    clickEntry(list(kDisabledList), u"MyMod"_s);
+    click(kDeleteButton);
+    clickEntry(list(kEnabledList), u"Other"_s);
+    click(kDeleteButton);
+    QVERIFY(!QFileInfo(modsbak(u"MyMod"_s)).isSymLink());
+    QVERIFY(!QFileInfo(mods(u"Other"_s)).isSymLink());
+    QCOMPARE(testfiles::read(work + u"/_metadata"_s), QByteArray("mine"));
+    QCOMPARE(testfiles::read(work + u"/items/sword.item"_s), QByteArray("sword"));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void ModManagerPanelTest::refusedWhileGameOrServerRuns_data() {
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<QString>("process");
+    QTest::addColumn<QString>("button");
+    const QString actions[] = {kDisableButton, kEnableButton, kDeleteButton};
+    for (const QString& button : actions) {
+        const QByteArray b = button.toUtf8();
+        QTest::newRow(("2014 game, " + b).constData()) << false << u"starbound.exe"_s << button;
+        QTest::newRow(("2014 OpenGL game, " + b).constData())
+            << false << u"starbound_opengl.exe"_s << button;
+        QTest::newRow(("today's game, " + b).constData()) << true << u"starbound"_s << button;
+        QTest::newRow(("today's server, " + b).constData())
+            << true << u"starbound_server"_s << button;
+    }
+}
+
+void ModManagerPanelTest::refusedWhileGameOrServerRuns() {
+    QFETCH(bool, today);
+    QFETCH(QString, process);
+    QFETCH(QString, button);
+    if (today)
+        makeTodaysGame();
+    const QString pak = today ? u"p.pak"_s : u"p.modpak"_s;
+    QVERIFY(testfiles::write(mods(pak), "enabled"));
+    QVERIFY(testfiles::write(modsbak(u"q/_metadata"_s), "disabled"));
+    m_panel->openPanel();
+    if (button == kEnableButton)
+        clickEntry(list(kDisabledList), u"q"_s);
+    m_services->runningProcesses << process;
+
+    click(button);
+    QCOMPARE(m_services->messageTexts(), QStringList{u"检测到游戏可能正在运行，请关闭后再试！"_s});
+    QCOMPARE(testfiles::read(mods(pak)), QByteArray("enabled"));
+    QCOMPARE(testfiles::read(modsbak(u"q/_metadata"_s)), QByteArray("disabled"));
+    QVERIFY(!m_trash.exists());
+}
+
+void ModManagerPanelTest::failuresNameTheModAndTheReason() {
+    QVERIFY(testfiles::write(mods(u"Lamps/_metadata"_s), "lamps"));
+    QVERIFY(testfiles::write(mods(u"Locked/a.txt"_s), "a"));
+    QVERIFY(testfiles::write(mods(u"Locked/kept.txt"_s), "kept"));
+    QVERIFY(QFile::setPermissions(mods(u"Locked/kept.txt"_s), QFile::ReadOwner));
+    m_panel->openPanel();
+
+    m_services->failing << u"MoveEntry"_s;
+    clickEntry(list(kEnabledList), u"Lamps"_s);
+    click(kDisableButton);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QVERIFY2(m_services->messageTexts().first().startsWith(u"「Lamps」无法停用："_s),
+             qPrintable(m_services->messageTexts().first()));
+    QVERIFY(m_services->messageTexts().first().contains(mods(u"Lamps"_s)));
+    QCOMPARE(testfiles::read(mods(u"Lamps/_metadata"_s)), QByteArray("lamps"));
+
+    // A delete that leaves a read-only file says so; the file stays listed.
+    m_services->failing << u"MoveToTrash"_s;
+    clickEntry(list(kEnabledList), u"Locked"_s);
+    click(kDeleteButton);
+    QCOMPARE(m_services->messageTexts().size(), 2);
+    const QString message = m_services->messageTexts().last();
+    QVERIFY2(message.startsWith(u"「Locked」未能完全删除"_s) &&
+                 message.contains(mods(u"Locked/kept.txt"_s)),
+             qPrintable(message));
+    QCOMPARE(testfiles::read(mods(u"Locked/kept.txt"_s)), QByteArray("kept"));
+    QVERIFY(texts(list(kEnabledList)).contains(u"Locked"_s));
+}
+
+// A MOD folder on another drive (a second asset directory of the boot file):
+// the move copies, and a copy that breaks off leaves the source whole and no
+// half MOD in modsbak.
+void ModManagerPanelTest::moveBetweenVolumesIsWholeOrNothing() {
+    QTemporaryDir otherVolume(u"/dev/shm/quillmere-mods-XXXXXX"_s);
+    if (!otherVolume.isValid())
+        QSKIP("no /dev/shm on this machine");
+    struct stat here {
+    }, there{};
+    QVERIFY(::stat(QFile::encodeName(m_gameFolder).constData(), &here) == 0);
+    QVERIFY(::stat(QFile::encodeName(otherVolume.path()).constData(), &there) == 0);
+    if (here.st_dev == there.st_dev)
+        QSKIP("/dev/shm is on the same volume as the test folder here");
+    makeTodaysGame();
+    const QDir mods(otherVolume.path());
+    QVERIFY(testfiles::write(QDir(m_gameFolder).filePath(u"linux/sbinit.config"_s),
+                             R"({ "assetDirectories" : [ "../assets/", ")" +
+                                 QFile::encodeName(mods.path()) + R"(" ] })"));
+    QVERIFY(testfiles::write(mods.filePath(u"Whole/_metadata"_s), "whole"));
+    QVERIFY(testfiles::write(mods.filePath(u"Whole/items/a.item"_s), "a"));
+    QVERIFY(testfiles::write(mods.filePath(u"Broken/_metadata"_s), "broken"));
+    QVERIFY(testfiles::write(mods.filePath(u"Broken/items/a.item"_s), "a"));
+    QVERIFY(::mkfifo(QFile::encodeName(mods.filePath(u"Broken/items/pipe"_s)).constData(), 0600) ==
+            0);
+    m_panel->openPanel();
+
+    clickEntry(list(kEnabledList), u"Whole"_s);
+    click(kDisableButton);
+    QCOMPARE(testfiles::read(modsbak(u"Whole/items/a.item"_s)), QByteArray("a"));
+    QVERIFY(!QFileInfo::exists(mods.filePath(u"Whole"_s)));
+
+    clickEntry(list(kEnabledList), u"Broken"_s);
+    click(kDisableButton);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QVERIFY2(m_services->messageTexts().first().startsWith(u"「Broken」无法停用"_s),
+             qPrintable(m_services->messageTexts().first()));
+    QCOMPARE(testfiles::read(mods.filePath(u"Broken/_metadata"_s)), QByteArray("broken"));
+    QCOMPARE(testfiles::read(mods.filePath(u"Broken/items/a.item"_s)), QByteArray("a"));
+    QCOMPARE(QDir(modsbak()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"Whole"_s});
 }
 
 QTEST_MAIN(ModManagerPanelTest)

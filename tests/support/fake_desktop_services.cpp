@@ -200,3 +200,43 @@ bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QS
     return !fails(QStringLiteral("CopyFolder")) &&
            fileops::copyFolder(source, destination, reporting);
 }
+
+namespace {
+
+fileops::Outcome injectedFailure(const QString& at) {
+    return {false, at, std::make_error_code(std::errc::io_error), false};
+}
+
+} // namespace
+
+fileops::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
+    record(QStringLiteral("MoveEntry"), {source, target});
+    return fails(QStringLiteral("MoveEntry")) ? injectedFailure(source)
+                                              : fileops::moveEntry(source, target);
+}
+
+fileops::Outcome FakeDesktopServices::DeleteEntry(const QString& path) {
+    record(QStringLiteral("DeleteEntry"), {path});
+    return fails(QStringLiteral("DeleteEntry")) ? injectedFailure(path)
+                                                : fileops::deleteEntry(path);
+}
+
+fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
+                                               const QString& linkUnchangedFrom,
+                                               const CopyProgress& progress) {
+    record(QStringLiteral("CopyTree"), {source, destination, linkUnchangedFrom});
+    const CopyProgress reporting = [this, &progress](qint64 files, qint64 bytes) {
+        if (progress)
+            progress(files, bytes);
+        if (afterEachCopiedFile)
+            afterEachCopiedFile();
+    };
+    return fails(QStringLiteral("CopyTree"))
+               ? injectedFailure(source)
+               : fileops::copyTree(source, destination, linkUnchangedFrom, reporting);
+}
+
+bool FakeDesktopServices::MoveToTrash(const QString& path) {
+    record(QStringLiteral("MoveToTrash"), {path});
+    return !fails(QStringLiteral("MoveToTrash")) && fileops::moveToTrash(path);
+}

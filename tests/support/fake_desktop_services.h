@@ -88,6 +88,15 @@ public:
     // Recorded as "CopyFolder" and failing with it; runs on the caller's thread.
     bool CopyFolderWithProgress(const QString& source, const QString& destination,
                                 const CopyProgress& progress) override;
+    // Failing ones give an input/output error at the source.
+    fileops::Outcome MoveEntry(const QString& source, const QString& target) override;
+    fileops::Outcome DeleteEntry(const QString& path) override;
+    fileops::Outcome CopyTree(const QString& source, const QString& destination,
+                              const QString& linkUnchangedFrom,
+                              const CopyProgress& progress) override;
+    // Moves into the trash of the test's XDG_DATA_HOME; failing plays a
+    // place without a trash.
+    bool MoveToTrash(const QString& path) override;
 
 protected:
     void openWebAddress(const QString& address) override;
