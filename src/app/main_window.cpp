@@ -4,6 +4,7 @@
 #include "app/release_history_window.h"
 #include "assettools/asset_tools_panel.h"
 #include "backup/backup_panel.h"
+#include "backup/launch_backup.h"
 #include "bulletin/announcement_ticker.h"
 #include "bulletin/faq_panel.h"
 #include "bulletin/news_panel.h"
@@ -202,7 +203,7 @@ void MainWindow::createPanelsBehind() {
     const game::ReadGameFolder gameFolder = [this] { return m_gameBar->gameFolder(); };
     m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
-    m_backupPanel = new BackupPanel(m_services, gameFolder, this);
+    m_backupPanel = new BackupPanel(m_services, m_settings, gameFolder, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, gameFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
     m_serverPanel = new ServerPanel(m_services, this);
@@ -264,6 +265,14 @@ void MainWindow::createFooter() {
     forumLink->adjustSize();
     connect(forumLink, &LinkLabel::clicked, this,
             [this] { m_services.ViewIE(community::kChineseForum); });
+
+    // Over the right part of the footer while a backup before launch runs.
+    QLabel* backupStatus =
+        ui::addLabel(footer, u"Label97"_s, QString(), {6240, 180, 6615, 375}, Qt::blue);
+    backupStatus->setAutoFillBackground(true);
+    m_launchBackup = new LaunchBackup(m_services, m_settings, backupStatus, this);
+    m_gameBar->setBeforeLaunch(
+        [this](const game::Installation& game) { return m_launchBackup->beforeLaunch(game); });
 }
 
 void MainWindow::createTimers() {

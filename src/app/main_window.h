@@ -21,6 +21,7 @@ class AssetToolsPanel;
 class ModManagerPanel;
 class DesktopServices;
 class GameBar;
+class LaunchBackup;
 class NewsPanel;
 class QFrame;
 class QPlainTextEdit;
@@ -126,6 +127,7 @@ private:
     // The readers of the bulletin page behind the strip and the footer.
     AnnouncementTicker* m_ticker = nullptr;
     VersionCheck* m_versionCheck = nullptr;
+    LaunchBackup* m_launchBackup = nullptr;
 
     QTimer* m_tickerTimer = nullptr;       // Timer1
     QTimer* m_announcementTimer = nullptr; // Timer2

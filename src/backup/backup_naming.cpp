@@ -1,5 +1,8 @@
 #include "backup/backup_naming.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace backup {
@@ -20,6 +23,43 @@ QString entryName(const QString& customName, const QString& timestamp) {
     if (customName.isEmpty())
         return timestamp;
     return customName + u'_' + timestamp;
+}
+
+std::optional<std::array<int, 7>> parseTimestamp(const QString& timestamp) {
+    const QStringList dateAndTime = timestamp.split(u'_');
+    if (dateAndTime.size() != 5)
+        return std::nullopt;
+    const QStringList date = dateAndTime.first().split(u'-');
+    if (date.size() != 3)
+        return std::nullopt;
+    const QStringList fields = date + dateAndTime.mid(1);
+    std::array<int, 7> numbers{};
+    for (int i = 0; i < 7; ++i) {
+        bool ok = false;
+        numbers[i] = fields[i].toInt(&ok);
+        // Written without leading zeros or signs: anything else is another name.
+        if (!ok || numbers[i] < 0 || QString::number(numbers[i]) != fields[i])
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+QStringList entriesWithPrefixNewestFirst(const QStringList& names, const QString& prefix) {
+    const QString start = prefix + u'_';
+    std::vector<std::pair<std::array<int, 7>, QString>> dated;
+    for (const QString& name : names) {
+        if (!name.startsWith(start))
+            continue;
+        if (const auto moment = parseTimestamp(name.mid(start.size())))
+            dated.emplace_back(*moment, name);
+    }
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    QStringList newestFirst;
+    for (const auto& [moment, name] : dated)
+        newestFirst << name;
+    return newestFirst;
 }
 
 } // namespace backup

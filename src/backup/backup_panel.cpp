@@ -2,6 +2,8 @@
 
 #include "backup/backup_naming.h"
 #include "backup/folder_copy_job.h"
+#include "backup/save_transactions.h"
+#include "config/saved_settings.h"
 #include "platform/desktop_services.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
@@ -33,9 +35,20 @@ const QString kRestoreDone = u"还原完成"_s;
 const QString kBackupFailed = u"备份失败"_s;
 const QString kBackupFailedMessage =
     u"备份失败，存档未能完整复制！请检查磁盘空间和文件权限后再试。"_s;
+const QString kNothingToBackUp = u"没有找到可备份的存档，未创建备份！"_s;
 const QString kRestoreFailed = u"还原失败"_s;
-const QString kRestoreFailedMessage =
-    u"还原失败，存档未能完整还原，部分文件可能仍是旧档！请检查磁盘空间和文件权限后再试。"_s;
+const QString kNothingToRestore =
+    u"所选备份中没有可还原的存档（player、universe或mods文件夹），没有做任何改动。"_s;
+const QString kKeepFailed =
+    u"无法先保留现有存档：%1（%2）。\r\n\r\n没有进行还原，现有存档保持原样。"_s;
+const QString kRestoreCopyFailed =
+    u"还原失败：备份中的存档未能完整复制：%1（%2）。\r\n\r\n现有存档保持原样。"_s;
+const QString kRestoreCommitFailed = u"还原失败：%1（%2）。\r\n\r\n现有存档已放回原处。"_s;
+const QString kDeleteIncomplete = u"备份「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
+const QString kAutoBackupCaption = u"启动游戏前自动备份存档"_s;
+const QString kAutoBackupTip =
+    u"每次从这里启动游戏前，把player和universe备份为“自动_日期时间”，"
+    u"只保留最近的几份（option.ini中的AutoBackupKeep，默认5份）。未改动的文件不占额外空间。"_s;
 
 const QString kPlayer = u"player"_s;
 const QString kUniverse = u"universe"_s;
@@ -83,12 +96,14 @@ QList<QCheckBox*> addChoiceTree(QWidget* parent, const QList<std::pair<QString, 
 
 } // namespace
 
-BackupPanel::BackupPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
-                         QWidget* parent)
+BackupPanel::BackupPanel(DesktopServices& services, SavedSettings& settings,
+                         game::ReadGameFolder gameFolder, QWidget* parent)
     : ui::Panel(u"Frame11"_s, parent)
     , m_services(services)
+    , m_settings(settings)
     , m_gameFolder(std::move(gameFolder)) {
     createControls();
+    m_autoBackupBox->setChecked(m_settings.read(config::kAutoBackup).trimmed() == u"1"_s);
     connectControls();
 }
 
@@ -120,6 +135,10 @@ void BackupPanel::createBackupSide() {
 
     m_modsBox =
         addChoiceBox(group, u"Check22"_s, u"Mods(不推荐)"_s, {360, 3900, 2400, 300}, false, true);
+    // Beside the short caption of "Mods", on the same row.
+    m_autoBackupBox = addChoiceBox(group, backup::kAutoBackupBox, kAutoBackupCaption,
+                                   {1920, 3900, 2595, 300}, false, true);
+    m_autoBackupBox->setToolTip(kAutoBackupTip);
 
     ui::addLabel(group, u"Label66"_s, u"自定义备份名(方便识别，可为空)："_s,
                  {360, 4440, 4095, 255});
@@ -154,6 +173,16 @@ void BackupPanel::connectControls() {
     connect(m_backupButton, &QPushButton::clicked, this, &BackupPanel::onBackupClicked);
     connect(m_restoreButton, &QPushButton::clicked, this, &BackupPanel::onRestoreClicked);
     connect(m_deleteButton, &QPushButton::clicked, this, &BackupPanel::onDeleteClicked);
+    connect(m_autoBackupBox, &QCheckBox::toggled, this, &BackupPanel::saveAutoBackupChoice);
+}
+
+// Written at once, and read at each launch: the launch needs no panel.
+void BackupPanel::saveAutoBackupChoice() {
+    m_settings.write(config::kAutoBackup, m_autoBackupBox->isChecked() ? u"1"_s : u"0"_s);
+    m_settings.write(config::kAutoBackupKeep,
+                     m_settings.read(config::kAutoBackupKeep).trimmed().isEmpty()
+                         ? config::kAutoBackupKeep.defaultValue
+                         : m_settings.read(config::kAutoBackupKeep));
 }
 
 void BackupPanel::openPanel() {
@@ -186,6 +215,10 @@ void BackupPanel::onBackupClicked() {
     // be listed, so it could be neither restored nor deleted.
     if (names::isHiddenName(customName)) {
         m_services.ShowMessage(kHiddenName);
+        return;
+    }
+    if (!anythingToBackUp(game)) {
+        m_services.ShowMessage(kNothingToBackUp);
         return;
     }
     const QString timestamp = backup::BackupTimestamp(QDateTime::currentDateTime());
@@ -236,43 +269,62 @@ void BackupPanel::onRestoreClicked() {
     m_restoreStatus->setText(kRestoring);
     m_restoreButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
-    const bool whole = restoreEntry(game, selectedEntry());
-    m_restoreStatus->setText(whole ? kRestoreDone : kRestoreFailed);
+    const bool restored = restoreEntry(game, selectedEntry());
+    m_restoreStatus->setText(restored ? kRestoreDone : kRestoreFailed);
     m_restoreButton->setEnabled(true);
     m_deleteButton->setEnabled(true);
-    if (!whole)
-        m_services.ShowMessage(kRestoreFailedMessage);
     openPanel();
 }
 
 bool BackupPanel::restoreEntry(const game::Installation& game, const QString& entry) {
     // Without a selection there is nothing to restore; the Backup folder
-    // itself must never be merged into the game folder.
+    // itself must never be taken for an entry.
     if (entry.isEmpty())
         return true;
     FolderCopyJob copying(m_services, this);
-    const QString source = paths::join(game.backupRoot(), entry);
-    if (game.layout() == game::Layout::Beta2014)
-        return copying.copy(source, game.root());
-    // Today the saves live in storage and the MODs wherever the boot file
-    // says: each of the entry's three folders goes back to its own place.
-    const std::pair<QString, QString> parts[] = {{kPlayer, game.playerFolder()},
-                                                 {kUniverse, game.universeFolder()},
-                                                 {kMods, game.modsFolder()}};
-    for (const auto& [name, destination] : parts) {
-        const QString part = paths::join(source, name);
-        if (QFileInfo(part).isDir() && !copying.copy(part, destination))
-            return false;
+    const backup::CopyStep copy = [&copying](const QString& from, const QString& to,
+                                             const QString& linkFrom) {
+        return copying.copyTree(from, to, linkFrom);
+    };
+    const QString keepName = backup::entryName(
+        backup::kBeforeRestorePrefix, backup::BackupTimestamp(QDateTime::currentDateTime()));
+    const backup::SaveOperation result =
+        backup::restoreEntry(m_services, game, entry, keepName, copy);
+    const QString reason = fileops::reasonText(result.failure.error);
+    switch (result.status) {
+    case backup::SaveOperation::Status::Done:
+        return true;
+    case backup::SaveOperation::Status::NothingToDo:
+        m_services.ShowMessage(kNothingToRestore);
+        return false;
+    case backup::SaveOperation::Status::KeepFailed:
+        m_services.ShowMessage(kKeepFailed.arg(reason, result.failure.failedPath));
+        return false;
+    case backup::SaveOperation::Status::CopyFailed:
+        m_services.ShowMessage(kRestoreCopyFailed.arg(reason, result.failure.failedPath));
+        return false;
+    case backup::SaveOperation::Status::CommitFailed:
+        m_services.ShowMessage(kRestoreCommitFailed.arg(reason, result.failure.failedPath));
+        return false;
     }
-    return true;
+    return false;
 }
 
+// Into the trash, where the player can bring the entry back; deleted for good
+// only where the system keeps no trash for that place.
 void BackupPanel::onDeleteClicked() {
     const QString entry = selectedEntry();
     // Without a selection the path would name the Backup folder itself.
-    if (!entry.isEmpty())
-        m_services.DeleteFolder(
-            paths::join(game::Installation::read(m_gameFolder()).backupRoot(), entry));
+    if (!entry.isEmpty()) {
+        const QString path =
+            paths::join(game::Installation::read(m_gameFolder()).backupRoot(), entry);
+        if (!m_services.MoveToTrash(path)) {
+            const fileops::Outcome deleted = m_services.DeleteEntry(path);
+            if (!deleted.ok)
+                m_services.ShowMessage(kDeleteIncomplete.arg(
+                    entry, fileops::reasonText(deleted.error), deleted.failedPath));
+        }
+    }
     openPanel();
 }
 
@@ -282,8 +334,19 @@ void BackupPanel::mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox
         child->setChecked(on);
 }
 
+bool BackupPanel::anythingToBackUp(const game::Installation& game) const {
+    const std::pair<const QCheckBox*, QString> choices[] = {{m_playerBox, game.playerFolder()},
+                                                            {m_universeBox, game.universeFolder()},
+                                                            {m_modsBox, game.modsFolder()}};
+    for (const auto& [choice, source] : choices)
+        if (choice->checkState() != Qt::Unchecked && QFileInfo(source).isDir())
+            return true;
+    return false;
+}
+
+// The game's server writes the same universe.
 bool BackupPanel::gameIsRunning(const game::Installation& game) {
-    for (const QString& name : game.gameProcessNames())
+    for (const QString& name : game.processesUsingSaves())
         if (m_services.exitproc(name))
             return true;
     return false;

@@ -11,18 +11,26 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class SavedSettings;
+
+// The object names of the panel's controls that the issues added, shared
+// with its tests.
+namespace backup {
+inline const QString kAutoBackupBox = QStringLiteral("Check25"); // "启动游戏前自动备份存档"
+} // namespace backup
 
 // Frame11: copies of the save data (player, universe and, on request, mods)
-// kept as sub-folders of Backup at the game root, restored by merging them
-// back where the game keeps them: over the game folder in the 2014 layout,
-// into storage and the MOD folder today. An entry holds the same three
-// folders in both layouts, so it can be restored into either. The list shows
-// whatever folders lie in Backup, so it is rebuilt from disk after every
-// action.
+// kept as sub-folders of Backup at the game root. A restore replaces each
+// folder the entry holds where the game keeps it (the game folder in the 2014
+// layout, storage and the MOD folder today), after moving the saves it
+// replaces into an entry of their own, so it can be undone. An entry holds
+// the same three folders in both layouts, so it can be restored into either.
+// Deleted entries go to the trash. The list shows whatever folders lie in
+// Backup, so it is rebuilt from disk after every action.
 class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
-    BackupPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
+    BackupPanel(DesktopServices& services, SavedSettings& settings, game::ReadGameFolder gameFolder,
                 QWidget* parent = nullptr);
 
     // The menu button's action: with a game folder chosen, rebuilds the list
@@ -42,14 +50,17 @@ private:
     void mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children);
 
     bool gameIsRunning(const game::Installation& game);
+    bool anythingToBackUp(const game::Installation& game) const;
     // Fills target with the chosen save folders; false when the backup is not
     // whole, in which case the entry this call created is gone again.
     bool makeBackup(const game::Installation& game, const QString& target);
-    // Merges the entry into the game; false when that failed part-way.
+    // Replaces the saves with the entry's; tells the user what failed.
     bool restoreEntry(const game::Installation& game, const QString& entry);
+    void saveAutoBackupChoice();
     QString selectedEntry() const;
 
     DesktopServices& m_services;
+    SavedSettings& m_settings;
     game::ReadGameFolder m_gameFolder;
 
     QCheckBox* m_playerBox = nullptr;
@@ -57,6 +68,7 @@ private:
     QCheckBox* m_universeBox = nullptr;
     QList<QCheckBox*> m_universeParts;
     QCheckBox* m_modsBox = nullptr;
+    QCheckBox* m_autoBackupBox = nullptr;
     QLineEdit* m_nameBox = nullptr;
     QPushButton* m_backupButton = nullptr;
     QLabel* m_backupStatus = nullptr;

@@ -40,19 +40,34 @@ FolderCopyJob::FolderCopyJob(DesktopServices& services, QWidget* owner)
 FolderCopyJob::~FolderCopyJob() = default;
 
 bool FolderCopyJob::copy(const QString& source, const QString& destination) {
+    bool whole = false;
+    run([&](const DesktopServices::CopyProgress& progress) {
+        whole = m_services.CopyFolderWithProgress(source, destination, progress);
+    });
+    return whole;
+}
+
+fileops::Outcome FolderCopyJob::copyTree(const QString& source, const QString& destination,
+                                         const QString& linkUnchangedFrom) {
+    fileops::Outcome outcome;
+    run([&](const DesktopServices::CopyProgress& progress) {
+        outcome = m_services.CopyTree(source, destination, linkUnchangedFrom, progress);
+    });
+    return outcome;
+}
+
+void FolderCopyJob::run(const Copy& copy) {
     if (!m_dialog)
         openDialog();
 
     std::atomic<qint64> files = 0;
     std::atomic<qint64> bytes = 0;
-    bool whole = false;
     QEventLoop waiting;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        whole = m_services.CopyFolderWithProgress(source, destination,
-                                                  [&](qint64 copiedFiles, qint64 copiedBytes) {
-                                                      files = copiedFiles;
-                                                      bytes = copiedBytes;
-                                                  });
+        copy([&](qint64 copiedFiles, qint64 copiedBytes) {
+            files = copiedFiles;
+            bytes = copiedBytes;
+        });
     }));
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     QTimer refresh;
@@ -67,7 +82,6 @@ bool FolderCopyJob::copy(const QString& source, const QString& destination) {
     m_filesBefore += files.load();
     m_bytesBefore += bytes.load();
     showProgress(0, 0);
-    return whole;
 }
 
 void FolderCopyJob::openDialog() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/desktop_services.h"
+
 #include <QString>
+#include <functional>
 #include <memory>
 
-class DesktopServices;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -22,8 +24,14 @@ public:
 
     // DesktopServices::CopyFolder, returning once the copy has ended.
     bool copy(const QString& source, const QString& destination);
+    // DesktopServices::CopyTree, the same way.
+    fileops::Outcome copyTree(const QString& source, const QString& destination,
+                              const QString& linkUnchangedFrom = QString());
 
 private:
+    using Copy = std::function<void(const DesktopServices::CopyProgress&)>;
+    // Runs the copy on a worker thread and waits for it, showing progress.
+    void run(const Copy& copy);
     void openDialog();
     void showProgress(qint64 files, qint64 bytes);
 

@@ -31,6 +31,13 @@ inline const OptionKey kFontReminder{kOptionSection, QStringLiteral("TTF"), QStr
 inline const OptionKey kSecurityReminder{kOptionSection, QStringLiteral("NMR"),
                                          QStringLiteral("0")};
 
+// Backups of the saves before each launch, and how many of them are kept;
+// read at each launch and written when the backup panel's box changes.
+inline const OptionKey kAutoBackup{kOptionSection, QStringLiteral("AutoBackup"),
+                                   QStringLiteral("0")};
+inline const OptionKey kAutoBackupKeep{kOptionSection, QStringLiteral("AutoBackupKeep"),
+                                       QStringLiteral("5")};
+
 // The keys held in the window's controls, in the order the start-up reads
 // them and the closing writes them.
 inline const std::array<const OptionKey*, 6> kWindowKeys = {&kServer,        &kGamePath, &kShowNew,

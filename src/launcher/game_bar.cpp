@@ -223,6 +223,8 @@ void GameBar::launchGame() {
     const QList<game::LaunchFinding> findings = game::checkBeforeLaunch(installation);
     if (!findings.isEmpty() && !m_services.AskYesNo(launchQuestion(findings)))
         return;
+    if (m_beforeLaunch && !m_beforeLaunch(installation))
+        return;
     window()->showMinimized();
     const qint64 processId =
         m_services.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);

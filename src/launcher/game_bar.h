@@ -4,6 +4,7 @@
 #include "game/game_installation.h"
 
 #include <QFrame>
+#include <functional>
 
 class DesktopServices;
 class QCheckBox;
@@ -33,6 +34,11 @@ public:
     // Server, GamePath, LowerPriority and Opengl.
     QList<config::ControlSetting> controlSettings() override;
 
+    // Runs after the check before launch and before the game starts; the
+    // game starts only when it gives true.
+    using BeforeLaunch = std::function<bool(const game::Installation&)>;
+    void setBeforeLaunch(BeforeLaunch beforeLaunch) { m_beforeLaunch = std::move(beforeLaunch); }
+
     QCheckBox* lowerPriorityBox() const { return m_lowerPriorityBox; }
     QCheckBox* openGlBox() const { return m_openGlBox; }
 
@@ -56,6 +62,7 @@ private:
     SavedSettings& m_settings;
     QString m_programFolder;
     QString m_probeHost;
+    BeforeLaunch m_beforeLaunch;
 
     QComboBox* m_serverBox = nullptr;
     QLineEdit* m_gameFolderBox = nullptr;

@@ -39,6 +39,34 @@ TEST(BackupEntryName, JoinsTheCustomNameWithAnUnderscore) {
         EXPECT_EQ(backup::entryName(customName, timestamp), expected);
 }
 
+// The program's own entries are put in the order they were made, which the
+// names' text order (no leading zeros) does not give.
+TEST(BackupEntryOrder, PrefixedEntriesNewestFirstByTheirTimestamp) {
+    const QStringList names{
+        u"自动_2024-9-30_23_59_59_999"_s,
+        u"自动_2024-10-1_0_0_0_0"_s,
+        u"自动_2024-10-1_0_0_0_10"_s,
+        u"自动_2024-10-1_0_0_0_9"_s,
+        u"自动_"_s,
+        u"自动_2024-10-1_0_0_0"_s,
+        u"自动_2024-10-01_0_0_0_0"_s,
+        u"自动_2024-10-1_0_0_0_x"_s,
+        u"自动备份_2025-1-1_0_0_0_0"_s,
+        u"2025-1-1_0_0_0_0"_s,
+        u"还原前_2025-1-1_0_0_0_0"_s,
+        u"自动_2024-10-1_0_0_0_+1"_s,
+    };
+    EXPECT_EQ(backup::entriesWithPrefixNewestFirst(names, backup::kAutomaticPrefix),
+              (QStringList{u"自动_2024-10-1_0_0_0_10"_s, u"自动_2024-10-1_0_0_0_9"_s,
+                           u"自动_2024-10-1_0_0_0_0"_s, u"自动_2024-9-30_23_59_59_999"_s}));
+    EXPECT_EQ(backup::entriesWithPrefixNewestFirst(names, backup::kBeforeRestorePrefix),
+              QStringList{u"还原前_2025-1-1_0_0_0_0"_s});
+    const auto moment = backup::parseTimestamp(
+        backup::BackupTimestamp(QDateTime(QDate(2014, 3, 25), QTime(14, 5, 9, 37))));
+    ASSERT_TRUE(moment);
+    EXPECT_EQ(*moment, (std::array<int, 7>{2014, 3, 25, 14, 5, 9, 37}));
+}
+
 TEST(ForbiddenNameCharacters, ExactlyTheEightAreRefused) {
     for (const QString& name :
          {u"a\\b"_s, u"a/b"_s, u"a:b"_s, u"a*b"_s, u"a\"b"_s, u"a<b"_s, u"a>b"_s, u"x|y"_s, u"|"_s})

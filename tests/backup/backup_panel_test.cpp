@@ -1,4 +1,5 @@
 #include "backup/backup_panel.h"
+#include "config/saved_settings.h"
 #include "fake_desktop_services.h"
 #include "named_process.h"
 
@@ -28,8 +29,7 @@ namespace {
 const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
 const QString kBackupFailedMessage =
     u"备份失败，存档未能完整复制！请检查磁盘空间和文件权限后再试。"_s;
-const QString kRestoreFailedMessage =
-    u"还原失败，存档未能完整还原，部分文件可能仍是旧档！请检查磁盘空间和文件权限后再试。"_s;
+const QString kNothingToBackUp = u"没有找到可备份的存档，未创建备份！"_s;
 const QString kTimestampPattern = u"(\\d+)-(\\d+)-(\\d+)_(\\d+)_(\\d+)_(\\d+)_(\\d+)"_s;
 
 } // namespace
@@ -55,7 +55,10 @@ private slots:
     void runningGameRefusesBackupAndRestoreButNotDelete_data();
     void runningGameRefusesBackupAndRestoreButNotDelete();
     void runningGameIsFoundInTheProcessTable();
-    void restoreMergesTheEntryIntoTheGameFolder();
+    void restoreReplacesAndKeepsWhatItReplaced();
+    void restoreIntoAGameWithoutSavesYet();
+    void deletedEntriesGoToTheTrash();
+    void autoBackupChoiceIsSavedAtOnce();
     void withoutSelectionRestoreAndDeleteTouchNothing();
     void failedCopyLeavesNoHalfBackup_data();
     void failedCopyLeavesNoHalfBackup();
@@ -82,7 +85,11 @@ private:
     QString label(const QString& name) const { return m_panel->findChild<QLabel*>(name)->text(); }
     QListWidget* list() const { return m_panel->findChild<QListWidget*>(u"List6"_s); }
 
+    QStringList entriesWithPrefix(const QString& prefix) const;
+
     std::unique_ptr<QTemporaryDir> m_game;
+    std::unique_ptr<QTemporaryDir> m_program;
+    std::unique_ptr<SavedSettings> m_settings;
     QString m_gameFolderText;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<QWidget> m_window;
@@ -100,10 +107,15 @@ void BackupPanelTest::init() {
     makeFile(u"modsbak/old/old.modinfo"_s, "{}");
     makeFile(u"win32/starbound.exe"_s, "game");
 
+    m_program = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<SavedSettings>(m_program->filePath(u"option.ini"_s));
+    // A trash of the test's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_program->filePath(u"data"_s)));
+
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
     m_panel = new BackupPanel(
-        *m_services, [this] { return m_gameFolderText; }, m_window.get());
+        *m_services, *m_settings, [this] { return m_gameFolderText; }, m_window.get());
     // Another panel in front, as in the main window's stack.
     m_otherPanel = new QWidget(m_window.get());
     m_window->show();
@@ -112,7 +124,14 @@ void BackupPanelTest::init() {
 void BackupPanelTest::cleanup() {
     m_window.reset();
     m_services.reset();
+    m_settings.reset();
+    m_program.reset();
     m_game.reset();
+}
+
+QStringList BackupPanelTest::entriesWithPrefix(const QString& prefix) const {
+    return entriesOnDisk().filter(
+        QRegularExpression(u"^"_s + prefix + u"_"_s + kTimestampPattern + u"$"_s));
 }
 
 void BackupPanelTest::makeFile(const QString& relative, const QByteArray& content) const {
@@ -292,7 +311,11 @@ void BackupPanelTest::choicesDecideWhatIsCopied_data() {
     QTest::newRow("all three") << true << true << true << true
                                << QStringList{u"mods"_s, u"player"_s, u"universe"_s};
     QTest::newRow("no universe yet") << true << true << false << false << QStringList{u"player"_s};
+    // With nothing to copy no entry is made: an empty one would look like a
+    // backup in the list.
     QTest::newRow("nothing chosen") << false << false << false << true << QStringList();
+    QTest::newRow("only a universe that is not there yet")
+        << false << true << false << false << QStringList();
 }
 
 void BackupPanelTest::choicesDecideWhatIsCopied() {
@@ -312,6 +335,14 @@ void BackupPanelTest::choicesDecideWhatIsCopied() {
         click(u"Check22"_s);
     click(u"Command30"_s);
 
+    if (copied.isEmpty()) {
+        QCOMPARE(m_services->messageTexts(), QStringList{kNothingToBackUp});
+        QCOMPARE(label(u"Label59"_s), QString());
+        QCOMPARE(entriesOnDisk(), QStringList());
+        QCOMPARE(m_services->calls.filter(u"MakeFolder "_s + gamePath(u"Backup/"_s)),
+                 QStringList());
+        return;
+    }
     QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
     QVERIFY(m_services->messages.isEmpty());
     QCOMPARE(entriesOnDisk().size(), 1);
@@ -333,6 +364,8 @@ void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete_data() {
     QTest::addColumn<QString>("executable");
     QTest::newRow("DirectX") << u"starbound.exe"_s;
     QTest::newRow("OpenGL") << u"starbound_opengl.exe"_s;
+    // The server writes the same universe.
+    QTest::newRow("server") << u"starbound_server.exe"_s;
 }
 
 void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
@@ -356,6 +389,7 @@ void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
     QCOMPARE(label(u"Label94"_s), QString());
     QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
     QCOMPARE(m_services->calls.filter(u"CopyFolder"_s).size(), 1);
+    QCOMPARE(m_services->calls.filter(u"CopyTree"_s), QStringList());
 
     click(u"Command32"_s);
     QCOMPARE(entriesOnDisk().size(), 1);
@@ -376,34 +410,103 @@ void BackupPanelTest::runningGameIsFoundInTheProcessTable() {
     QCOMPARE(entriesOnDisk(), QStringList());
 }
 
-void BackupPanelTest::restoreMergesTheEntryIntoTheGameFolder() {
+// A character made after the backup must not stay beside the restored ones
+// (a .player next to a stale .shipworld); what the restore replaced is kept
+// as an entry, so the restore can be undone.
+void BackupPanelTest::restoreReplacesAndKeepsWhatItReplaced() {
     makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
     makeFile(u"Backup/manual/player/gone.player"_s, "deleted since");
     makeFile(u"Backup/other/player/a1b2.player"_s, "other hero");
     makeFile(u"player/new.player"_s, "made since");
     makeFile(u"universe/u.world"_s, "current world");
+    const QStringList playerBefore = filesBelow(u"player"_s);
     m_panel->openPanel();
     QCOMPARE(listedEntries(), (QStringList{u"manual"_s, u"other"_s}));
     QCOMPARE(list()->selectedItems().constFirst()->text(), u"manual"_s);
 
     click(u"Command31"_s);
     QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
-    QCOMPARE(contentOf(u"player/a1b2.player"_s), "old hero");
-    QCOMPARE(contentOf(u"player/gone.player"_s), "deleted since");
-    QCOMPARE(contentOf(u"player/new.player"_s), "made since");
-    QCOMPARE(contentOf(u"player/a1b2.shipworld"_s), "ship");
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(filesBelow(u"player"_s), filesBelow(u"Backup/manual/player"_s));
+    QCOMPARE(filesBelow(u"player"_s),
+             (QStringList{u"a1b2.player=old hero"_s, u"gone.player=deleted since"_s}));
+    // What the entry does not hold is not touched.
     QCOMPARE(contentOf(u"universe/u.world"_s), "current world");
     QCOMPARE(contentOf(u"mods/lamps/lamps.modinfo"_s), "{}");
-    QCOMPARE(contentOf(u"Backup/manual/player/a1b2.player"_s), "old hero");
+    // The replaced saves, whole and alone, in an entry of their own.
+    const QStringList kept = entriesWithPrefix(u"还原前"_s);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(filesBelow(entryPath(kept.first())),
+             QStringList(playerBefore).replaceInStrings(QRegularExpression(u"^"_s), u"player/"_s));
+    QVERIFY(listedEntries().contains(kept.first()));
+    // Nothing is left beside the saves.
+    QCOMPARE(QDir(m_game->path())
+                 .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                 .filter(u"quillmere"_s),
+             QStringList());
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
-    QVERIFY(m_services->messages.isEmpty());
 
-    list()->setCurrentRow(1);
-    click(u"Command32"_s);
+    // Undone by restoring the kept entry.
+    list()->setCurrentRow(listedEntries().indexOf(kept.first()));
+    QTest::qWait(2); // the next entry's timestamp differs
+    click(u"Command31"_s);
+    QCOMPARE(filesBelow(u"player"_s), playerBefore);
+    QCOMPARE(entriesWithPrefix(u"还原前"_s).size(), 2);
+}
+
+// A reinstalled game has no storage yet: its folders are made.
+void BackupPanelTest::restoreIntoAGameWithoutSavesYet() {
+    makeFile(u"linux/run-client.sh"_s, "#!/bin/sh");
+    makeFile(u"Backup/manual/player/c3d4.player"_s, "hero");
+    makeFile(u"Backup/manual/universe/alpha.world"_s, "world");
+    QVERIFY(!QFileInfo::exists(gamePath(u"storage"_s)));
+    m_panel->openPanel();
+    click(u"Command31"_s);
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(filesBelow(u"storage"_s),
+             (QStringList{u"player/c3d4.player=hero"_s, u"universe/alpha.world=world"_s}));
+    // Nothing was replaced, so nothing was kept.
     QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
-    QCOMPARE(listedEntries(), QStringList{u"manual"_s});
-    QCOMPARE(list()->currentRow(), 0);
+}
+
+void BackupPanelTest::deletedEntriesGoToTheTrash() {
+    makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
+    makeFile(u"Backup/second/player/a1b2.player"_s, "second");
+    m_panel->openPanel();
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk(), QStringList{u"second"_s});
+    QFile trashed(m_program->filePath(u"data/Trash/files/manual/player/a1b2.player"_s));
+    QVERIFY(trashed.open(QIODevice::ReadOnly));
+    QCOMPARE(trashed.readAll(), "old hero");
+
+    // Where the system keeps no trash the entry is deleted as before.
+    m_services->failing << u"MoveToTrash"_s;
+    click(u"Command32"_s);
+    QCOMPARE(entriesOnDisk(), QStringList());
+    QVERIFY(!QFileInfo::exists(m_program->filePath(u"data/Trash/files/second"_s)));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void BackupPanelTest::autoBackupChoiceIsSavedAtOnce() {
+    QCheckBox* autoBackup = box(u"Check25"_s);
+    QVERIFY(autoBackup);
+    QCOMPARE(autoBackup->text(), u"启动游戏前自动备份存档"_s);
+    QVERIFY(!autoBackup->isChecked());
+    QCOMPARE(m_settings->ReadSetting(u"AutoBackup"_s, u"missing"_s), u"missing"_s);
+
+    click(u"Check25"_s);
+    QCOMPARE(m_settings->ReadSetting(u"AutoBackup"_s, QString()), u"1"_s);
+    QCOMPARE(m_settings->ReadSetting(u"AutoBackupKeep"_s, QString()), u"5"_s);
+    // A panel made later (the next start) shows it ticked.
+    BackupPanel next(*m_services, *m_settings, [this] { return m_gameFolderText; });
+    QVERIFY(next.findChild<QCheckBox*>(u"Check25"_s)->isChecked());
+
+    m_settings->WriteSetting(u"AutoBackupKeep"_s, u"3"_s);
+    click(u"Check25"_s);
+    QCOMPARE(m_settings->ReadSetting(u"AutoBackup"_s, QString()), u"0"_s);
+    QCOMPARE(m_settings->ReadSetting(u"AutoBackupKeep"_s, QString()), u"3"_s);
 }
 
 void BackupPanelTest::withoutSelectionRestoreAndDeleteTouchNothing() {
@@ -419,7 +522,9 @@ void BackupPanelTest::withoutSelectionRestoreAndDeleteTouchNothing() {
     QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
     QVERIFY(!QFileInfo::exists(gamePath(u"manual"_s)));
     QCOMPARE(m_services->calls.filter(u"CopyFolder"_s), QStringList());
-    QCOMPARE(m_services->calls.filter(u"DeleteFolder"_s), QStringList());
+    QCOMPARE(m_services->calls.filter(u"CopyTree"_s), QStringList());
+    QCOMPARE(m_services->calls.filter(u"MoveToTrash"_s), QStringList());
+    QCOMPARE(m_services->calls.filter(u"DeleteEntry"_s), QStringList());
 }
 
 void BackupPanelTest::failedCopyLeavesNoHalfBackup_data() {
@@ -455,24 +560,38 @@ void BackupPanelTest::failedCopyLeavesNoHalfBackup() {
 }
 
 void BackupPanelTest::failedRestoreIsReported_data() {
-    QTest::addColumn<bool>("refusedByFake");
-    QTest::newRow("copy refused") << true;
-    QTest::newRow("file where a folder is needed") << false;
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("fromCall");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copy of the entry breaks off")
+        << u"CopyTree"_s << 2 << u"还原失败：备份中的存档未能完整复制"_s;
+    QTest::newRow("current saves cannot be kept") << u"MoveEntry"_s << 2 << u"无法先保留现有存档"_s;
+    // Both kept, the first copy in place, then the second rename fails.
+    QTest::newRow("copy cannot take its place") << u"MoveEntry"_s << 4 << u"还原失败："_s;
 }
 
+// Whatever step fails, the saves are as they were and nothing is left over.
 void BackupPanelTest::failedRestoreIsReported() {
-    QFETCH(bool, refusedByFake);
+    QFETCH(QString, failing);
+    QFETCH(int, fromCall);
+    QFETCH(QString, message);
+    makeFile(u"universe/u.world"_s, "current world");
     makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
-    if (refusedByFake) {
-        m_services->failing = {u"CopyFolder"_s};
-    } else {
-        QVERIFY(QDir(gamePath(u"player"_s)).removeRecursively());
-        makeFile(u"player"_s, "a file named player");
-    }
+    makeFile(u"Backup/manual/universe/u.world"_s, "old world");
+    const QStringList before = filesBelow(QString());
     m_panel->openPanel();
+    m_services->failingCall = {{failing, fromCall}};
     click(u"Command31"_s);
+
     QCOMPARE(label(u"Label94"_s), u"还原失败"_s);
-    QCOMPARE(m_services->messageTexts(), QStringList{kRestoreFailedMessage});
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QVERIFY2(m_services->messageTexts().first().startsWith(message),
+             qPrintable(m_services->messageTexts().first()));
+    QCOMPARE(filesBelow(QString()), before);
+    QCOMPARE(QDir(m_game->path())
+                 .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                 .filter(u"quillmere"_s),
+             QStringList());
     QCOMPARE(listedEntries(), QStringList{u"manual"_s});
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command31"_s)->isEnabled());
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command32"_s)->isEnabled());
@@ -508,8 +627,16 @@ void BackupPanelTest::readOnlyFolderIsBackedUpAndRestoredWhole() {
     QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
     QVERIFY(m_services->messages.isEmpty());
     QCOMPARE(contentOf(u"player/locked/b.player"_s), "kept aside");
-    QCOMPARE(modeOf(locked), 0555u);
+    // The replaced read-only folder went whole into the kept entry.
+    const QStringList kept = entriesWithPrefix(u"还原前"_s);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(QFileInfo(gamePath(entryPath(kept.first(), u"player/locked"_s))).isDir());
+    QVERIFY(!QFileInfo::exists(gamePath(entryPath(kept.first(), u"player/locked/b.player"_s))));
 
+    // Both entries can be deleted, read-only folders and all.
+    m_services->failing << u"MoveToTrash"_s;
+    setMode(gamePath(entryPath(kept.first(), u"player/locked"_s)), 0555);
+    click(u"Command32"_s);
     click(u"Command32"_s);
     QCOMPARE(entriesOnDisk(), QStringList());
 }
@@ -620,11 +747,15 @@ void BackupPanelTest::todaysRestoreGoesBackWhereTheGameKeepsThem() {
     click(u"Command31"_s);
 
     QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
-    QCOMPARE(filesBelow(u"storage"_s),
-             (QStringList{u"player/c3d4.player=older hero"_s, u"player/new.player=made since"_s,
-                          u"universe/alpha.world=today's world"_s,
-                          u"universe/beta.world=older world"_s}));
-    QCOMPARE(contentOf(u"mods/lamps/lamps.modinfo"_s), "older lamps");
+    QCOMPARE(filesBelow(u"storage"_s), (QStringList{u"player/c3d4.player=older hero"_s,
+                                                    u"universe/beta.world=older world"_s}));
+    QCOMPARE(filesBelow(u"mods"_s), QStringList{u"lamps/lamps.modinfo=older lamps"_s});
+    const QStringList kept = entriesWithPrefix(u"还原前"_s);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(
+        filesBelow(entryPath(kept.first())),
+        (QStringList{u"mods/lamps/lamps.modinfo={}"_s, u"player/c3d4.player=today's hero"_s,
+                     u"player/new.player=made since"_s, u"universe/alpha.world=today's world"_s}));
     // Nothing of the entry lands at the root.
     QCOMPARE(filesBelow(u"player"_s), (QStringList{u"a1b2.metadata=meta"_s, u"a1b2.player=hero"_s,
                                                    u"a1b2.shipworld=ship"_s}));
@@ -648,6 +779,7 @@ void BackupPanelTest::todaysRunningGameRefusesBackupAndRestore() {
     QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
     QCOMPARE(contentOf(u"storage/player/c3d4.player"_s), "today's hero");
     QVERIFY(m_services->calls.filter(u"CopyFolder"_s).isEmpty());
+    QVERIFY(m_services->calls.filter(u"CopyTree"_s).isEmpty());
 }
 
 QTEST_MAIN(BackupPanelTest)

@@ -8,6 +8,15 @@
 
 void FakeDesktopServices::record(const QString& operation, const QStringList& arguments) {
     calls << operation + u' ' + arguments.join(u'|');
+    ++m_callCounts[operation];
+}
+
+// Asked right after the operation's call was recorded.
+bool FakeDesktopServices::fails(const QString& operation) const {
+    if (failing.contains(operation))
+        return true;
+    const auto from = failingCall.constFind(operation);
+    return from != failingCall.cend() && m_callCounts.value(operation) == *from;
 }
 
 QStringList FakeDesktopServices::messageTexts() const {

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_services.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <deque>
@@ -35,7 +36,10 @@ public:
     bool clipboardKeepsText = true;
     std::deque<bool> questionAnswers; // then questionDefault
     bool questionDefault = false;
-    QSet<QString> failing;                     // operation names, such as "CopyFolder"
+    QSet<QString> failing; // operation names, such as "CopyFolder"
+    // An operation whose n-th call (counted from 1) fails, and only that one, for a
+    // failure half-way through an action: {"MoveEntry", 3}.
+    QHash<QString, int> failingCall;
     std::function<void()> afterEachCopiedFile; // runs on the copying thread
 
     // Record.
@@ -103,5 +107,6 @@ protected:
 
 private:
     void record(const QString& operation, const QStringList& arguments);
-    bool fails(const QString& operation) const { return failing.contains(operation); }
+    bool fails(const QString& operation) const;
+    QHash<QString, int> m_callCounts;
 };

@@ -1,0 +1,89 @@
+#include "backup/launch_backup.h"
+
+#include "backup/backup_naming.h"
+#include "backup/save_transactions.h"
+#include "config/saved_settings.h"
+#include "platform/desktop_services.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBackingUp = u"正在自动备份存档……已复制 %1 个文件，共 %2 MB"_s;
+const QString kFailedAskStart =
+    u"启动前自动备份存档失败：%1（%2）。\r\n\r\n存档没有改动，这次没有留下自动备份。是否仍然启动游戏？"_s;
+constexpr int kRefreshMs = 100;
+
+int keptCount(const QString& setting) {
+    bool ok = false;
+    const int count = setting.trimmed().toInt(&ok);
+    return ok && count > 0 ? count : config::kAutoBackupKeep.defaultValue.toInt();
+}
+
+} // namespace
+
+LaunchBackup::LaunchBackup(DesktopServices& services, SavedSettings& settings, QLabel* footerStatus,
+                           QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_settings(settings)
+    , m_footerStatus(footerStatus) {
+    m_footerStatus->hide();
+}
+
+bool LaunchBackup::beforeLaunch(const game::Installation& game) {
+    if (m_settings.read(config::kAutoBackup).trimmed() != u"1"_s)
+        return true;
+    const int keep = keptCount(m_settings.read(config::kAutoBackupKeep));
+    const QString entry = backup::entryName(backup::kAutomaticPrefix,
+                                            backup::BackupTimestamp(QDateTime::currentDateTime()));
+
+    std::atomic<qint64> files = 0;
+    std::atomic<qint64> bytes = 0;
+    backup::SaveOperation result;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        const backup::CopyStep copy = [&](const QString& from, const QString& to,
+                                          const QString& linkFrom) {
+            const qint64 filesBefore = files;
+            const qint64 bytesBefore = bytes;
+            return m_services.CopyTree(from, to, linkFrom, [&](qint64 f, qint64 b) {
+                files = filesBefore + f;
+                bytes = bytesBefore + b;
+            });
+        };
+        result = backup::automaticBackup(m_services, game, entry, keep, copy);
+    }));
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    QTimer refresh;
+    refresh.setInterval(kRefreshMs);
+    connect(&refresh, &QTimer::timeout, &waiting, [&] { showProgress(files, bytes); });
+
+    showProgress(0, 0);
+    m_footerStatus->show();
+    m_footerStatus->raise();
+    worker->start();
+    refresh.start();
+    // Clicks and keys wait: a restore or a second launch must not run under
+    // the copy.
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    m_footerStatus->hide();
+
+    if (result.status != backup::SaveOperation::Status::CopyFailed)
+        return true;
+    return m_services.AskYesNo(
+        kFailedAskStart.arg(fileops::reasonText(result.failure.error), result.failure.failedPath));
+}
+
+void LaunchBackup::showProgress(qint64 files, qint64 bytes) {
+    m_footerStatus->setText(kBackingUp.arg(files).arg(bytes / (1024 * 1024)));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "game/game_installation.h"
+#include "platform/file_operations.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class DesktopServices;
+
+// The operations that change a player's saves, each whole or nothing: what
+// is new is made beside its place first and put there by renames, and what it
+// replaces is kept as an entry of the backup list.
+namespace backup {
+
+// One folder of the saves, by the name an entry gives it, and where the game
+// keeps it.
+struct SavePart {
+    QString name; // player, universe or mods
+    QString liveFolder;
+};
+
+// The three folders an entry can hold: player, universe and mods.
+QList<SavePart> saveParts(const game::Installation& game);
+// The saves proper, player and universe: what an automatic backup takes.
+QList<SavePart> gameSaves(const game::Installation& game);
+
+// Copies one folder tree to a new place, a file unchanged from its
+// counterpart under linkUnchangedFrom (if given) as a hard link; says why it
+// failed. Called on the thread the operation runs on.
+using CopyStep = std::function<fileops::Outcome(const QString& from, const QString& to,
+                                                const QString& linkUnchangedFrom)>;
+
+struct SaveOperation {
+    enum class Status {
+        Done,
+        NothingToDo,  // no part to restore, or no save to back up
+        KeepFailed,   // the current saves could not be kept: nothing changed
+        CopyFailed,   // a copy broke off: nothing changed
+        CommitFailed, // a rename failed: everything was put back
+    };
+    Status status = Status::Done;
+    fileops::Outcome failure; // what failed, unless Done or NothingToDo
+    QString keptEntry;        // the entry that holds what a restore replaced
+
+    bool done() const { return status == Status::Done; }
+};
+
+// Replaces each part the entry holds with the entry's copy, so that
+// afterwards it is exactly that copy; the parts it replaces are first moved
+// into a new entry keepEntryName (made only when there is something to keep).
+// Missing parent folders are made. A part that is a link to a folder elsewhere
+// is restored into that folder, and the link stays.
+SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
+                           const QString& entryName, const QString& keepEntryName,
+                           const CopyStep& copy);
+
+// Backs the saves up into a new entry entryName; a file unchanged since the
+// newest automatic entry becomes a hard link to it. Then only the newest
+// `keep` automatic entries stay; no other entry is touched. Touches no widget,
+// so it may run on a worker thread.
+SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
+                              const QString& entryName, int keep, const CopyStep& copy);
+
+} // namespace backup
