@@ -21,6 +21,13 @@ QByteArray vlqSigned(qint64 value) {
     return vlqUnsigned(folded);
 }
 
+QByteArray bigEndian32(quint32 value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 3; i >= 0; --i, value >>= 8)
+        bytes[i] = char(value & 0xff);
+    return bytes;
+}
+
 QByteArray bigEndian64(quint64 value) {
     QByteArray bytes(8, '\0');
     for (int i = 7; i >= 0; --i, value >>= 8)
@@ -104,6 +111,22 @@ bool writeArchive(const QString& path, const QList<PakFile>& files, const QJsonO
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = archive(files, metadata);
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+QByteArray versionedJson(const QString& identifier, std::optional<quint32> version,
+                         const QJsonValue& content) {
+    QByteArray bytes = QByteArrayLiteral("SBVJ01") + string(identifier);
+    bytes += version ? char(1) + bigEndian32(*version) : QByteArray(1, char(0));
+    return bytes + jsonValue(content);
+}
+
+bool writeVersionedJson(const QString& path, const QString& identifier,
+                        std::optional<quint32> version, const QJsonValue& content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = versionedJson(identifier, version, content);
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
