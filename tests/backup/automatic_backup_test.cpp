@@ -1,0 +1,207 @@
+#include "backup/launch_backup.h"
+#include "config/saved_settings.h"
+#include "fake_desktop_services.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+// The backup of the saves before each launch, on real folders: the entries
+// it makes and keeps, the hard links that make an unchanged save cost
+// nothing, and what the launch is told.
+class AutomaticBackupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void offOrWithoutSavesTheLaunchGoesOnUntouched();
+    void keepsTheNewestEntriesAndLinksUnchangedFiles();
+    void aFailedBackupLeavesNoEntryAndAsks_data();
+    void aFailedBackupLeavesNoEntryAndAsks();
+    void progressShowsInTheFooterWhileTheLaunchWaits();
+
+private:
+    QString game(const QString& relative) const { return m_game->filePath(relative); }
+    QStringList automaticEntries() const;
+    bool backUp() { return m_launchBackup->beforeLaunch(game::Installation::read(m_game->path())); }
+
+    std::unique_ptr<QTemporaryDir> m_game;
+    std::unique_ptr<QTemporaryDir> m_program;
+    std::unique_ptr<SavedSettings> m_settings;
+    std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<QLabel> m_footer;
+    std::unique_ptr<LaunchBackup> m_launchBackup;
+};
+
+void AutomaticBackupTest::init() {
+    m_game = std::make_unique<QTemporaryDir>();
+    m_program = std::make_unique<QTemporaryDir>();
+    // Today's Linux game with its saves in storage.
+    QVERIFY(testfiles::write(game(u"linux/run-client.sh"_s), "#!/bin/sh"));
+    QVERIFY(testfiles::write(game(u"storage/player/c3d4.player"_s), "hero"));
+    QVERIFY(testfiles::write(game(u"storage/player/c3d4.shipworld"_s), "ship"));
+    QVERIFY(testfiles::write(game(u"storage/universe/alpha.world"_s), "world v1"));
+    QVERIFY(testfiles::write(game(u"storage/starbound.log"_s), "not a save"));
+    m_settings = std::make_unique<SavedSettings>(m_program->filePath(u"option.ini"_s));
+    m_services = std::make_unique<FakeDesktopServices>();
+    m_footer = std::make_unique<QLabel>();
+    m_footer->setObjectName(u"Label97"_s);
+    m_launchBackup = std::make_unique<LaunchBackup>(*m_services, *m_settings, m_footer.get());
+}
+
+void AutomaticBackupTest::cleanup() {
+    m_launchBackup.reset();
+    m_footer.reset();
+    m_services.reset();
+    m_settings.reset();
+    m_program.reset();
+    m_game.reset();
+}
+
+QStringList AutomaticBackupTest::automaticEntries() const {
+    return QDir(game(u"Backup"_s)).entryList({u"自动_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+void AutomaticBackupTest::offOrWithoutSavesTheLaunchGoesOnUntouched() {
+    // Off by default.
+    QVERIFY(backUp());
+    QVERIFY(!QFileInfo::exists(game(u"Backup"_s)));
+
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    QVERIFY(QDir(game(u"storage"_s)).removeRecursively());
+    QVERIFY(backUp());
+    QCOMPARE(automaticEntries(), QStringList());
+    QVERIFY(m_services->questions.isEmpty());
+    QVERIFY(m_services->calls.filter(u"CopyTree"_s).isEmpty());
+}
+
+void AutomaticBackupTest::keepsTheNewestEntriesAndLinksUnchangedFiles() {
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    m_settings->WriteSetting(u"AutoBackupKeep"_s, u"2"_s);
+    // Entries of the user's and of restores are never the automatic ones'.
+    QVERIFY(testfiles::write(game(u"Backup/manual/player/c3d4.player"_s), "mine"));
+    QVERIFY(testfiles::write(game(u"Backup/还原前_2020-1-1_0_0_0_0/player/x.player"_s), "kept"));
+
+    QStringList made;
+    for (int run = 1; run <= 3; ++run) {
+        if (run == 3) {
+            // The world changes between the second and the third launch.
+            QVERIFY(testfiles::write(game(u"storage/universe/alpha.world"_s), "world v2"));
+            QFile world(game(u"storage/universe/alpha.world"_s));
+            QVERIFY(world.open(QIODevice::ReadWrite));
+            QVERIFY(world.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                      QFileDevice::FileModificationTime));
+        }
+        const QStringList before = automaticEntries();
+        QVERIFY(backUp());
+        const QStringList after = automaticEntries();
+        QStringList added = after;
+        for (const QString& entry : before)
+            added.removeAll(entry);
+        QCOMPARE(added.size(), 1);
+        made << added.first();
+        QTest::qWait(5); // the next entry's timestamp differs
+    }
+
+    // The newest two stay, the first went.
+    QCOMPARE(automaticEntries().size(), 2);
+    QVERIFY(!automaticEntries().contains(made[0]));
+    const QDir second(game(u"Backup/"_s + made[1]));
+    const QDir third(game(u"Backup/"_s + made[2]));
+    QCOMPARE(testfiles::read(third.filePath(u"player/c3d4.player"_s)), "hero");
+    QCOMPARE(testfiles::read(third.filePath(u"universe/alpha.world"_s)), "world v2");
+    QCOMPARE(testfiles::read(second.filePath(u"universe/alpha.world"_s)), "world v1");
+    QVERIFY(!QFileInfo::exists(third.filePath(u"starbound.log"_s)));
+    QCOMPARE(third.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{u"player"_s, u"universe"_s}));
+    // An unchanged save is the same file as in the entry before; a changed
+    // one is a copy of its own.
+    QCOMPARE(inodeOf(third.filePath(u"player/c3d4.player"_s)),
+             inodeOf(second.filePath(u"player/c3d4.player"_s)));
+    QVERIFY(inodeOf(third.filePath(u"universe/alpha.world"_s)) !=
+            inodeOf(second.filePath(u"universe/alpha.world"_s)));
+    QVERIFY(inodeOf(third.filePath(u"player/c3d4.player"_s)) !=
+            inodeOf(game(u"storage/player/c3d4.player"_s)));
+    // The others are untouched.
+    QCOMPARE(testfiles::read(game(u"Backup/manual/player/c3d4.player"_s)), "mine");
+    QCOMPARE(testfiles::read(game(u"Backup/还原前_2020-1-1_0_0_0_0/player/x.player"_s)), "kept");
+    QVERIFY(m_services->questions.isEmpty());
+    QVERIFY(m_footer->isHidden());
+}
+
+void AutomaticBackupTest::aFailedBackupLeavesNoEntryAndAsks_data() {
+    QTest::addColumn<bool>("startAnyway");
+    QTest::newRow("start anyway") << true;
+    QTest::newRow("do not start") << false;
+}
+
+void AutomaticBackupTest::aFailedBackupLeavesNoEntryAndAsks() {
+    QFETCH(bool, startAnyway);
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    // The player copy goes through; the universe meets a file no copy can
+    // read, and the entry already holding the player must go.
+    QVERIFY(::mkfifo(QFile::encodeName(game(u"storage/universe/pipe"_s)).constData(), 0600) == 0);
+    m_services->questionAnswers = {startAnyway};
+
+    QCOMPARE(backUp(), startAnyway);
+    QCOMPARE(m_services->questions.size(), 1);
+    QVERIFY2(m_services->questions.first().startsWith(u"启动前自动备份存档失败"_s) &&
+                 m_services->questions.first().contains(game(u"storage/universe/pipe"_s)),
+             qPrintable(m_services->questions.first()));
+    QCOMPARE(automaticEntries(), QStringList());
+    QCOMPARE(testfiles::read(game(u"storage/player/c3d4.player"_s)), "hero");
+}
+
+void AutomaticBackupTest::progressShowsInTheFooterWhileTheLaunchWaits() {
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    m_footer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_footer.get()));
+    QSemaphore firstFileCopied;
+    QSemaphore mayGoOn;
+    std::atomic<bool> held = false;
+    m_services->afterEachCopiedFile = [&] {
+        if (!held.exchange(true)) {
+            firstFileCopied.release();
+            mayGoOn.tryAcquire(1, 10000);
+        }
+    };
+    bool shown = false;
+    QString progress;
+    QTimer::singleShot(0, this, [&] {
+        if (!firstFileCopied.tryAcquire(1, 10000))
+            return;
+        // The window's own loop runs: the timer that draws the progress too.
+        QTRY_VERIFY(m_footer->text().contains(u"已复制 1 个文件"_s));
+        shown = m_footer->isVisible();
+        progress = m_footer->text();
+        mayGoOn.release();
+    });
+    QVERIFY(backUp());
+    QVERIFY(shown);
+    QVERIFY2(progress.startsWith(u"正在自动备份存档"_s), qPrintable(progress));
+    QVERIFY(m_footer->isHidden());
+    QCOMPARE(automaticEntries().size(), 1);
+}
+
+QTEST_MAIN(AutomaticBackupTest)
+#include "automatic_backup_test.moc"
