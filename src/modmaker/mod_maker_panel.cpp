@@ -1,6 +1,8 @@
 #include "modmaker/mod_maker_panel.h"
 
+#include "game/mod_metadata.h"
 #include "platform/desktop_services.h"
+#include "platform/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -20,6 +22,10 @@ namespace {
 const QString kGenerated = u"一键生成完成！"_s;
 const QString kFolderFailed = u"生成失败，无法创建MOD文件夹！请检查游戏路径下的mods文件夹。"_s;
 const QString kFileFailed = u"生成失败，无法写入MOD说明文件！请检查MOD名称能否用作文件名。"_s;
+const QString kReplaceMetadata =
+    u"文件夹「%1」中已经有MOD信息文件“%2”。\r\n\r\n"
+    u"生成会用新填写的内容替换它，原有的name、priority、requires、tags等信息都会丢失，"
+    u"依赖这个MOD的其他MOD可能因此无法载入。原文件会移到回收站。\r\n\r\n是否替换？"_s;
 
 // Rows of the field column, in twips.
 constexpr int kCaptionLeft = 240;
@@ -145,12 +151,16 @@ void ModMakerPanel::onGenerateClicked() {
         return;
     }
     const QString modFolder = modmaker::modFolderPath(game.modsFolder(), fields.folderName);
-    // Today's game reads _metadata; the old layout keeps its .modinfo.
-    const QString failure =
-        today ? writeSkeleton(modFolder, modmaker::metadataFilePath(modFolder),
-                              modmaker::metadataFileContent(fields))
-              : writeSkeleton(modFolder, modmaker::modinfoFilePath(modFolder, fields.modName),
-                              modmaker::modinfoFileContent(fields));
+    // Today's game reads _metadata (else .metadata); the old layout keeps its
+    // .modinfo.
+    const QString file = today ? modmaker::metadataFilePath(modFolder)
+                               : modmaker::modinfoFilePath(modFolder, fields.modName);
+    if (!mayReplaceMetadata(fields.folderName,
+                            today ? todaysMetadataFiles(modFolder) : QStringList{file}))
+        return;
+    const QString failure = writeSkeleton(modFolder, file,
+                                          today ? modmaker::metadataFileContent(fields)
+                                                : modmaker::modinfoFileContent(fields));
     if (!failure.isEmpty()) {
         m_services.ShowMessage(failure);
         return;
@@ -172,6 +182,32 @@ modmaker::ModFields ModMakerPanel::typedFields() const {
         .description = m_descriptionBox->text(),
         .supportUrl = m_supportUrlBox->text(),
     };
+}
+
+// The metadata files the game would read in a folder of today's layout.
+QStringList ModMakerPanel::todaysMetadataFiles(const QString& modFolder) {
+    QStringList files;
+    for (const QString& name : game::kMetadataFileNames)
+        files << paths::join(modFolder, name);
+    return files;
+}
+
+// An installed MOD's metadata carries what the game and other MODs rely on
+// (its name, load order, requirements): it is replaced only when the user
+// says so, and then into the trash.
+bool ModMakerPanel::mayReplaceMetadata(const QString& folderName, const QStringList& files) {
+    QStringList present;
+    for (const QString& file : files)
+        if (QFileInfo(file).isFile())
+            present << file;
+    if (present.isEmpty())
+        return true;
+    if (!m_services.AskYesNo(
+            kReplaceMetadata.arg(folderName, QFileInfo(present.first()).fileName())))
+        return false;
+    for (const QString& file : present)
+        m_services.MoveToTrash(file);
+    return true;
 }
 
 QString ModMakerPanel::writeSkeleton(const QString& modFolder, const QString& file,

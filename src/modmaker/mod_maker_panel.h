@@ -33,6 +33,8 @@ private:
     void onGenerateClicked();
     modmaker::ModFields typedFields() const;
     // Creates the folder and writes the file; the failure message, or empty.
+    static QStringList todaysMetadataFiles(const QString& modFolder);
+    bool mayReplaceMetadata(const QString& folderName, const QStringList& files);
     QString writeSkeleton(const QString& modFolder, const QString& file, const QByteArray& content);
 
     DesktopServices& m_services;

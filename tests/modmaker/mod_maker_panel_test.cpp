@@ -55,7 +55,9 @@ private slots:
     void namesLeadingOutOfTheNewFolderAreRefused_data();
     void namesLeadingOutOfTheNewFolderAreRefused();
     void emptyPathBecomesTheDot();
-    void regeneratingReplacesTheFile();
+    void regeneratingAsksBeforeReplacingTheFile();
+    void installedModsMetadataIsReplacedOnlyWhenAsked_data();
+    void installedModsMetadataIsReplacedOnlyWhenAsked();
     void writtenFileIsValidJson();
     void placeholderGameFolderWritesNothing();
     void unwritableSkeletonIsReported_data();
@@ -86,6 +88,8 @@ void ModMakerPanelTest::init() {
     m_game = std::make_unique<QTemporaryDir>();
     m_gameFolderText = QDir::toNativeSeparators(m_game->path());
     QDir().mkpath(gamePath(u"mods/existing"_s));
+    // A trash of the test's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(gamePath(u"data"_s)));
     m_services = std::make_unique<FakeDesktopServices>();
     m_panel = std::make_unique<ModMakerPanel>(*m_services, [this] { return m_gameFolderText; });
     m_panel->show();
@@ -275,13 +279,20 @@ void ModMakerPanelTest::emptyPathBecomesTheDot() {
     QCOMPARE(contentOf(u"mods/LampPack/lamppack.modinfo"_s), kLampPackModinfo);
 }
 
-void ModMakerPanelTest::regeneratingReplacesTheFile() {
+void ModMakerPanelTest::regeneratingAsksBeforeReplacingTheFile() {
     fillLampPack();
     generate();
     type(u"Text16"_s, u"1.1"_s);
-    generate();
+    m_services->questionAnswers = {false, true};
+    generate(); // no: nothing written
+    QVERIFY(contentOf(u"mods/LampPack/lamppack.modinfo"_s).contains("\"modversion\" : \"1.0\""));
+    generate(); // yes
     type(u"Text12"_s, u"lampextra"_s);
-    generate();
+    generate(); // another file name: nothing to replace, no question
+    QCOMPARE(m_services->questions.size(), 2);
+    QVERIFY2(m_services->questions.first().startsWith(
+                 u"文件夹「LampPack」中已经有MOD信息文件“lamppack.modinfo”"_s),
+             qPrintable(m_services->questions.first()));
     QCOMPARE(m_services->messageTexts(), (QStringList{kGenerated, kGenerated, kGenerated}));
     QCOMPARE(modsOnDisk(),
              (QStringList{u"existing"_s, u"LampPack"_s, u"LampPack/lampextra.modinfo"_s,
@@ -290,7 +301,49 @@ void ModMakerPanelTest::regeneratingReplacesTheFile() {
         contentOf(u"mods/LampPack/lamppack.modinfo"_s).contains("  \"modversion\" : \"1.1\",\r\n"));
     QVERIFY(contentOf(u"mods/LampPack/lampextra.modinfo"_s)
                 .contains("  \"name\" : \"lampextra\",\r\n"));
+    // The replaced file can be brought back.
+    QVERIFY(contentOf(u"data/Trash/files/lamppack.modinfo"_s).contains("\"1.0\""));
     QCOMPARE(m_services->openedFolders, QStringList());
+}
+
+void ModMakerPanelTest::installedModsMetadataIsReplacedOnlyWhenAsked_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("_metadata kept") << u"_metadata"_s << false;
+    QTest::newRow("_metadata replaced") << u"_metadata"_s << true;
+    QTest::newRow(".metadata kept") << u".metadata"_s << false;
+    QTest::newRow(".metadata replaced") << u".metadata"_s << true;
+}
+
+// The load order and requirements of an installed MOD are what the game and
+// the MODs that need it rely on.
+void ModMakerPanelTest::installedModsMetadataIsReplacedOnlyWhenAsked() {
+    QFETCH(QString, fileName);
+    QFETCH(bool, replace);
+    QVERIFY(testfiles::write(gamePath(u"linux/starbound"_s), "game"));
+    const QByteArray installed =
+        R"({ "name" : "lamppack", "priority" : 5, "requires" : ["base"], "tags" : "Furniture" })";
+    QVERIFY(testfiles::write(gamePath(u"mods/LampPack/"_s + fileName), installed));
+    QVERIFY(testfiles::write(gamePath(u"mods/LampPack/items/lamp.object"_s), "{}"));
+    fillLampPack();
+    m_services->questionAnswers = {replace};
+    generate();
+
+    QCOMPARE(m_services->questions.size(), 1);
+    QVERIFY2(m_services->questions.first().contains(u"“"_s + fileName + u"”"_s),
+             qPrintable(m_services->questions.first()));
+    QCOMPARE(contentOf(u"mods/LampPack/items/lamp.object"_s), "{}");
+    if (!replace) {
+        QCOMPARE(contentOf(u"mods/LampPack/"_s + fileName), installed);
+        QVERIFY(!QFileInfo::exists(gamePath(u"mods/LampPack/_metadata"_s)) ||
+                fileName == u"_metadata"_s);
+        QCOMPARE(m_services->messageTexts(), QStringList());
+        return;
+    }
+    QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
+    QVERIFY(contentOf(u"mods/LampPack/_metadata"_s).contains("\"friendlyName\""));
+    QVERIFY(!QFileInfo::exists(gamePath(u"mods/LampPack/.metadata"_s)));
+    QCOMPARE(contentOf(u"data/Trash/files/"_s + fileName), installed);
 }
 
 void ModMakerPanelTest::writtenFileIsValidJson() {
