@@ -166,6 +166,41 @@ BENCHMARK(backupCopyReference)
     ->Name("backup copy/save folder/cp -a")
     ->Unit(benchmark::kMillisecond);
 
+// The backup before a launch: the saves against the automatic entry made
+// before the last launch. Nothing changed: every file becomes a hard link;
+// one 8 MB world changed: that world is copied, the rest linked.
+void automaticBackup(benchmark::State& state, bool oneWorldChanged) {
+    SaveFolder& save = saveFolder();
+    const fs::path previous = save.target.parent_path() / "previous";
+    fs::remove_all(previous);
+    if (!fileops::copyTree(paths::fromFsPath(save.source), paths::fromFsPath(previous)).ok) {
+        state.SkipWithError("the earlier entry could not be made");
+        return;
+    }
+    const fs::path world = save.source / "universe" / "planet0.world";
+    const auto unchanged = fs::last_write_time(world);
+    if (oneWorldChanged)
+        fs::last_write_time(world, unchanged + std::chrono::seconds(5));
+    const QString source = paths::fromFsPath(save.source);
+    const QString target = paths::fromFsPath(save.target);
+    const QString linkFrom = paths::fromFsPath(previous);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(save.target);
+        state.ResumeTiming();
+        if (!fileops::copyTree(source, target, linkFrom, {}).ok)
+            state.SkipWithError("the backup failed");
+    }
+    fs::last_write_time(world, unchanged);
+    fs::remove_all(previous);
+}
+BENCHMARK_CAPTURE(automaticBackup, unchanged, false)
+    ->Name("automatic backup/nothing changed")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(automaticBackup, oneWorld, true)
+    ->Name("automatic backup/one 8 MB world changed")
+    ->Unit(benchmark::kMillisecond);
+
 const bool registered = [] {
     registerComparison({"MOD lists of a folder with 5,000 MODs",
                         "MOD lists/5000 MODs",
@@ -173,6 +208,14 @@ const bool registered = [] {
                         {}});
     registerComparison({"backup copy of a save folder (fileops::copyFolder)",
                         "backup copy/save folder",
+                        "backup copy/save folder/cp -a",
+                        {}});
+    registerComparison({"automatic backup before launch, nothing changed, vs cp -a",
+                        "automatic backup/nothing changed",
+                        "backup copy/save folder/cp -a",
+                        {}});
+    registerComparison({"automatic backup before launch, one 8 MB world changed, vs cp -a",
+                        "automatic backup/one 8 MB world changed",
                         "backup copy/save folder/cp -a",
                         {}});
     return true;
