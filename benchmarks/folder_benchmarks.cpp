@@ -161,6 +161,23 @@ void backupCopyReference(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(save.bytes));
 }
+// The floor of any backup made of hard links: cp -al links every file of the
+// tree, and checks none.
+void hardLinkReference(benchmark::State& state) {
+    SaveFolder& save = saveFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(save.target);
+        state.ResumeTiming();
+        launch::Options copy;
+        copy.arguments = {"-al", save.source.string(), save.target.string()};
+        if (launch::run("/bin/cp", copy) != 0)
+            state.SkipWithError("cp -al failed");
+    }
+}
+BENCHMARK(hardLinkReference)
+    ->Name("backup copy/save folder/cp -al")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(backupCopy)->Name("backup copy/save folder")->Unit(benchmark::kMillisecond);
 BENCHMARK(backupCopyReference)
     ->Name("backup copy/save folder/cp -a")
@@ -213,6 +230,10 @@ const bool registered = [] {
     registerComparison({"automatic backup before launch, nothing changed, vs cp -a",
                         "automatic backup/nothing changed",
                         "backup copy/save folder/cp -a",
+                        {}});
+    registerComparison({"automatic backup before launch, nothing changed, vs cp -al (hard links)",
+                        "automatic backup/nothing changed",
+                        "backup copy/save folder/cp -al",
                         {}});
     registerComparison({"automatic backup before launch, one 8 MB world changed, vs cp -a",
                         "automatic backup/one 8 MB world changed",

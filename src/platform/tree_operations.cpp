@@ -1,5 +1,6 @@
 #include "platform/tree_operations.h"
 
+#include "platform/entry_facts.h"
 #include "platform/link_entry.h"
 #include "platform/rename_no_replace.h"
 
@@ -75,28 +76,24 @@ struct CopyState {
 
 // The earlier copy's file, when it is the same as the source by size and
 // modification time.
-bool unchangedIn(const fs::path& counterpart, const fs::path& source, std::uintmax_t size) {
-    std::error_code ec;
-    if (counterpart.empty() || isLink(counterpart) || !fs::is_regular_file(counterpart, ec))
+bool unchangedIn(const fs::path& counterpart, const EntryFacts& source) {
+    if (counterpart.empty())
         return false;
-    const auto earlierSize = fs::file_size(counterpart, ec);
-    if (ec || earlierSize != size)
-        return false;
-    const auto earlierTime = fs::last_write_time(counterpart, ec);
-    if (ec)
-        return false;
-    const auto sourceTime = fs::last_write_time(source, ec);
-    return !ec && earlierTime == sourceTime;
+    const EntryFacts earlier = entryFacts(counterpart);
+    return earlier.file && earlier.size == source.size && earlier.modified == source.modified;
 }
 
-std::error_code copyFile(const fs::path& source, const fs::path& target,
-                         const fs::path& counterpart, std::uintmax_t size) {
+std::error_code copyFile(const fs::path& source, const EntryFacts& facts, const fs::path& target,
+                         bool targetMayExist, const fs::path& counterpart) {
     std::error_code ec;
-    // Never write through a hard link: the file it shares may be another
-    // backup's.
-    if (!isLink(target) && fs::is_regular_file(target, ec) && fs::hard_link_count(target, ec) > 1)
-        fs::remove(target, ec);
-    if (unchangedIn(counterpart, source, size)) {
+    if (targetMayExist) {
+        const EntryFacts existing = entryFacts(target);
+        // Never write through a link, nor through a hard link: the file it
+        // shares may be another backup's.
+        if (existing.link || (existing.file && fs::hard_link_count(target, ec) > 1))
+            fs::remove(target, ec);
+    }
+    if (unchangedIn(counterpart, facts)) {
         fs::create_hard_link(counterpart, target, ec);
         if (!ec)
             return {};
@@ -116,7 +113,9 @@ TreeOutcome copyEntries(const fs::path& from, const fs::path& to, const fs::path
                         CopyState& state) {
     std::error_code ec;
     std::optional<OpenedForCopy> opened;
-    if (!isLink(to) && fs::is_directory(to, ec))
+    const EntryFacts destination = entryFacts(to);
+    const bool merging = destination.folder;
+    if (merging)
         opened.emplace(to);
     else if (const std::error_code made = createCopyFolder(from, to))
         return failure(made, to);
@@ -126,33 +125,31 @@ TreeOutcome copyEntries(const fs::path& from, const fs::path& to, const fs::path
         const fs::path target = to / source.filename();
         const fs::path counterpart =
             counterparts.empty() ? fs::path() : counterparts / source.filename();
-        if (isLink(source)) {
-            if (fs::exists(fs::symlink_status(target, ec))) {
-                if (!isLink(target) && fs::is_directory(target, ec))
+        const EntryFacts facts = entryFacts(source);
+        if (facts.link) {
+            if (merging) {
+                const EntryFacts existing = entryFacts(target);
+                if (existing.folder)
                     return failure(std::errc::file_exists, target);
-                fs::remove(target, ec);
+                if (existing.exists)
+                    fs::remove(target, ec);
             }
             if (!copyLink(source, target))
                 return failure(std::errc::operation_not_permitted, source);
-            continue;
-        }
-        const fs::file_status status = fs::status(source, ec);
-        if (ec)
-            return failure(ec, source);
-        if (fs::is_directory(status)) {
+        } else if (facts.folder) {
             const TreeOutcome inner = copyEntries(source, target, counterpart, state);
             if (!inner.ok())
                 return inner;
-        } else if (fs::is_regular_file(status)) {
-            const std::uintmax_t size = fs::file_size(source, ec);
-            if (ec)
-                return failure(ec, source);
-            if (const std::error_code copied = copyFile(source, target, counterpart, size))
+        } else if (facts.file) {
+            if (const std::error_code copied =
+                    copyFile(source, facts, target, merging, counterpart))
                 return failure(copied, source);
             ++state.files;
-            state.bytes += std::int64_t(size);
+            state.bytes += std::int64_t(facts.size);
             if (state.options.progress)
                 state.options.progress(state.files, state.bytes);
+        } else if (!facts.exists) {
+            return failure(std::errc::no_such_file_or_directory, source);
         } else {
             // Pipes, sockets and devices cannot be copied as files.
             return failure(std::errc::not_supported, source);
