@@ -192,6 +192,7 @@ private slots:
     void releaseHistoryText();
 
     void launchMinimizesTheWindowOnlyWithAFolder();
+    void launchBacksTheSavesUpFirstWhenAsked();
     void anotherGameFolderReloadsTheListsInFront_data();
     void anotherGameFolderReloadsTheListsInFront();
 };
@@ -768,6 +769,44 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
     QCOMPARE(harness.services.startedPrograms.size(), 1);
     QCOMPARE(harness.services.startedPrograms[0].program,
              game::gameExecutablePath(gameFolder, true));
+}
+
+// The box of the backup panel reaches the launch of the bottom bar through
+// option.ini: ticked, the saves are in an automatic entry before the game
+// starts.
+void MainWindowTest::launchBacksTheSavesUpFirstWhenAsked() {
+    Harness harness;
+    MainWindow& window = harness.open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QDir game(harness.folder.filePath(u"game"_s));
+    QVERIFY(testfiles::write(game.filePath(u"win32/starbound_opengl.exe"_s), "game"));
+    QVERIFY(testfiles::write(game.filePath(u"player/a1b2.player"_s), "hero"));
+    harness.services.nextFolders.push_back(game.path());
+    QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);
+    auto* autoBackup = harness.child<QCheckBox>(u"Check25"_s);
+    QTest::mouseClick(autoBackup, Qt::LeftButton, {}, QPoint(6, autoBackup->height() / 2));
+    QVERIFY(autoBackup->isChecked());
+
+    QTest::mouseClick(harness.child(u"Command5"_s), Qt::LeftButton);
+    QTRY_VERIFY(window.isMinimized());
+    QCOMPARE(harness.services.startedPrograms.size(), 1);
+    const QStringList entries =
+        QDir(game.filePath(u"Backup"_s)).entryList({u"自动_*"_s}, QDir::Dirs);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(
+        testfiles::read(game.filePath(u"Backup/"_s + entries.first() + u"/player/a1b2.player"_s)),
+        "hero");
+    // The copy came before the start.
+    const QStringList calls = harness.services.calls;
+    const auto copied = std::find_if(calls.begin(), calls.end(), [](const QString& call) {
+        return call.startsWith(u"CopyTree"_s);
+    });
+    const auto started = std::find_if(calls.begin(), calls.end(), [](const QString& call) {
+        return call.startsWith(u"RunProgram"_s);
+    });
+    QVERIFY(copied != calls.end());
+    QVERIFY(copied < started);
 }
 
 void MainWindowTest::anotherGameFolderReloadsTheListsInFront_data() {
