@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
 const QString kForbiddenName = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
 const QString kHiddenName = u"自定义备份名不能以.开头！"_s;
 const QString kBackingUp = u"备份中.."_s;
@@ -203,8 +202,8 @@ void BackupPanel::onBackupClicked() {
     const bool forbidden = names::holdsForbiddenCharacter(customName);
     m_backupStatus->clear();
     const game::Installation game = game::Installation::read(m_gameFolder());
-    if (gameIsRunning(game)) {
-        m_services.ShowMessage(kGameRunning);
+    if (backup::savesInUse(m_services, game)) {
+        m_services.ShowMessage(backup::kGameRunningText);
         return;
     }
     if (forbidden) {
@@ -262,8 +261,8 @@ bool BackupPanel::makeBackup(const game::Installation& game, const QString& targ
 
 void BackupPanel::onRestoreClicked() {
     const game::Installation game = game::Installation::read(m_gameFolder());
-    if (gameIsRunning(game)) {
-        m_services.ShowMessage(kGameRunning);
+    if (backup::savesInUse(m_services, game)) {
+        m_services.ShowMessage(backup::kGameRunningText);
         return;
     }
     m_restoreStatus->setText(kRestoring);
@@ -340,14 +339,6 @@ bool BackupPanel::anythingToBackUp(const game::Installation& game) const {
                                                             {m_modsBox, game.modsFolder()}};
     for (const auto& [choice, source] : choices)
         if (choice->checkState() != Qt::Unchecked && QFileInfo(source).isDir())
-            return true;
-    return false;
-}
-
-// The game's server writes the same universe.
-bool BackupPanel::gameIsRunning(const game::Installation& game) {
-    for (const QString& name : game.processesUsingSaves())
-        if (m_services.exitproc(name))
             return true;
     return false;
 }

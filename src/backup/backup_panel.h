@@ -49,7 +49,6 @@ private:
     void onDeleteClicked();
     void mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children);
 
-    bool gameIsRunning(const game::Installation& game);
     bool anythingToBackUp(const game::Installation& game) const;
     // Fills target with the chosen save folders; false when the backup is not
     // whole, in which case the entry this call created is gone again.
