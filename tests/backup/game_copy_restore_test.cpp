@@ -1,4 +1,7 @@
+#include "backup/backup_panel.h"
+#include "backup/game_copies_window.h"
 #include "backup/save_transactions.h"
+#include "config/saved_settings.h"
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
 #include "gui_test_main.h"
@@ -11,14 +14,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
 const QString kKeepName = u"还原前_2024-5-1_12_0_0_0"_s;
 // Two characters, as the game names their files.
 const QString kAria = u"0123456789abcdef0123456789abcdef"_s;
@@ -27,6 +36,10 @@ const QDateTime kBase(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
 QDateTime minute(int m) {
     return kBase.addSecs(qint64(m) * 60);
+}
+
+QString local(const QDateTime& moment) {
+    return moment.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
 // A character's file cut down to what is read of it, with a mark that tells
@@ -53,8 +66,24 @@ private slots:
     void failureAtAnyStepLeavesEveryFileAsItWas_data();
     void failureAtAnyStepLeavesEveryFileAsItWas();
 
+    // The window.
+    void windowListsCharactersAndFailedWorlds();
+    void onlyACopyOrAFailedWorldCanBeRestored();
+    void questionNamesWhatIsReplacedAndNoChangesNothing();
+    void yesRestoresAndBothListsAreReadAgain();
+    void failedWorldIsRestoredFromTheWindow();
+    void failureIsReportedInWords();
+    void runningGameRefusesTheRestore_data();
+    void runningGameRefusesTheRestore();
+
+    // The backup panel's button.
+    void panelOpensTheWindowForTodaysGameOnly();
+
 private:
     QString path(const QString& relative) const { return m_game->filePath(relative); }
+    QString nativePath(const QString& relative) const {
+        return QDir::toNativeSeparators(path(relative));
+    }
     void put(const QString& relative, const QByteArray& content, const QDateTime& modified);
     void putCharacter(const QString& relative, const QString& name, const QString& mark,
                       const QDateTime& modified);
@@ -67,8 +96,18 @@ private:
     QByteArray contentOf(const QString& relative) const { return testfiles::read(path(relative)); }
     game::Installation installation() const { return game::Installation::read(m_game->path()); }
 
+    GameCopiesWindow* openWindow();
+    QTreeWidget* characters() const { return m_window->findChild<QTreeWidget*>(u"TreeView1"_s); }
+    QTreeWidget* failedWorlds() const { return m_window->findChild<QTreeWidget*>(u"ListView1"_s); }
+    QPushButton* restoreButton() const { return m_window->findChild<QPushButton*>(u"Command92"_s); }
+    QTreeWidgetItem* copyLine(const QString& characterName, int number) const;
+    // Clicks the line, as the player chooses it.
+    static void choose(QTreeWidgetItem* line);
+    void clickRestore() const;
+
     std::unique_ptr<QTemporaryDir> m_game;
     std::unique_ptr<FakeDesktopServices> m_services;
+    std::unique_ptr<GameCopiesWindow> m_window;
 };
 
 void GameCopyRestoreTest::init() {
@@ -80,6 +119,7 @@ void GameCopyRestoreTest::init() {
 }
 
 void GameCopyRestoreTest::cleanup() {
+    m_window.reset();
     m_services.reset();
     m_game.reset();
 }
@@ -307,6 +347,257 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas() {
     QVERIFY(!fileops::reasonText(result.failure.error).isEmpty());
     QCOMPARE(result.keptEntry, QString());
     QCOMPARE(snapshot(), before);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+GameCopiesWindow* GameCopyRestoreTest::openWindow() {
+    m_window = std::make_unique<GameCopiesWindow>(*m_services, installation());
+    m_window->show();
+    return m_window.get();
+}
+
+QTreeWidgetItem* GameCopyRestoreTest::copyLine(const QString& characterName, int number) const {
+    for (int i = 0; i < characters()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* line = characters()->topLevelItem(i);
+        if (line->text(0) != characterName)
+            continue;
+        for (int j = 0; j < line->childCount(); ++j)
+            if (line->child(j)->text(0) == u"备份"_s + QString::number(number))
+                return line->child(j);
+    }
+    return nullptr;
+}
+
+void GameCopyRestoreTest::choose(QTreeWidgetItem* line) {
+    QVERIFY(line);
+    QTreeWidget* list = line->treeWidget();
+    list->scrollToItem(line);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+    QVERIFY(line->isSelected());
+}
+
+void GameCopyRestoreTest::clickRestore() const {
+    QTest::mouseClick(restoreButton(), Qt::LeftButton);
+}
+
+void GameCopyRestoreTest::windowListsCharactersAndFailedWorlds() {
+    makeSaves();
+    // A copy of the ship without its character's copy, after the game
+    // deleted the ship: still offered.
+    put(u"storage/player/"_s + kAria + u".shipworld.bak4"_s, "old ship", minute(20));
+    openWindow();
+    QCOMPARE(m_window->objectName(), u"Form4"_s);
+
+    // By name; the unreadable character by its uuid, last.
+    QTreeWidget* list = characters();
+    QCOMPARE(list->topLevelItemCount(), 2);
+    const struct {
+        int row;
+        QStringList texts;
+        QList<QStringList> copies;
+    } expected[] = {
+        {0,
+         {u"Aria"_s, local(minute(100)), u"角色和飞船"_s},
+         {{u"备份1"_s, local(minute(80)), u"角色和飞船"_s},
+          {u"备份2"_s, local(minute(70)), u"角色和飞船"_s},
+          {u"备份3"_s, local(minute(60)), u"角色和飞船"_s},
+          {u"备份4"_s, local(minute(20)), u"仅飞船"_s}}},
+        {1,
+         {kBroken, local(minute(50)), u"仅角色"_s},
+         {{u"备份1"_s, local(minute(40)), u"仅角色"_s}}},
+    };
+    for (const auto& [row, texts, copies] : expected) {
+        const QTreeWidgetItem* line = list->topLevelItem(row);
+        QCOMPARE((QStringList{line->text(0), line->text(1), line->text(2)}), texts);
+        QCOMPARE(line->childCount(), copies.size());
+        for (int i = 0; i < line->childCount(); ++i) {
+            const QTreeWidgetItem* copy = line->child(i);
+            QCOMPARE((QStringList{copy->text(0), copy->text(1), copy->text(2)}), copies[i]);
+        }
+    }
+
+    QCOMPARE(failedWorlds()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* failed = failedWorlds()->topLevelItem(0);
+    QCOMPARE(failed->text(0), u"12_34_-5_6.world"_s);
+    QCOMPARE(failed->text(1), local(minute(94)));
+}
+
+void GameCopyRestoreTest::onlyACopyOrAFailedWorldCanBeRestored() {
+    makeSaves();
+    openWindow();
+    QVERIFY(!restoreButton()->isEnabled());
+    choose(characters()->topLevelItem(0));
+    QVERIFY(!restoreButton()->isEnabled());
+    choose(copyLine(u"Aria"_s, 2));
+    QVERIFY(restoreButton()->isEnabled());
+    // One restore at a time: a line of the other list takes the selection.
+    choose(failedWorlds()->topLevelItem(0));
+    QVERIFY(characters()->selectedItems().isEmpty());
+    QVERIFY(restoreButton()->isEnabled());
+    choose(copyLine(u"Aria"_s, 1));
+    QVERIFY(failedWorlds()->selectedItems().isEmpty());
+    QCOMPARE(characters()->selectedItems().size(), 1);
+}
+
+void GameCopyRestoreTest::questionNamesWhatIsReplacedAndNoChangesNothing() {
+    makeSaves();
+    const QStringList before = snapshot();
+    openWindow();
+    choose(copyLine(u"Aria"_s, 2));
+    m_services->questionAnswers = {false};
+    clickRestore();
+
+    QCOMPARE(m_services->questions.size(), 1);
+    const QString question = m_services->questions.first();
+    for (const QString& part :
+         {u"Aria"_s, u"备份2"_s, local(minute(70)),
+          nativePath(u"storage/player/"_s + kAria + u".player"_s),
+          nativePath(u"storage/player/"_s + kAria + u".shipworld"_s), u"“还原前_"_s})
+        QVERIFY2(question.contains(part), qPrintable(part + u" not in: "_s + question));
+    QCOMPARE(snapshot(), before);
+    QVERIFY(m_services->calls.filter(u"CopyFileEntry"_s).isEmpty());
+    QVERIFY(m_services->calls.filter(u"MoveEntry"_s).isEmpty());
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void GameCopyRestoreTest::yesRestoresAndBothListsAreReadAgain() {
+    makeSaves();
+    const QByteArray copy = contentOf(u"storage/player/"_s + kAria + u".player.bak2"_s);
+    openWindow();
+    QSignalSpy restored(m_window.get(), &GameCopiesWindow::savesRestored);
+    choose(copyLine(u"Aria"_s, 2));
+    m_services->questionAnswers = {true};
+    clickRestore();
+
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(contentOf(u"storage/player/"_s + kAria + u".player"_s), copy);
+    QCOMPARE(contentOf(u"storage/player/"_s + kAria + u".shipworld"_s), "ship copy 2");
+    QCOMPARE(m_window->findChild<QLabel*>(u"Label101"_s)->text(), u"还原完成"_s);
+    QCOMPARE(restored.size(), 1);
+    // The entry the question named holds what was replaced.
+    const QStringList entries =
+        QDir(path(u"Backup"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(m_services->questions.first().contains(u"“"_s + entries.first() + u"”"_s));
+    QCOMPARE(contentOf(u"Backup/"_s + entries.first() + u"/player/"_s + kAria + u".shipworld"_s),
+             "ship live");
+    // Read again: the live character now has the copy's time.
+    QCOMPARE(characters()->topLevelItem(0)->text(1), local(minute(70)));
+    QVERIFY(!restoreButton()->isEnabled());
+}
+
+void GameCopyRestoreTest::failedWorldIsRestoredFromTheWindow() {
+    makeSaves();
+    openWindow();
+    choose(failedWorlds()->topLevelItem(0));
+    m_services->questionAnswers = {true};
+    clickRestore();
+
+    QCOMPARE(m_services->questions.size(), 1);
+    QVERIFY(m_services->questions.first().contains(u"12_34_-5_6.world"_s));
+    QVERIFY(m_services->questions.first().contains(local(minute(94))));
+    QVERIFY(
+        m_services->questions.first().contains(nativePath(u"storage/universe/12_34_-5_6.world"_s)));
+    QCOMPARE(contentOf(u"storage/universe/12_34_-5_6.world"_s), "the player's world");
+    // The .fail file stays, so the list still offers it.
+    QCOMPARE(failedWorlds()->topLevelItemCount(), 1);
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void GameCopyRestoreTest::failureIsReportedInWords() {
+    makeSaves();
+    const QStringList before = snapshot();
+    openWindow();
+    QSignalSpy restored(m_window.get(), &GameCopiesWindow::savesRestored);
+    choose(copyLine(u"Aria"_s, 1));
+    m_services->questionAnswers = {true};
+    // Both live files kept, the character in place, then the ship's rename fails.
+    m_services->failingCall = {{u"MoveEntry"_s, 4}};
+    clickRestore();
+
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    const QString message = m_services->messageTexts().first();
+    QVERIFY2(message.startsWith(u"还原失败："_s), qPrintable(message));
+    QVERIFY2(message.contains(fileops::reasonText(std::make_error_code(std::errc::io_error))),
+             qPrintable(message));
+    QVERIFY2(message.contains(u"现有文件已放回原处"_s), qPrintable(message));
+    QCOMPARE(m_window->findChild<QLabel*>(u"Label101"_s)->text(), u"还原失败"_s);
+    QCOMPARE(restored.size(), 0);
+    QCOMPARE(snapshot(), before);
+}
+
+void GameCopyRestoreTest::runningGameRefusesTheRestore_data() {
+    QTest::addColumn<QString>("process");
+    QTest::newRow("game") << u"starbound"_s;
+    QTest::newRow("Windows game through Wine") << u"starbound.exe"_s;
+    // The server writes the same universe.
+    QTest::newRow("server") << u"starbound_server"_s;
+    QTest::newRow("Windows server") << u"starbound_server.exe"_s;
+}
+
+void GameCopyRestoreTest::runningGameRefusesTheRestore() {
+    QFETCH(QString, process);
+    makeSaves();
+    const QStringList before = snapshot();
+    openWindow();
+    m_services->runningProcesses = {process};
+    m_services->questionDefault = true;
+    for (QTreeWidgetItem* line : {copyLine(u"Aria"_s, 1), failedWorlds()->topLevelItem(0)}) {
+        choose(line);
+        clickRestore();
+    }
+    QCOMPARE(m_services->messageTexts(), (QStringList{kGameRunning, kGameRunning}));
+    QVERIFY(m_services->questions.isEmpty());
+    QCOMPARE(snapshot(), before);
+}
+
+// ---------------------------------------------------------------------------
+// The backup panel's button
+
+void GameCopyRestoreTest::panelOpensTheWindowForTodaysGameOnly() {
+    makeSaves();
+    QTemporaryDir program;
+    SavedSettings settings(program.filePath(u"option.ini"_s));
+    QString gameFolder = QDir::toNativeSeparators(m_game->path());
+    BackupPanel panel(*m_services, settings, [&gameFolder] { return gameFolder; });
+    panel.show();
+    panel.openPanel();
+    auto* button = panel.findChild<QPushButton*>(u"Command91"_s);
+    QVERIFY(button);
+    QCOMPARE(button->text(), u"游戏自带备份…"_s);
+    QVERIFY(button->isEnabled());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* window = panel.findChild<GameCopiesWindow*>(u"Form4"_s);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isModal());
+    QCOMPARE(window->findChild<QTreeWidget*>(u"TreeView1"_s)->topLevelItem(0)->text(0), u"Aria"_s);
+
+    // A restore in the window shows its kept entry in the panel's list.
+    auto* list = panel.findChild<QListWidget*>(u"List6"_s);
+    QCOMPARE(list->count(), 0);
+    QTreeWidgetItem* line = window->findChild<QTreeWidget*>(u"TreeView1"_s)->topLevelItem(0);
+    choose(line->child(0));
+    m_services->questionAnswers = {true};
+    QTest::mouseClick(window->findChild<QPushButton*>(u"Command92"_s), Qt::LeftButton);
+    QCOMPARE(list->count(), 1);
+    QVERIFY(list->item(0)->text().startsWith(u"还原前_"_s));
+    QTest::mouseClick(window->findChild<QPushButton*>(u"Command93"_s), Qt::LeftButton);
+    QTRY_VERIFY(!panel.findChild<GameCopiesWindow*>());
+
+    // The 2014 layout's game keeps no copies: the button says so.
+    QTemporaryDir oldGame;
+    QVERIFY(testfiles::write(oldGame.filePath(u"win32/starbound_opengl.exe"_s), "game"));
+    QVERIFY(testfiles::write(oldGame.filePath(u"player/a1b2.player"_s), "hero"));
+    gameFolder = QDir::toNativeSeparators(oldGame.path());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QVERIFY2(m_services->messageTexts().first().contains(u"2014年测试版"_s),
+             qPrintable(m_services->messageTexts().first()));
+    QVERIFY(!panel.findChild<GameCopiesWindow*>());
 }
 
 QUILLMERE_GUI_TEST_MAIN(GameCopyRestoreTest)
