@@ -2,6 +2,7 @@
 
 #include "backup/backup_naming.h"
 #include "backup/folder_copy_job.h"
+#include "backup/game_copies_window.h"
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "platform/desktop_services.h"
@@ -25,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
 const QString kForbiddenName = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
 const QString kHiddenName = u"自定义备份名不能以.开头！"_s;
 const QString kBackingUp = u"备份中.."_s;
@@ -45,6 +45,9 @@ const QString kRestoreCopyFailed =
     u"还原失败：备份中的存档未能完整复制：%1（%2）。\r\n\r\n现有存档保持原样。"_s;
 const QString kRestoreCommitFailed = u"还原失败：%1（%2）。\r\n\r\n现有存档已放回原处。"_s;
 const QString kDeleteIncomplete = u"备份「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
+const QString kGameCopiesCaption = u"游戏自带备份…"_s;
+const QString kNoGameCopies = u"只有1.0以后版本的游戏才会自己保留存档的备份（.bak、.fail文件）。"
+                              u"当前选择的是2014年测试版的游戏目录，没有游戏自带的备份可以还原。"_s;
 const QString kAutoBackupCaption = u"启动游戏前自动备份存档"_s;
 const QString kAutoBackupTip =
     u"每次从这里启动游戏前，把player和universe备份为“自动_日期时间”，"
@@ -153,7 +156,11 @@ void BackupPanel::createBackupSide() {
 void BackupPanel::createRestoreSide() {
     QGroupBox* group = ui::addGroup(this, u"Frame20"_s, u"还原"_s, {4815, 60, 5640, 6315});
 
-    m_entryList = ui::addList(group, u"List6"_s, {240, 360, 5160, 4500});
+    // The list gives up a row at its foot to the game's own copies, so that no
+    // control of the restore side moves or is covered.
+    m_entryList = ui::addList(group, u"List6"_s, {240, 360, 5160, 3870});
+    m_gameCopiesButton =
+        ui::addButton(group, u"Command91"_s, kGameCopiesCaption, {3600, 4380, 1800, 450});
 
     m_restoreButton = ui::addButton(group, u"Command31"_s, u"还原选择档"_s, {240, 5010, 1455, 450});
     m_deleteButton = ui::addButton(group, u"Command32"_s, u"删除选择档"_s, {1815, 5010, 1455, 450});
@@ -173,6 +180,7 @@ void BackupPanel::connectControls() {
     connect(m_backupButton, &QPushButton::clicked, this, &BackupPanel::onBackupClicked);
     connect(m_restoreButton, &QPushButton::clicked, this, &BackupPanel::onRestoreClicked);
     connect(m_deleteButton, &QPushButton::clicked, this, &BackupPanel::onDeleteClicked);
+    connect(m_gameCopiesButton, &QPushButton::clicked, this, &BackupPanel::onGameCopiesClicked);
     connect(m_autoBackupBox, &QCheckBox::toggled, this, &BackupPanel::saveAutoBackupChoice);
 }
 
@@ -203,8 +211,8 @@ void BackupPanel::onBackupClicked() {
     const bool forbidden = names::holdsForbiddenCharacter(customName);
     m_backupStatus->clear();
     const game::Installation game = game::Installation::read(m_gameFolder());
-    if (gameIsRunning(game)) {
-        m_services.ShowMessage(kGameRunning);
+    if (backup::savesInUse(m_services, game)) {
+        m_services.ShowMessage(backup::kGameRunningText);
         return;
     }
     if (forbidden) {
@@ -262,8 +270,8 @@ bool BackupPanel::makeBackup(const game::Installation& game, const QString& targ
 
 void BackupPanel::onRestoreClicked() {
     const game::Installation game = game::Installation::read(m_gameFolder());
-    if (gameIsRunning(game)) {
-        m_services.ShowMessage(kGameRunning);
+    if (backup::savesInUse(m_services, game)) {
+        m_services.ShowMessage(backup::kGameRunningText);
         return;
     }
     m_restoreStatus->setText(kRestoring);
@@ -328,6 +336,24 @@ void BackupPanel::onDeleteClicked() {
     openPanel();
 }
 
+// Read at the click, as every action of the panel reads the game folder: the
+// 2014 layout's game keeps no copies of its own, and the message says so.
+void BackupPanel::onGameCopiesClicked() {
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    if (!gameFolder)
+        return;
+    const game::Installation game = game::Installation::read(*gameFolder);
+    if (game.layout() == game::Layout::Beta2014) {
+        m_services.ShowMessage(kNoGameCopies);
+        return;
+    }
+    auto* window = new GameCopiesWindow(m_services, game, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // A restore adds the entry that keeps the replaced files.
+    connect(window, &GameCopiesWindow::savesRestored, this, &BackupPanel::openPanel);
+    window->open();
+}
+
 void BackupPanel::mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children) {
     const bool on = parentBox->checkState() != Qt::Unchecked;
     for (QCheckBox* child : children)
@@ -340,14 +366,6 @@ bool BackupPanel::anythingToBackUp(const game::Installation& game) const {
                                                             {m_modsBox, game.modsFolder()}};
     for (const auto& [choice, source] : choices)
         if (choice->checkState() != Qt::Unchecked && QFileInfo(source).isDir())
-            return true;
-    return false;
-}
-
-// The game's server writes the same universe.
-bool BackupPanel::gameIsRunning(const game::Installation& game) {
-    for (const QString& name : game.processesUsingSaves())
-        if (m_services.exitproc(name))
             return true;
     return false;
 }

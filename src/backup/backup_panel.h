@@ -26,7 +26,9 @@ inline const QString kAutoBackupBox = QStringLiteral("Check25"); // "启动游�
 // replaces into an entry of their own, so it can be undone. An entry holds
 // the same three folders in both layouts, so it can be restored into either.
 // Deleted entries go to the trash. The list shows whatever folders lie in
-// Backup, so it is rebuilt from disk after every action.
+// Backup, so it is rebuilt from disk after every action. Today's game also
+// keeps copies of its own (.bakN beside each character, .fail in the
+// universe); Command91 opens the window that brings one of them back.
 class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
@@ -47,9 +49,9 @@ private:
     void onBackupClicked();
     void onRestoreClicked();
     void onDeleteClicked();
+    void onGameCopiesClicked();
     void mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children);
 
-    bool gameIsRunning(const game::Installation& game);
     bool anythingToBackUp(const game::Installation& game) const;
     // Fills target with the chosen save folders; false when the backup is not
     // whole, in which case the entry this call created is gone again.
@@ -76,5 +78,6 @@ private:
     QListWidget* m_entryList = nullptr;
     QPushButton* m_restoreButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_gameCopiesButton = nullptr;
     QLabel* m_restoreStatus = nullptr;
 };

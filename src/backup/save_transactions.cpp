@@ -66,6 +66,53 @@ void rollBack(DesktopServices& services, QList<Replacement>& replacements,
         services.DeleteEntry(keepEntry);
 }
 
+// A file the restore brings back, with the names it goes by on the way.
+struct FilePlacement {
+    FileRestore file;
+    QString staging; // the copy's content, beside the live file
+    QString kept;    // where the live file went; empty when there was none
+    bool committed = false;
+};
+
+QString besideFile(const QString& file) {
+    return besideName(file, u"quillmere-restore"_s);
+}
+
+void removeFileStagings(DesktopServices& services, const QList<FilePlacement>& placements) {
+    for (const FilePlacement& p : placements)
+        if (exists(p.staging))
+            services.DeleteEntry(p.staging);
+}
+
+// Puts every live file back, then removes the stagings and the folders the
+// restore made for what it kept, deepest first, as long as they are empty (a
+// file that could not be put back stays kept there).
+void putFilesBack(DesktopServices& services, QList<FilePlacement>& placements,
+                  const QStringList& madeFolders) {
+    for (FilePlacement& p : placements) {
+        if (p.committed)
+            services.MoveEntry(p.file.live, p.staging);
+        if (!p.kept.isEmpty() && exists(p.kept))
+            services.MoveEntry(p.kept, p.file.live);
+    }
+    removeFileStagings(services, placements);
+    for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
+        if (QDir(*folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System))
+            services.DeleteEntry(*folder);
+}
+
+// Makes folder unless it is there; a folder made is remembered so that a
+// failure can take it away again.
+bool ensureFolder(DesktopServices& services, const QString& folder, QStringList& madeFolders) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!services.MakeFolder(folder))
+        return false;
+    madeFolders << folder;
+    return true;
+}
+
 } // namespace
 
 QList<SavePart> saveParts(const game::Installation& game) {
@@ -140,6 +187,81 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
         r.committed = true;
     }
     return {SaveOperation::Status::Done, {}, keepEntry.isEmpty() ? QString() : keepEntryName};
+}
+
+SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
+                           const QList<FileRestore>& files, const QString& keepEntryName) {
+    if (files.isEmpty())
+        return {SaveOperation::Status::NothingToDo, {}, QString()};
+    QList<FilePlacement> placements;
+    for (const FileRestore& file : files)
+        placements.append({file, besideFile(file.live), QString(), false});
+
+    // Each copy's content beside the file it will replace; the game's files
+    // do not change yet.
+    for (const FilePlacement& p : placements) {
+        if (exists(p.staging))
+            services.DeleteEntry(p.staging); // left by a restore cut off
+        const fileops::Outcome copied = services.CopyFileEntry(p.file.copy, p.staging);
+        if (!copied.ok) {
+            removeFileStagings(services, placements);
+            return failed(SaveOperation::Status::CopyFailed, copied);
+        }
+    }
+
+    // The live files that will be replaced go into an entry of their own.
+    const QString keepEntry = paths::join(game.backupRoot(), keepEntryName);
+    QStringList madeFolders;
+    for (FilePlacement& p : placements) {
+        if (!exists(p.file.live))
+            continue;
+        if (!madeFolders.contains(keepEntry)) {
+            ensureFolder(services, game.backupRoot(), madeFolders);
+            // Never mixed into an entry that is there already.
+            const bool taken = QFileInfo::exists(keepEntry);
+            if (taken || !services.MakeFolder(keepEntry)) {
+                putFilesBack(services, placements, madeFolders);
+                return failed(SaveOperation::Status::KeepFailed,
+                              {false, keepEntry,
+                               std::make_error_code(taken ? std::errc::file_exists
+                                                          : std::errc::permission_denied)});
+            }
+            madeFolders << keepEntry;
+        }
+        const QString partFolder = paths::join(keepEntry, p.file.part);
+        if (!ensureFolder(services, partFolder, madeFolders)) {
+            putFilesBack(services, placements, madeFolders);
+            return failed(SaveOperation::Status::KeepFailed,
+                          {false, partFolder, std::make_error_code(std::errc::permission_denied)});
+        }
+        const QString kept = paths::join(partFolder, QFileInfo(p.file.live).fileName());
+        const fileops::Outcome moved = services.MoveEntry(p.file.live, kept);
+        if (!moved.ok) {
+            putFilesBack(services, placements, madeFolders);
+            return failed(SaveOperation::Status::KeepFailed, moved);
+        }
+        p.kept = kept;
+    }
+
+    // Renames in one folder: the copies' content takes the places.
+    for (FilePlacement& p : placements) {
+        const fileops::Outcome placed = services.MoveEntry(p.staging, p.file.live);
+        if (!placed.ok) {
+            putFilesBack(services, placements, madeFolders);
+            return failed(SaveOperation::Status::CommitFailed, placed);
+        }
+        p.committed = true;
+    }
+    return {SaveOperation::Status::Done,
+            {},
+            madeFolders.contains(keepEntry) ? keepEntryName : QString()};
+}
+
+bool savesInUse(DesktopServices& services, const game::Installation& game) {
+    for (const QString& name : game.processesUsingSaves())
+        if (services.exitproc(name))
+            return true;
+    return false;
 }
 
 SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,

@@ -35,7 +35,7 @@ using CopyStep = std::function<fileops::Outcome(const QString& from, const QStri
 struct SaveOperation {
     enum class Status {
         Done,
-        NothingToDo,  // no part to restore, or no save to back up
+        NothingToDo,  // no part or file to restore, or no save to back up
         KeepFailed,   // the current saves could not be kept: nothing changed
         CopyFailed,   // a copy broke off: nothing changed
         CommitFailed, // a rename failed: everything was put back
@@ -55,6 +55,28 @@ struct SaveOperation {
 SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy);
+
+// One of the game's own copies of a save brought back over the live file.
+struct FileRestore {
+    QString copy; // <uuid>.player.bakN, <uuid>.shipworld.bakN or <name>.<milliseconds>.fail
+    QString live; // the file it replaces: <uuid>.player, <uuid>.shipworld or <name>
+    QString part; // the entry folder the live file is kept in: player or universe
+};
+
+// Puts the content of each copy in place of its live file, all or none. The
+// copies stay where they are: the game rotates its .bakN files itself and a
+// .fail file is the player's only other copy of that world. Each live file
+// that exists is first moved into keepEntryName/part (the entry is made only
+// when something is kept), so the restore can be undone from the backup list.
+// A live file that is missing (the game deletes a .shipworld it cannot load)
+// is simply brought back.
+SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
+                           const QList<FileRestore>& files, const QString& keepEntryName);
+
+// Said when a change to the saves is refused because the game may be running.
+inline const QString kGameRunningText = QStringLiteral("检测到游戏可能正在运行，请关闭后再试！");
+// True while the game or its server, which writes the same universe, runs.
+bool savesInUse(DesktopServices& services, const game::Installation& game);
 
 // Backs the saves up into a new entry entryName; a file unchanged since the
 // newest automatic entry becomes a hard link to it. Then only the newest

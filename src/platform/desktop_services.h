@@ -108,10 +108,11 @@ public:
     }
 
     // The operations on a player's files that say why they failed
-    // (fileops::moveEntry, deleteEntry, copyTree, moveToTrash). CopyTree may
-    // run on a worker thread.
+    // (fileops::moveEntry, deleteEntry, copyFile, copyTree, moveToTrash).
+    // CopyTree may run on a worker thread.
     virtual fileops::Outcome MoveEntry(const QString& source, const QString& target) = 0;
     virtual fileops::Outcome DeleteEntry(const QString& path) = 0;
+    virtual fileops::Outcome CopyFileEntry(const QString& source, const QString& target) = 0;
     virtual fileops::Outcome CopyTree(const QString& source, const QString& destination,
                                       const QString& linkUnchangedFrom,
                                       const CopyProgress& progress) = 0;

@@ -206,6 +206,10 @@ Outcome copyTree(const QString& source, const QString& destination,
                                         options));
 }
 
+Outcome copyFile(const QString& source, const QString& target) {
+    return outcomeOf(nativefs::copyOneFile(paths::toFsPath(source), paths::toFsPath(target)));
+}
+
 bool moveToTrash(const QString& path) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // Qt makes only the last level of the home trash: without the data folder

@@ -74,6 +74,9 @@ Outcome deleteEntry(const QString& path);
 // linkUnchangedFrom (same size and time) becomes a hard link to it.
 Outcome copyTree(const QString& source, const QString& destination,
                  const QString& linkUnchangedFrom = QString(), const CopyProgress& progress = {});
+// Copies one file to target, which must not exist, with its modification
+// time; a failed copy leaves nothing at target.
+Outcome copyFile(const QString& source, const QString& target);
 // Moves the entry into the system's trash, where the user can bring it back.
 // False when the system has no trash for that place or the move failed.
 bool moveToTrash(const QString& path);

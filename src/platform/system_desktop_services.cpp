@@ -183,6 +183,11 @@ fileops::Outcome SystemDesktopServices::DeleteEntry(const QString& path) {
     return fileops::deleteEntry(path);
 }
 
+fileops::Outcome SystemDesktopServices::CopyFileEntry(const QString& source,
+                                                      const QString& target) {
+    return fileops::copyFile(source, target);
+}
+
 fileops::Outcome SystemDesktopServices::CopyTree(const QString& source, const QString& destination,
                                                  const QString& linkUnchangedFrom,
                                                  const CopyProgress& progress) {

@@ -46,6 +46,7 @@ public:
                                 const CopyProgress& progress) override;
     fileops::Outcome MoveEntry(const QString& source, const QString& target) override;
     fileops::Outcome DeleteEntry(const QString& path) override;
+    fileops::Outcome CopyFileEntry(const QString& source, const QString& target) override;
     fileops::Outcome CopyTree(const QString& source, const QString& destination,
                               const QString& linkUnchangedFrom,
                               const CopyProgress& progress) override;

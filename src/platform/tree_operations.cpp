@@ -191,6 +191,34 @@ TreeOutcome copyTree(const fs::path& from, const fs::path& to, const TreeCopyOpt
     return copyEntries(from, to, options.linkUnchangedFrom, state);
 }
 
+TreeOutcome copyOneFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(from, ec);
+    if (!fs::exists(status))
+        return failure(std::errc::no_such_file_or_directory, from);
+    if (ec)
+        return failure(ec, from);
+    if (!fs::is_regular_file(status))
+        return failure(
+            fs::is_directory(status) ? std::errc::is_a_directory : std::errc::not_supported, from);
+    if (!fs::is_directory(to.parent_path(), ec))
+        return failure(std::errc::no_such_file_or_directory, to.parent_path());
+    // Checked first, so that a failure never removes a file it did not make.
+    if (fs::exists(fs::symlink_status(to, ec)))
+        return failure(std::errc::file_exists, to);
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
+        // Most often the place written to is full or closed to the user.
+        const std::error_code copyError = ec ? ec : std::make_error_code(std::errc::io_error);
+        if (copyError != std::errc::file_exists)
+            fs::remove(to, ec);
+        return failure(copyError, to);
+    }
+    const auto time = fs::last_write_time(from, ec);
+    if (!ec)
+        fs::last_write_time(to, time, ec);
+    return {};
+}
+
 TreeOutcome deleteTree(const fs::path& entry) {
     std::error_code ec;
     if (isLink(entry))

@@ -44,6 +44,11 @@ struct TreeCopyOptions {
 TreeOutcome copyTree(const std::filesystem::path& from, const std::filesystem::path& to,
                      const TreeCopyOptions& options = {});
 
+// Copies the file `from` (a link is followed) to `to`, which must not exist,
+// with its modification time. A copy that breaks off (a full disk) is removed
+// again, so nothing is left at `to` unless the copy is whole.
+TreeOutcome copyOneFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Deletes a file, a link or a folder with everything under it. Like Windows'
 // folder delete without force it leaves read-only files (and reports the
 // first), but deletes everything else it can.

@@ -103,7 +103,7 @@ CONTROLS = {
     "Check15": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 1680, 2400, 300),
     "Text9": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 4740, 4095, 330),
     "Command30": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 5250, 1455, 450),
-    "List6": in_panel(RESTORE_GROUP[0] + 240, RESTORE_GROUP[1] + 360, 5160, 4500),
+    "List6": in_panel(RESTORE_GROUP[0] + 240, RESTORE_GROUP[1] + 360, 5160, 3870),
     # MOD maker (Frame23)
     **{name: in_panel(1860, top, 3360, 330) for name, top in MOD_FIELD_TOPS.items()},
     "Check24": in_panel(7800, 4680, 2640, 300),

@@ -1,5 +1,6 @@
 #include "platform/file_operations.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +8,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,6 +306,80 @@ TEST_F(FileOperations, CopyFolderTakesReadOnlyFoldersWhole) {
     // Left writable again, so that the temporary folder can go.
     setMode(path(u"game/player/locked/deeper"_s), 0755);
     setMode(path(u"game/player/locked"_s), 0755);
+}
+#endif
+
+// The game's own save copies are brought back one file at a time, beside the
+// file they will replace: the copy must never overwrite, and a copy that
+// fails must leave nothing that could later be renamed into the game.
+TEST_F(FileOperations, CopyFileMakesAWholeNewFileOrNothing) {
+    makeFile(u"player/a.player.bak2"_s, "older hero");
+    makeFile(u"player/a.player"_s, "hero");
+    QDir().mkpath(path(u"player/folder"_s));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile copy(path(u"player/a.player.bak2"_s));
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(copy.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    const fileops::Outcome copied =
+        fileops::copyFile(path(u"player/a.player.bak2"_s), path(u"player/.a.player.new"_s));
+    ASSERT_TRUE(copied.ok) << copied.error.message();
+    EXPECT_EQ(contentOf(u"player/.a.player.new"_s), "older hero");
+    EXPECT_EQ(contentOf(u"player/a.player.bak2"_s), "older hero");
+    EXPECT_EQ(QFileInfo(path(u"player/.a.player.new"_s)).lastModified().toSecsSinceEpoch(),
+              old.toSecsSinceEpoch());
+
+    const struct {
+        const char* what;
+        QString from;
+        QString to;
+        std::errc error;
+        QString failedAt;
+    } refused[] = {
+        {"target exists", u"player/a.player.bak2"_s, u"player/a.player"_s, std::errc::file_exists,
+         u"player/a.player"_s},
+        {"source missing", u"player/a.player.bak3"_s, u"player/b"_s,
+         std::errc::no_such_file_or_directory, u"player/a.player.bak3"_s},
+        {"source is a folder", u"player/folder"_s, u"player/c"_s, std::errc::is_a_directory,
+         u"player/folder"_s},
+        {"target folder missing", u"player/a.player.bak2"_s, u"gone/a.player"_s,
+         std::errc::no_such_file_or_directory, u"gone"_s},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const fileops::Outcome outcome = fileops::copyFile(path(c.from), path(c.to));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, std::make_error_code(c.error)) << outcome.error.message();
+        EXPECT_EQ(QDir::cleanPath(outcome.failedPath), QDir::cleanPath(path(c.failedAt)));
+    }
+    EXPECT_EQ(contentOf(u"player/a.player"_s), "hero");
+    EXPECT_FALSE(exists(u"player/b"_s));
+    EXPECT_FALSE(exists(u"player/c"_s));
+}
+
+#ifndef Q_OS_WIN
+// A copy cut off half-way (here by a limit on the size of files the process
+// may write, as a full disk would) leaves no partial file behind.
+TEST_F(FileOperations, CopyFileCutOffLeavesNothing) {
+    makeFile(u"universe/big.world.123.fail"_s, QByteArray(256 * 1024, 'w'));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        const fileops::Outcome outcome = fileops::copyFile(path(u"universe/big.world.123.fail"_s),
+                                                           path(u"universe/.big.world.new"_s));
+        ::_exit(outcome.ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(exists(u"universe/.big.world.new"_s));
+    EXPECT_EQ(contentOf(u"universe/big.world.123.fail"_s).size(), 256 * 1024);
 }
 #endif
 

@@ -230,6 +230,12 @@ fileops::Outcome FakeDesktopServices::DeleteEntry(const QString& path) {
                                                 : fileops::deleteEntry(path);
 }
 
+fileops::Outcome FakeDesktopServices::CopyFileEntry(const QString& source, const QString& target) {
+    record(QStringLiteral("CopyFileEntry"), {source, target});
+    return fails(QStringLiteral("CopyFileEntry")) ? injectedFailure(source)
+                                                  : fileops::copyFile(source, target);
+}
+
 fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
                                                const QString& linkUnchangedFrom,
                                                const CopyProgress& progress) {
