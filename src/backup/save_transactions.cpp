@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +114,28 @@ bool ensureFolder(DesktopServices& services, const QString& folder, QStringList&
     return true;
 }
 
+const QByteArray kSingleFilesNoteText =
+    "本备份只保存了还原游戏自带备份时被替换的单个文件。\r\n"
+    "在“还原选择档”中还原它时，只会放回这些文件，同一文件夹中的其他存档保持不变。\r\n";
+
+void writeSingleFilesNote(const QString& entry) {
+    QFile note(paths::join(entry, kSingleFilesNote));
+    if (note.open(QIODevice::WriteOnly))
+        note.write(kSingleFilesNoteText);
+}
+
+// The files an entry of single files holds, each going back to its place.
+QList<FileRestore> singleFilesOf(const QString& entry, const game::Installation& game) {
+    QList<FileRestore> files;
+    for (const SavePart& part : saveParts(game)) {
+        const QDir folder(paths::join(entry, part.name));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files.append({QDir::toNativeSeparators(folder.filePath(name)),
+                          paths::join(followedLink(part.liveFolder), name), part.name});
+    }
+    return files;
+}
+
 } // namespace
 
 QList<SavePart> saveParts(const game::Installation& game) {
@@ -129,6 +152,8 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy) {
     const QString entry = paths::join(game.backupRoot(), entryName);
+    if (QFileInfo(paths::join(entry, kSingleFilesNote)).isFile())
+        return restoreFiles(services, game, singleFilesOf(entry, game), keepEntryName);
     QList<Replacement> replacements;
     for (const SavePart& part : saveParts(game)) {
         const QString fromEntry = paths::join(entry, part.name);
@@ -252,9 +277,10 @@ SaveOperation restoreFiles(DesktopServices& services, const game::Installation& 
         }
         p.committed = true;
     }
-    return {SaveOperation::Status::Done,
-            {},
-            madeFolders.contains(keepEntry) ? keepEntryName : QString()};
+    if (!madeFolders.contains(keepEntry))
+        return {SaveOperation::Status::Done, {}, QString()};
+    writeSingleFilesNote(keepEntry);
+    return {SaveOperation::Status::Done, {}, keepEntryName};
 }
 
 bool savesInUse(DesktopServices& services, const game::Installation& game) {

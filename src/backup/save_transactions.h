@@ -56,6 +56,11 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy);
 
+// Beside the part folders of an entry that holds single files only (what a
+// restore of the game's own copies replaced): restoring such an entry puts
+// back those files and leaves the others of the folder alone.
+inline const QString kSingleFilesNote = QStringLiteral("单个文件备份说明.txt");
+
 // One of the game's own copies of a save brought back over the live file.
 struct FileRestore {
     QString copy; // <uuid>.player.bakN, <uuid>.shipworld.bakN or <name>.<milliseconds>.fail

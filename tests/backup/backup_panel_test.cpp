@@ -57,6 +57,7 @@ private slots:
     void runningGameIsFoundInTheProcessTable();
     void restoreReplacesAndKeepsWhatItReplaced();
     void restoreIntoAGameWithoutSavesYet();
+    void anEntryOfSingleFilesPutsBackOnlyThoseFiles();
     void deletedEntriesGoToTheTrash();
     void autoBackupChoiceIsSavedAtOnce();
     void withoutSelectionRestoreAndDeleteTouchNothing();
@@ -469,6 +470,30 @@ void BackupPanelTest::restoreIntoAGameWithoutSavesYet() {
              (QStringList{u"player/c3d4.player=hero"_s, u"universe/alpha.world=world"_s}));
     // Nothing was replaced, so nothing was kept.
     QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
+}
+
+// What a restore of the game's own copies replaced is kept as single files;
+// restoring that entry must not take the other characters out of player.
+void BackupPanelTest::anEntryOfSingleFilesPutsBackOnlyThoseFiles() {
+    makeFile(u"Backup/还原前_2020-1-1_0_0_0_0/player/a1b2.player"_s, "hero before");
+    makeFile(u"Backup/还原前_2020-1-1_0_0_0_0/单个文件备份说明.txt"_s, "note");
+    makeFile(u"player/other.player"_s, "another hero");
+    m_panel->openPanel();
+    click(u"Command31"_s);
+
+    QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(filesBelow(u"player"_s),
+             (QStringList{u"a1b2.metadata=meta"_s, u"a1b2.player=hero before"_s,
+                          u"a1b2.shipworld=ship"_s, u"other.player=another hero"_s}));
+    QCOMPARE(contentOf(u"Backup/还原前_2020-1-1_0_0_0_0/player/a1b2.player"_s), "hero before");
+    QStringList kept = entriesWithPrefix(u"还原前"_s);
+    kept.removeAll(u"还原前_2020-1-1_0_0_0_0"_s);
+    QCOMPARE(kept.size(), 1);
+    const QStringList keptFiles = filesBelow(entryPath(kept.first()));
+    QCOMPARE(keptFiles.size(), 2);
+    QCOMPARE(keptFiles.first(), u"player/a1b2.player=hero"_s);
+    QVERIFY(keptFiles.last().startsWith(u"单个文件备份说明.txt="_s));
 }
 
 void BackupPanelTest::deletedEntriesGoToTheTrash() {

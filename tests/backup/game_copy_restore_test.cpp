@@ -214,9 +214,10 @@ void GameCopyRestoreTest::characterCopyReplacesTheLiveFilesAndKeepsThem() {
              QStringList{kKeepName});
     QCOMPARE(QDir(path(kept)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{kAria + u".player"_s, kAria + u".shipworld"_s}));
+    // With a note that tells the panel's restore to put back these files only.
     QCOMPARE(QDir(path(u"Backup/"_s + kKeepName))
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{u"player"_s});
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             (QStringList{u"player"_s, backup::kSingleFilesNote}));
 
     // Everything else below storage as it was: the copies in place, the other
     // character, the universe; and no staging left beside the saves.
