@@ -1,5 +1,7 @@
 #include "platform/rename_no_replace.h"
 
+#include "platform/link_entry_win.h"
+
 #include <cerrno>
 #include <windows.h>
 
@@ -9,6 +11,15 @@ namespace nativefs {
 // without MOVEFILE_COPY_ALLOWED a move to another volume is refused rather
 // than turned into a copy, so the caller decides how to cross volumes.
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // A link is renamed only where the system renames the link itself: Wine
+    // renames the folder that its Unix links lead to.
+    const DWORD attributes = ::GetFileAttributesW(from.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        const HANDLE itself = openEntryItself(from, 0);
+        if (itself == INVALID_HANDLE_VALUE)
+            return EPERM;
+        ::CloseHandle(itself);
+    }
     if (::MoveFileExW(from.c_str(), to.c_str(), 0))
         return 0;
     switch (::GetLastError()) {

@@ -1,5 +1,6 @@
 #include "config/ini_profile.h"
 #include "platform/replace_file.h"
+#include "unix_program.h"
 #include "windows_folder.h"
 
 #include <algorithm>
@@ -38,15 +39,10 @@ std::vector<std::wstring> namesIn(const fs::path& folder) {
     return names;
 }
 
-bool underWine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
-}
-
 // A symbolic link named name in folder, leading to target (relative, with
 // "/"). Windows makes it where the user may; Wine's CreateSymbolicLinkW makes
-// nothing, so there the system's own ln makes it, which Wine starts as a Unix
-// program in the folder. Links made either way are followed by every call.
+// nothing, so there the system's own ln makes it. Links made either way are
+// followed by every call.
 bool makeSymbolicLink(const fs::path& folder, const std::wstring& name, std::wstring target) {
     const fs::path link = folder / name;
     std::wstring windowsTarget = target;
@@ -55,22 +51,8 @@ bool makeSymbolicLink(const fs::path& folder, const std::wstring& name, std::wst
                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
         ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
-    std::wstring commandLine = L"ln -s " + target + L" " + name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(LR"(Z:\bin\ln)", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.c_str(), &startup, &info))
-        return false;
-    // Wine does not always tell a Unix program's end or exit code: the
-    // link itself is waited for.
-    ::CloseHandle(info.hThread);
-    ::WaitForSingleObject(info.hProcess, 30000);
-    ::CloseHandle(info.hProcess);
-    for (int wait = 0; wait < 100; ++wait, ::Sleep(50))
-        if (::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return true;
-    return false;
+    return runUnixProgram(LR"(Z:\bin\ln)", L"ln -s " + target + L" " + name, folder) &&
+           waitForEntry(link);
 }
 
 TEST(WindowsOptionIni, AttributesOfTheFileAreKept) {
