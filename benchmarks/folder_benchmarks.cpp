@@ -148,36 +148,29 @@ void backupCopy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(save.bytes));
     state.SetLabel(std::to_string(files) + " files, " + std::to_string(save.bytes) + " bytes");
 }
-void backupCopyReference(benchmark::State& state) {
+// The save folder copied by cp with the given flags, into an empty target.
+void copyByCp(benchmark::State& state, const char* flags) {
     SaveFolder& save = saveFolder();
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(save.target);
         state.ResumeTiming();
         launch::Options copy;
-        copy.arguments = {"-a", save.source.string(), save.target.string()};
+        copy.arguments = {flags, save.source.string(), save.target.string()};
         if (launch::run("/bin/cp", copy) != 0)
-            state.SkipWithError("cp -a failed");
+            state.SkipWithError("cp failed");
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(save.bytes));
+}
+void backupCopyReference(benchmark::State& state) {
+    copyByCp(state, "-a");
 }
 // The floor of any backup made of hard links: cp -al links every file of the
 // tree, and checks none.
 void hardLinkReference(benchmark::State& state) {
-    SaveFolder& save = saveFolder();
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(save.target);
-        state.ResumeTiming();
-        launch::Options copy;
-        copy.arguments = {"-al", save.source.string(), save.target.string()};
-        if (launch::run("/bin/cp", copy) != 0)
-            state.SkipWithError("cp -al failed");
-    }
+    copyByCp(state, "-al");
 }
-BENCHMARK(hardLinkReference)
-    ->Name("backup copy/save folder/cp -al")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hardLinkReference)->Name("backup copy/save folder/cp -al")->Unit(benchmark::kMillisecond);
 BENCHMARK(backupCopy)->Name("backup copy/save folder")->Unit(benchmark::kMillisecond);
 BENCHMARK(backupCopyReference)
     ->Name("backup copy/save folder/cp -a")

@@ -211,8 +211,8 @@ void BackupPanel::onBackupClicked() {
     const bool forbidden = names::holdsForbiddenCharacter(customName);
     m_backupStatus->clear();
     const game::Installation game = game::Installation::read(m_gameFolder());
-    if (backup::savesInUse(m_services, game)) {
-        m_services.ShowMessage(backup::kGameRunningText);
+    if (game::savesInUse(game, m_services)) {
+        m_services.ShowMessage(game::kGameRunning);
         return;
     }
     if (forbidden) {
@@ -270,8 +270,8 @@ bool BackupPanel::makeBackup(const game::Installation& game, const QString& targ
 
 void BackupPanel::onRestoreClicked() {
     const game::Installation game = game::Installation::read(m_gameFolder());
-    if (backup::savesInUse(m_services, game)) {
-        m_services.ShowMessage(backup::kGameRunningText);
+    if (game::savesInUse(game, m_services)) {
+        m_services.ShowMessage(game::kGameRunning);
         return;
     }
     m_restoreStatus->setText(kRestoring);

@@ -271,8 +271,8 @@ GameCopiesWindow::selectedChoice(const QString& keepEntryName) const {
 void GameCopiesWindow::onRestoreClicked() {
     m_status->clear();
     // The game reads and rewrites these files while it runs.
-    if (backup::savesInUse(m_services, m_game)) {
-        m_services.ShowMessage(backup::kGameRunningText);
+    if (game::savesInUse(m_game, m_services)) {
+        m_services.ShowMessage(game::kGameRunning);
         return;
     }
     const QString keepName = backup::entryName(
@@ -281,8 +281,8 @@ void GameCopiesWindow::onRestoreClicked() {
     if (!choice || !m_services.AskYesNo(choice->question))
         return;
     // The game may have been started while the question was open.
-    if (backup::savesInUse(m_services, m_game)) {
-        m_services.ShowMessage(backup::kGameRunningText);
+    if (game::savesInUse(m_game, m_services)) {
+        m_services.ShowMessage(game::kGameRunning);
         return;
     }
     const backup::SaveOperation result =

@@ -283,13 +283,6 @@ SaveOperation restoreFiles(DesktopServices& services, const game::Installation& 
     return {SaveOperation::Status::Done, {}, keepEntryName};
 }
 
-bool savesInUse(DesktopServices& services, const game::Installation& game) {
-    for (const QString& name : game.processesUsingSaves())
-        if (services.exitproc(name))
-            return true;
-    return false;
-}
-
 SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
                               const QString& entryName, int keep, const CopyStep& copy) {
     QList<SavePart> present;

@@ -78,11 +78,6 @@ struct FileRestore {
 SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
                            const QList<FileRestore>& files, const QString& keepEntryName);
 
-// Said when a change to the saves is refused because the game may be running.
-inline const QString kGameRunningText = QStringLiteral("检测到游戏可能正在运行，请关闭后再试！");
-// True while the game or its server, which writes the same universe, runs.
-bool savesInUse(DesktopServices& services, const game::Installation& game);
-
 // Backs the saves up into a new entry entryName; a file unchanged since the
 // newest automatic entry becomes a hard link to it. Then only the newest
 // `keep` automatic entries stay; no other entry is touched. Touches no widget,

@@ -429,4 +429,11 @@ QStringList Installation::chineseFontPaths() const {
     return chineseFontPathsIn(m_mods);
 }
 
+bool savesInUse(const Installation& game, DesktopServices& services) {
+    for (const QString& name : game.processesUsingSaves())
+        if (services.exitproc(name))
+            return true;
+    return false;
+}
+
 } // namespace game

@@ -27,6 +27,9 @@ inline bool isChosen(const QString& gameFolder) {
 // first and gives nothing.
 std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, DesktopServices& services);
 
+// Said when a change to the saves or MODs is refused while the game runs.
+inline const QString kGameRunning = QStringLiteral("检测到游戏可能正在运行，请关闭后再试！");
+
 inline const QString kGameExecutable = QStringLiteral("starbound.exe");
 inline const QString kOpenGlExecutable = QStringLiteral("starbound_opengl.exe");
 inline const QString kUnpackerExecutable = QStringLiteral("asset_unpacker.exe");
@@ -192,5 +195,9 @@ private:
     QString m_mods;
     QStringList m_assetFolders;
 };
+
+// True while the game or its server (Installation::processesUsingSaves) runs:
+// then the saves and the MODs are not touched.
+bool savesInUse(const Installation& game, DesktopServices& services);
 
 } // namespace game

@@ -20,7 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kLoading = u"读取中..."_s;
-const QString kGameRunning = u"检测到游戏可能正在运行，请关闭后再试！"_s;
 const QString kCannotDisable = u"「%1」无法停用："_s;
 const QString kCannotEnable = u"「%1」无法启用："_s;
 const QString kNameTaken = u"目标文件夹中已有同名的「%1」。两边都保持原样，请先处理其中一个。"_s;
@@ -243,13 +242,10 @@ void ModManagerPanel::deleteMod() {
 // The running game holds its MODs open, and a MOD taken away under it can
 // cost the player the items it added; the game's server loads them too.
 bool ModManagerPanel::refusedWhileGameRuns(const game::Installation& game) {
-    for (const QString& name : game.processesUsingSaves()) {
-        if (m_services.exitproc(name)) {
-            m_services.ShowMessage(kGameRunning);
-            return true;
-        }
-    }
-    return false;
+    if (!game::savesInUse(game, m_services))
+        return false;
+    m_services.ShowMessage(game::kGameRunning);
+    return true;
 }
 
 // A folder, a packed file and a link move alike, and never replace an entry
