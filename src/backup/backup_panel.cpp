@@ -27,6 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kForbiddenName = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
+const QString kRefusedName = u"自定义备份名中不能含有?或控制字符（如换行、制表符）！"_s;
 const QString kHiddenName = u"自定义备份名不能以.开头！"_s;
 const QString kBackingUp = u"备份中.."_s;
 const QString kBackupDone = u"备份完成"_s;
@@ -217,6 +218,11 @@ void BackupPanel::onBackupClicked() {
     }
     if (forbidden) {
         m_services.ShowMessage(kForbiddenName);
+        return;
+    }
+    // Windows makes no folder of such a name, and the backup would fail.
+    if (names::holdsWindowsRefusedCharacter(customName)) {
+        m_services.ShowMessage(kRefusedName);
         return;
     }
     // The entry's name starts with the custom name; a hidden entry would never

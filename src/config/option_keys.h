@@ -20,6 +20,9 @@ inline const QString kOptionSection = QStringLiteral("option");
 inline const OptionKey kServer{kOptionSection, QStringLiteral("Server"), QString()};
 inline const OptionKey kGamePath{kOptionSection, QStringLiteral("GamePath"),
                                  QStringLiteral("点击右侧按钮选择游戏安装目录")};
+// GamePath without loss (percent-encoded UTF-8) when code page 936 cannot
+// hold the path; empty or absent otherwise (SavedSettings::writePath).
+inline const OptionKey kGamePathUtf8{kOptionSection, QStringLiteral("GamePathUtf8"), QString()};
 // Named the opposite way to its meaning: "1" means no news at start-up.
 inline const OptionKey kShowNew{kOptionSection, QStringLiteral("ShowNew"), QStringLiteral("0")};
 inline const OptionKey kLowerPriority{kOptionSection, QStringLiteral("LowerPriority"),

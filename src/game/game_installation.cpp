@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -266,49 +267,192 @@ QString AssetTool::folder() const {
     return QDir::toNativeSeparators(QFileInfo(path).path());
 }
 
-QStringList defaultInstallFolders(Platform platform, const QString& home,
-                                  const QString& registryLocation) {
-    const QString steamGame = u"steamapps/common/Starbound"_s;
+namespace {
+
+// A path below base, with the separator base already uses, so that a Windows
+// place keeps its backslashes on any system.
+QString below(const QString& base, const QString& relative) {
+    const QChar separator = base.contains(u'\\') && !base.contains(u'/') ? u'\\' : u'/';
+    QString path = base;
+    if (!path.endsWith(separator))
+        path += separator;
+    return QDir::toNativeSeparators(path + QString(relative).replace(u'/', separator));
+}
+
+// The same folder written twice, or reached through a link such as
+// ~/.steam/steam, counts once.
+QString sameness(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QDir::fromNativeSeparators(folder)) : canonical;
+}
+
+void addOnce(QStringList& folders, QStringList& seen, const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    const QString key = sameness(folder);
+    if (seen.contains(key))
+        return;
+    seen << key;
+    folders << folder;
+}
+
+constexpr qint64 kLargestLibraryList = 1 << 20;
+
+// The strings of a VDF text in order, with "{" and "}" as tokens of their
+// own (unquoted); comments and blanks dropped.
+QList<std::pair<QString, bool>> vdfTokens(const QByteArray& vdf) {
+    QList<std::pair<QString, bool>> tokens; // text, quoted
+    qsizetype i = 0;
+    while (i < vdf.size()) {
+        const char c = vdf[i];
+        if (c == '/' && i + 1 < vdf.size() && vdf[i + 1] == '/') {
+            while (i < vdf.size() && vdf[i] != '\n')
+                ++i;
+        } else if (c == '{' || c == '}') {
+            tokens.append({QString(QLatin1Char(c)), false});
+            ++i;
+        } else if (c == '"') {
+            QByteArray text;
+            for (++i; i < vdf.size() && vdf[i] != '"'; ++i) {
+                if (vdf[i] == '\\' && i + 1 < vdf.size()) {
+                    const char escaped = vdf[++i];
+                    text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+                } else {
+                    text += vdf[i];
+                }
+            }
+            ++i; // the closing quote
+            tokens.append({QString::fromUtf8(text), true});
+        } else if (QChar::isSpace(uchar(c))) {
+            ++i;
+        } else {
+            QByteArray text;
+            while (i < vdf.size() && !QChar::isSpace(uchar(vdf[i])) && vdf[i] != '{' &&
+                   vdf[i] != '}' && vdf[i] != '"')
+                text += vdf[i++];
+            tokens.append({QString::fromUtf8(text), true});
+        }
+    }
+    return tokens;
+}
+
+bool isNumber(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+QStringList libraryPathsInVdf(const QByteArray& vdf) {
+    const auto tokens = vdfTokens(vdf);
+    QStringList paths;
+    int depth = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const auto& [key, keyQuoted] = tokens.at(i);
+        if (!keyQuoted) {
+            depth += key == u"{"_s ? 1 : -1;
+            continue;
+        }
+        if (i + 1 == tokens.size() || !tokens.at(i + 1).second)
+            continue; // a block follows
+        const QString& value = tokens.at(i + 1).first;
+        // Today a library is a block with its "path"; the older file gave
+        // each library as a numbered value of the outer block. The numbered
+        // values inside a library's "apps" are no libraries.
+        const bool path =
+            key.compare(u"path"_s, Qt::CaseInsensitive) == 0 || (depth == 1 && isNumber(key));
+        if (path && !value.isEmpty())
+            paths << value;
+        ++i; // a key and its value
+    }
+    return paths;
+}
+
+QStringList steamLibraries(const QStringList& steamFolders) {
+    QStringList libraries;
+    QStringList seen;
+    for (const QString& steam : steamFolders) {
+        addOnce(libraries, seen, steam);
+        QFile list(below(steam, u"steamapps/libraryfolders.vdf"_s));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        // Written by Steam itself, and small; a larger file is not Steam's.
+        for (const QString& library : libraryPathsInVdf(list.read(kLargestLibraryList)))
+            addOnce(libraries, seen, QDir::toNativeSeparators(library));
+    }
+    return libraries;
+}
+
+QStringList defaultInstallFolders(Platform platform, const InstallPlaces& places) {
+    QStringList steamFolders;
+    QStringList gogFolders;
     switch (platform) {
-    case Platform::Windows: {
-        QStringList folders;
-        if (!registryLocation.isEmpty())
-            folders << registryLocation;
-        folders << u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s;
-        return folders;
-    }
+    case Platform::Windows:
+        steamFolders << u"C:\\Program Files (x86)\\Steam"_s;
+        gogFolders << places.registeredGogGame << u"C:\\GOG Games\\Starbound"_s;
+        break;
     case Platform::Linux:
-        return {QDir::toNativeSeparators(home + u"/.local/share/Steam/"_s + steamGame),
-                QDir::toNativeSeparators(home + u"/GOG Games/Starbound/game"_s)};
+        steamFolders << below(places.home, u".local/share/Steam"_s)
+                     << below(places.home, u".steam/steam"_s)
+                     << below(places.home,
+                              u".var/app/com.valvesoftware.Steam/.local/share/Steam"_s);
+        gogFolders << below(places.home, u"GOG Games/Starbound/game"_s);
+        break;
     case Platform::MacOS:
-        return {
-            QDir::toNativeSeparators(home + u"/Library/Application Support/Steam/"_s + steamGame)};
+        steamFolders << below(places.home, u"Library/Application Support/Steam"_s);
+        break;
     }
-    return {};
+    QStringList folders;
+    QStringList seen;
+    addOnce(folders, seen, places.registeredSteamGame);
+    for (const QString& library : steamLibraries(steamFolders))
+        for (const QString& game : {u"Starbound"_s, u"Starbound - Unstable"_s})
+            addOnce(folders, seen, below(library, u"steamapps/common/"_s + game));
+    for (const QString& gog : gogFolders)
+        addOnce(folders, seen, gog);
+    return folders;
 }
 
 QString firstDefaultInstallFolder() {
-    for (const QString& folder :
-         defaultInstallFolders(hostPlatform(), QDir::homePath(), registeredInstallLocation()))
+    const InstallPlaces places{QDir::homePath(), registeredInstallLocation(),
+                               registeredGogLocation()};
+    for (const QString& folder : defaultInstallFolders(hostPlatform(), places))
         if (isFolder(folder))
             return cleaned(folder);
     return QString();
 }
 
+namespace {
+
+struct RecognisedRoot {
+    Layout layout;
+    QString root;
+};
+
+std::optional<RecognisedRoot> recognisedRoot(const QString& chosenFolder) {
+    if (const auto layout = recognisedLayout(signsIn(chosenFolder)))
+        return RecognisedRoot{*layout, chosenFolder};
+    // A platform folder or the bundle picked in place of the game root.
+    if (const int levels = levelsAboveRoot(nameOf(chosenFolder)); levels > 0) {
+        const QString above = folderAbove(chosenFolder, levels);
+        if (const auto layout = recognisedLayout(signsIn(above)))
+            return RecognisedRoot{*layout, above};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool showsTheGame(const QString& chosenFolder) {
+    return recognisedRoot(chosenFolder).has_value();
+}
+
 Installation Installation::read(const QString& chosenFolder, Platform platform) {
     Installation installation;
     installation.m_platform = platform;
-    installation.m_root = chosenFolder;
-    std::optional<Layout> layout = recognisedLayout(signsIn(chosenFolder));
-    if (!layout) {
-        // A platform folder or the bundle picked in place of the game root.
-        if (const int levels = levelsAboveRoot(nameOf(chosenFolder)); levels > 0) {
-            const QString above = folderAbove(chosenFolder, levels);
-            if ((layout = recognisedLayout(signsIn(above))))
-                installation.m_root = above;
-        }
-    }
-    installation.m_layout = layout.value_or(Layout::Beta2014);
+    const std::optional<RecognisedRoot> recognised = recognisedRoot(chosenFolder);
+    installation.m_root = recognised ? recognised->root : chosenFolder;
+    installation.m_layout = recognised ? recognised->layout : Layout::Beta2014;
     if (installation.m_layout == Layout::Today)
         installation.readToday();
     else

@@ -87,6 +87,10 @@ std::optional<Layout> recognisedLayout(const LayoutSigns& signs);
 // for a platform folder, two for the macOS bundle, none for anything else.
 int levelsAboveRoot(const QString& folderName);
 
+// Whether a chosen folder shows a sign of either layout, in itself or, for a
+// platform folder or the bundle, at the game root above it.
+bool showsTheGame(const QString& chosenFolder);
+
 // The values of sbinit.config the program uses; relative paths are relative
 // to the folder of the game's executable.
 struct BootSettings {
@@ -123,14 +127,39 @@ struct AssetTool {
     QString folder() const;
 };
 
+// The library folders a Steam libraryfolders.vdf lists, in its order: each
+// "path" value (the format since 2021) and each numbered value of the older
+// format, with the escapes of the file undone ("D:\\Games" in the file is D:\Games).
+QStringList libraryPathsInVdf(const QByteArray& vdf);
+
+// Every Steam library of the Steam folders given: each folder itself, then
+// the libraries its steamapps/libraryfolders.vdf lists; each library once.
+QStringList steamLibraries(const QStringList& steamFolders);
+
+// What the platform tells about where the game may be: the user's home and,
+// on Windows, the folders its registry records for the Steam and GOG games.
+struct InstallPlaces {
+    QString home;
+    QString registeredSteamGame;
+    QString registeredGogGame;
+};
+
 // The places where Steam and GOG install the game on the platform, in the
-// order they are tried; registryLocation is the location Windows records for
-// the Steam game, or empty.
-QStringList defaultInstallFolders(Platform platform, const QString& home,
-                                  const QString& registryLocation);
+// order they are tried: the registered Steam game; in every library of every
+// Steam folder of the platform the game and, beside it, "Starbound -
+// Unstable" (a Steam game of its own); then the registered GOG game and
+// GOG's default folder. Steam's folders: on Windows C:\Program Files
+// (x86)\Steam; on Linux ~/.local/share/Steam, ~/.steam/steam and Flatpak's
+// ~/.var/app/com.valvesoftware.Steam/.local/share/Steam; on macOS
+// ~/Library/Application Support/Steam. GOG: C:\GOG Games\Starbound, and on
+// Linux ~/GOG Games/Starbound/game.
+QStringList defaultInstallFolders(Platform platform, const InstallPlaces& places);
 // Windows: the InstallLocation of the Steam game's uninstall entry in the
 // registry; elsewhere, and when there is none, empty.
 QString registeredInstallLocation();
+// Windows: the path of the GOG game's entry (product 1452598881) in the
+// registry; elsewhere, and when there is none, empty.
+QString registeredGogLocation();
 // The first default install folder that exists on this machine, or empty.
 QString firstDefaultInstallFolder();
 

@@ -7,4 +7,8 @@ QString registeredInstallLocation() {
     return QString();
 }
 
+QString registeredGogLocation() {
+    return QString();
+}
+
 } // namespace game

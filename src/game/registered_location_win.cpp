@@ -15,4 +15,13 @@ QString registeredInstallLocation() {
     return QDir::toNativeSeparators(entry.value(QStringLiteral("InstallLocation")).toString());
 }
 
+// GOG Galaxy and GOG's installers record each game under its product id
+// (Starbound's is 1452598881); GOG's tools are 32-bit too.
+QString registeredGogLocation() {
+    const QSettings entry(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\GOG.com\\Games\\1452598881"),
+        QSettings::Registry64Format);
+    return QDir::toNativeSeparators(entry.value(QStringLiteral("path")).toString());
+}
+
 } // namespace game

@@ -27,6 +27,7 @@ const QString kChatToolExecutable = u"Lanternchat.exe"_s;
 const QString kChatToolCaption = u"中文输入工具"_s;
 const QString kChatToolMissingCaption = u"中文输入工具[!]"_s;
 const QString kPickFolderTitle = u"请选择星界边境游戏安装文件夹："_s;
+const QString kNoGameInFolder = u"所选文件夹中没有找到星界边境，仍然使用吗？"_s;
 const QString kFontReminder = u"检测到您的游戏可能未安装中文字体\r\n\r\n"
                               u"如游戏中出现方框，请下载中文字体\r\n\r\n"
                               u"（提示：本消息仅提醒一次！）"_s;
@@ -154,8 +155,12 @@ QList<config::ControlSetting> GameBar::controlSettings() {
          },
          [this](SavedSettings& settings) { settings.write(config::kServer, serverText()); }},
         {&config::kGamePath,
-         [this](const SavedSettings& settings) { setGameFolder(settings.read(config::kGamePath)); },
-         [this](SavedSettings& settings) { settings.write(config::kGamePath, gameFolder()); }},
+         [this](const SavedSettings& settings) {
+             setGameFolder(settings.readPath(config::kGamePath, config::kGamePathUtf8));
+         },
+         [this](SavedSettings& settings) {
+             settings.writePath(config::kGamePath, config::kGamePathUtf8, gameFolder());
+         }},
         checkdigit::setting(config::kLowerPriority, m_lowerPriorityBox),
         checkdigit::setting(config::kOpengl, m_openGlBox),
     };
@@ -190,12 +195,16 @@ QString GameBar::chatToolPath() const {
 
 void GameBar::chooseGameFolder() {
     // Without a folder yet, the picker starts where Steam or GOG put the game
-    // on this machine. The answer is taken as it is; the folder is not
-    // examined.
+    // on this machine. The answer is taken as it is.
     const QString start =
         game::isChosen(gameFolder()) ? QString() : game::firstDefaultInstallFolder();
     const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle, start);
     if (!folder || *folder == gameFolder())
+        return;
+    // The panels make mods, modsbak and Backup in the game folder they are
+    // given: a folder without a sign of the game is taken only when the user
+    // says so, and otherwise nothing in it is touched.
+    if (!game::showsTheGame(*folder) && !m_services.AskYesNo(kNoGameInFolder))
         return;
     setGameFolder(*folder);
     emit gameFolderChanged(*folder);

@@ -132,7 +132,12 @@ void ModMakerPanel::openPanel() {
 
 void ModMakerPanel::onGenerateClicked() {
     modmaker::ModFields fields = typedFields();
-    const QString failedCheck = modmaker::firstFailedCheck(fields);
+    // Which file the fields go into decides what they may hold; without a
+    // folder yet, the 2014 rules are asked before the folder is.
+    const QString chosen = m_gameFolder();
+    const game::Layout layout =
+        game::isChosen(chosen) ? game::Installation::read(chosen).layout() : game::Layout::Beta2014;
+    const QString failedCheck = modmaker::firstFailedCheck(fields, layout);
     if (m_pathBox->text() != fields.path)
         m_pathBox->setText(fields.path);
     if (!failedCheck.isEmpty()) {

@@ -13,6 +13,7 @@ namespace modmaker {
 namespace {
 
 const QString kLineBreak = u"\r\n"_s;
+const QString kFolderStartsWithDot = u"文件夹名称不能以.开头！"_s;
 const QString kDefaultPath = u"."_s;
 
 // A JSON string's content: quote, backslash and control characters escaped.
@@ -65,7 +66,7 @@ bool containsChinese(const QString& text) {
     return false;
 }
 
-QString firstFailedCheck(ModFields& fields) {
+QString firstFailedCheck(ModFields& fields, game::Layout layout) {
     if (fields.folderName.isEmpty())
         return u"文件夹名称不能为空！"_s;
     if (names::holdsForbiddenCharacter(fields.folderName))
@@ -75,11 +76,14 @@ QString firstFailedCheck(ModFields& fields) {
     if (names::isDotName(fields.folderName))
         return u"文件夹名称不能为.或..！"_s;
     if (names::isHiddenName(fields.folderName))
-        return u"文件夹名称不能以.开头！"_s;
+        return kFolderStartsWithDot;
+    const bool today = layout == game::Layout::Today;
     if (fields.modName.isEmpty())
         return u"MOD名称不能为空！"_s;
-    if (containsChinese(fields.modName))
+    if (containsChinese(fields.modName) && !today)
         return u"MOD名称不能含有中文！"_s;
+    if (containsChinese(todaysModName(fields)))
+        return u"MOD名称含有中文时，文件夹名称不能含有中文（游戏以它作为MOD的name）！"_s;
     // The MOD name is the description's file name: a separator would lead it
     // out of the new folder, and a hidden file is missed by every listing.
     if (names::holdsPathSeparator(fields.modName))
@@ -96,15 +100,20 @@ QString firstFailedCheck(ModFields& fields) {
         return u"修改路径不能含有中文！"_s;
 
     // Empty optional fields hold nothing Chinese, so one test covers both.
-    const std::pair<const QString*, QString> optional[] = {
-        {&fields.dependencies, u"前置MOD不能含有中文！"_s},
-        {&fields.author, u"MOD作者不能含有中文！"_s},
-        {&fields.modVersion, u"MOD版本不能含有中文！"_s},
-        {&fields.description, u"MOD说明不能含有中文！"_s},
-        {&fields.supportUrl, u"MOD支持URL不能含有中文！"_s},
+    // The prerequisites are other MODs' names, and stay without Chinese.
+    const struct {
+        const QString* value;
+        QString message;
+        bool freeToday;
+    } optional[] = {
+        {&fields.dependencies, u"前置MOD不能含有中文！"_s, false},
+        {&fields.author, u"MOD作者不能含有中文！"_s, true},
+        {&fields.modVersion, u"MOD版本不能含有中文！"_s, false},
+        {&fields.description, u"MOD说明不能含有中文！"_s, true},
+        {&fields.supportUrl, u"MOD支持URL不能含有中文！"_s, false},
     };
-    for (const auto& [value, message] : optional)
-        if (containsChinese(*value))
+    for (const auto& [value, message, freeToday] : optional)
+        if (!(today && freeToday) && containsChinese(*value))
             return message;
     return QString();
 }
@@ -141,10 +150,14 @@ QStringList requiredModNames(const QString& prerequisite) {
     return names;
 }
 
+QString todaysModName(const ModFields& fields) {
+    return containsChinese(fields.modName) ? fields.folderName : fields.modName;
+}
+
 QByteArray metadataFileContent(const ModFields& fields) {
     const auto quoted = [](const QString& value) { return u"\""_s + escaped(value) + u'"'; };
     QStringList members{
-        u"  \"name\" : "_s + quoted(fields.modName),
+        u"  \"name\" : "_s + quoted(todaysModName(fields)),
         u"  \"friendlyName\" : "_s + quoted(fields.modName),
     };
     const std::pair<QString, const QString*> optional[] = {
@@ -171,6 +184,8 @@ QString metadataFilePath(const QString& modFolder) {
 }
 
 QString todaysFolderNameCheck(const QString& folderName) {
+    if (folderName.startsWith(u'.'))
+        return kFolderStartsWithDot;
     if (folderName.startsWith(u'_'))
         return u"文件夹名称不能以_开头！"_s;
     return QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/game_installation.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,17 @@ bool containsChinese(const QString& text);
 
 // The message of the first check that fails, or an empty text when all pass.
 // Once the checks reach the path, an empty path becomes "." in fields (the
-// panel's box shows it).
-QString firstFailedCheck(ModFields& fields);
+// panel's box shows it). The 2014 layout's .modinfo is code page 936 text
+// that the old game reads without Chinese. Today's _metadata is UTF-8 that
+// the game shows as typed: the MOD name (its friendlyName), author and
+// description may hold Chinese there; its name keeps the rule
+// (todaysModName).
+QString firstFailedCheck(ModFields& fields, game::Layout layout = game::Layout::Beta2014);
+
+// The `name` of today's _metadata, the id other MODs require and the game
+// tells MODs apart by: the MOD name, or the folder name when the MOD name
+// holds Chinese (firstFailedCheck then wants a folder name without it).
+QString todaysModName(const ModFields& fields);
 
 // The ten lines of the .modinfo, joined by CR LF, without a final break. The
 // seven quoted values are escaped as JSON strings; the dependencies are the
@@ -51,8 +62,8 @@ QString modinfoFilePath(const QString& modFolder, const QString& modName);
 // are dropped. (A full-width comma never gets here: the field check refuses it.)
 QStringList requiredModNames(const QString& prerequisite);
 
-// The `_metadata` text: UTF-8 JSON with a two-space indent, the keys name and
-// friendlyName (both the MOD name), then author, version (the MOD's own),
+// The `_metadata` text: UTF-8 JSON with a two-space indent, the keys name
+// (todaysModName) and friendlyName (the MOD name), then author, version (the MOD's own),
 // description, link (the support URL) and requires, each only when its field
 // is not empty; one line break at the end.
 QByteArray metadataFileContent(const ModFields& fields);
@@ -60,8 +71,9 @@ QByteArray metadataFileContent(const ModFields& fields);
 // <MOD folder>\_metadata.
 QString metadataFilePath(const QString& modFolder);
 
-// The game skips a MOD folder whose name starts with "_" (the check for a
-// leading "." is shared with the old layout): the message, or empty.
+// The game skips a MOD folder whose name starts with "." or "_" on every
+// system (Windows too, where a leading "." hides nothing from the user): the
+// message, or empty.
 QString todaysFolderNameCheck(const QString& folderName);
 
 // Creates or replaces the file; false when it could not be written whole.

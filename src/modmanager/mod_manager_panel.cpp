@@ -138,7 +138,9 @@ void ModManagerPanel::refreshModLists() {
 void ModManagerPanel::fillList(QListWidget* list, const QString& folder, game::Layout layout) {
     list->clear();
     m_services.MakeFolder(folder);
-    const fileops::FolderListing listing = m_services.ListFolder(folder);
+    // The game loads a MOD whatever its Windows attributes: a hidden or system
+    // MOD folder is listed, so that it can be seen, disabled and deleted.
+    const fileops::FolderListing listing = m_services.ListFolder(folder, nativefs::Sight::Game);
     for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
         auto* item = new QListWidgetItem(name, list);
         // The 2014 MODs carry no metadata the game reads, so they show none.
@@ -153,12 +155,13 @@ void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
     const auto workshop = game::workshopContentFolder(game.root());
     if (!workshop)
         return;
-    const QStringList itemIds = m_services.ListFolder(*workshop).subfolders;
+    const QStringList itemIds = m_services.ListFolder(*workshop, nativefs::Sight::Game).subfolders;
     for (const QString& itemId : itemIds) {
         if (itemId == u"."_s || itemId == u".."_s)
             continue;
         const QString itemFolder = paths::join(*workshop, itemId);
-        const fileops::FolderListing listing = m_services.ListFolder(itemFolder);
+        const fileops::FolderListing listing =
+            m_services.ListFolder(itemFolder, nativefs::Sight::Game);
         for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files)) {
             const QString path = paths::join(itemFolder, name);
             auto* item = new QListWidgetItem(

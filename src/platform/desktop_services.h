@@ -90,8 +90,9 @@ public:
     virtual bool FileExists(const QString& path) = 0;
     virtual QStringList ListSubfolders(const QString& folder) = 0;
     virtual QStringList ListFiles(const QString& pattern) = 0;
-    // The visible subfolders and files of a folder, read in one pass.
-    virtual fileops::FolderListing ListFolder(const QString& folder) = 0;
+    // The subfolders and files of a folder, read in one pass: the visible
+    // ones, or with Sight::Game those the game would load from a MOD folder.
+    virtual fileops::FolderListing ListFolder(const QString& folder, nativefs::Sight sight) = 0;
     virtual bool MakeFolder(const QString& path) = 0;
     virtual bool RenamePath(const QString& oldPath, const QString& newPath) = 0;
     virtual bool RemoveFile(const QString& pattern) = 0;

@@ -93,9 +93,10 @@ QStringList listSubfolders(const QString& folder) {
     return listFolder(folder).subfolders;
 }
 
-FolderListing listFolder(const QString& folder) {
+FolderListing listFolder(const QString& folder, nativefs::Sight sight) {
     FolderListing listing;
-    const auto entries = nativefs::readFolder(paths::toFsPath(withoutTrailingSeparator(folder)));
+    const auto entries =
+        nativefs::readFolder(paths::toFsPath(withoutTrailingSeparator(folder)), sight);
     if (!entries)
         return listing;
     for (const nativefs::FolderEntry& entry : *entries) {

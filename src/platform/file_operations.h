@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folder_reader.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,13 +18,13 @@ bool fileExists(const QString& path);
 // Names of the visible subfolders, sorted the way Windows lists them.
 QStringList listSubfolders(const QString& folder);
 
-// The visible subfolders and files of a folder, each sorted like
-// listSubfolders, read in one pass over the folder.
+// The subfolders and files of a folder that the sight sees (the user's: the
+// visible ones), each sorted like listSubfolders, read in one pass.
 struct FolderListing {
     QStringList subfolders;
     QStringList files;
 };
-FolderListing listFolder(const QString& folder);
+FolderListing listFolder(const QString& folder, nativefs::Sight sight = nativefs::Sight::User);
 // "folder/" lists every visible file; "folder/*.modinfo" those that match
 // (wildcards * and ?, case-insensitive).
 QStringList listFiles(const QString& pattern);

@@ -20,7 +20,8 @@ std::optional<EntryKind> kindOfStat(int dirFd, const char* name) {
 
 } // namespace
 
-std::optional<std::vector<FolderEntry>> readFolder(const std::filesystem::path& folder) {
+std::optional<std::vector<FolderEntry>> readFolder(const std::filesystem::path& folder,
+                                                   Sight /*sight*/) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return std::nullopt;

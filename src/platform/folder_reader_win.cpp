@@ -4,7 +4,8 @@
 
 namespace nativefs {
 
-std::optional<std::vector<FolderEntry>> readFolder(const std::filesystem::path& folder) {
+std::optional<std::vector<FolderEntry>> readFolder(const std::filesystem::path& folder,
+                                                   Sight sight) {
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = (folder / L"*").wstring();
     HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
@@ -18,8 +19,9 @@ std::optional<std::vector<FolderEntry>> readFolder(const std::filesystem::path& 
         if (name == L"." || name == L"..")
             continue;
         // A system entry (desktop.ini, a thumbnail cache) is no more the
-        // user's than a hidden one.
-        if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        // user's than a hidden one; the game looks at neither attribute.
+        if (sight == Sight::User &&
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
             continue;
         const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entries.push_back({name, isFolder ? EntryKind::Folder : EntryKind::File});

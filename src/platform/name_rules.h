@@ -15,6 +15,16 @@ inline bool holdsForbiddenCharacter(QStringView name) {
     return false;
 }
 
+// The characters Windows refuses in a file name beyond those eight: "?" and
+// the control characters (0 to 31). A name that must become a folder on every
+// system refuses these too.
+inline bool holdsWindowsRefusedCharacter(QStringView name) {
+    for (const QChar c : name)
+        if (c == u'?' || c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
 // "." and ".." name the folder itself and the one above it, never a new
 // entry of their own.
 inline bool isDotName(QStringView name) {

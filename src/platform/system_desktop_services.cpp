@@ -148,8 +148,9 @@ QStringList SystemDesktopServices::ListSubfolders(const QString& folder) {
 QStringList SystemDesktopServices::ListFiles(const QString& pattern) {
     return fileops::listFiles(pattern);
 }
-fileops::FolderListing SystemDesktopServices::ListFolder(const QString& folder) {
-    return fileops::listFolder(folder);
+fileops::FolderListing SystemDesktopServices::ListFolder(const QString& folder,
+                                                         nativefs::Sight sight) {
+    return fileops::listFolder(folder, sight);
 }
 bool SystemDesktopServices::MakeFolder(const QString& path) {
     return fileops::makeFolder(path);

@@ -35,7 +35,7 @@ public:
     bool FileExists(const QString& path) override;
     QStringList ListSubfolders(const QString& folder) override;
     QStringList ListFiles(const QString& pattern) override;
-    fileops::FolderListing ListFolder(const QString& folder) override;
+    fileops::FolderListing ListFolder(const QString& folder, nativefs::Sight sight) override;
     bool MakeFolder(const QString& path) override;
     bool RenamePath(const QString& oldPath, const QString& newPath) override;
     bool RemoveFile(const QString& pattern) override;

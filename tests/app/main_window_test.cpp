@@ -469,6 +469,7 @@ void MainWindowTest::closingWritesWhatTheControlsHoldAndKeepsTheReminderFlags() 
     QCOMPARE(harness.child<QComboBox>(u"Combo1"_s)->currentText(), u"10.1.2.3"_s);
     QCOMPARE(harness.child<QComboBox>(u"Combo1"_s)->count(), 1);
     harness.services.nextFolders.push_back(u"D:\\游戏\\Star bound"_s);
+    harness.services.questionAnswers.push_back(true); // taken without a game in it
     harness.child<QPushButton>(u"Command8"_s)->click();
     harness.child<QCheckBox>(u"Check1"_s)->click();
     harness.child<QCheckBox>(u"Check2"_s)->click();
@@ -762,6 +763,7 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
 
     const QString gameFolder = harness.folder.filePath(u"Star bound"_s);
     harness.services.nextFolders.push_back(gameFolder);
+    harness.services.questionAnswers.push_back(true); // taken without a game in it
     QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);
     QCOMPARE(window.gameFolder(), gameFolder);
     QTest::mouseClick(launch, Qt::LeftButton);
@@ -837,6 +839,7 @@ void MainWindowTest::anotherGameFolderReloadsTheListsInFront() {
         QVERIFY(testfiles::write(gamePath(game, u"Backup/manual/mods/Alpha/alpha.modinfo"_s),
                                  "backup of " + game.toUtf8()));
         QVERIFY(QDir().mkpath(gamePath(game, u"Backup/Zeta-"_s + game)));
+        QVERIFY(testfiles::write(gamePath(game, u"win32/starbound_opengl.exe"_s), "game"));
     }
     const QString first = QDir::toNativeSeparators(harness.folder.filePath(u"first"_s));
     const QString second = QDir::toNativeSeparators(harness.folder.filePath(u"second"_s));

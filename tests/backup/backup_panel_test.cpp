@@ -229,7 +229,7 @@ void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime_data() {
     QTest::addColumn<QString>("prefix");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("plain") << u"beforeupdate"_s << u"beforeupdate_"_s;
-    QTest::newRow("chinese with question mark") << u"更新前?"_s << u"更新前?_"_s;
+    QTest::newRow("chinese") << u"更新前"_s << u"更新前_"_s;
     QTest::newRow("dots inside") << u"v1.0.x"_s << u"v1.0.x_"_s;
 }
 
@@ -259,21 +259,30 @@ void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime() {
 }
 
 void BackupPanelTest::forbiddenCharacterRefusesTheBackup_data() {
+    const QString eight = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
+    // The rest of what Windows refuses in a file name: no folder could be made.
+    const QString refused = u"自定义备份名中不能含有?或控制字符（如换行、制表符）！"_s;
     QTest::addColumn<QString>("customName");
-    QTest::newRow("colon") << u"a:b"_s;
-    QTest::newRow("bar") << u"x|y"_s;
-    QTest::newRow("quote") << u"say \"hi\""_s;
-    QTest::newRow("backslash") << u"a\\b"_s;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("colon") << u"a:b"_s << eight;
+    QTest::newRow("bar") << u"x|y"_s << eight;
+    QTest::newRow("quote") << u"say \"hi\""_s << eight;
+    QTest::newRow("backslash") << u"a\\b"_s << eight;
+    QTest::newRow("question mark") << u"why?"_s << refused;
+    QTest::newRow("tab") << u"a\tb"_s << refused;
+    QTest::newRow("line break") << u"a\nb"_s << refused;
+    QTest::newRow("nul") << u"a"_s + QChar(0) + u"b"_s << refused;
+    QTest::newRow("unit separator") << u"a"_s + QChar(0x1f) + u"b"_s << refused;
 }
 
 void BackupPanelTest::forbiddenCharacterRefusesTheBackup() {
     QFETCH(QString, customName);
+    QFETCH(QString, message);
     m_panel->openPanel();
     m_services->calls.clear();
     m_panel->findChild<QLineEdit*>(u"Text9"_s)->setText(customName);
     click(u"Command30"_s);
-    QCOMPARE(m_services->messageTexts(),
-             QStringList{u"自定义备份名中不能含有\\ / : * \"\" < > |"_s});
+    QCOMPARE(m_services->messageTexts(), QStringList{message});
     QCOMPARE(entriesOnDisk(), QStringList());
     QCOMPARE(m_services->calls.filter(u"MakeFolder"_s), QStringList());
     QCOMPARE(label(u"Label59"_s), QString());

@@ -1,4 +1,5 @@
 #include "config/ini_profile.h"
+#include "config/option_keys.h"
 #include "config/saved_settings.h"
 #include "ini_cases.h"
 #include "platform/codepage.h"
@@ -99,6 +100,66 @@ TEST_F(SettingsFile, LongValuesAreCutTo255Bytes) {
     const QString back = settings.ReadSetting(QStringLiteral("GamePath"), QString());
     EXPECT_EQ(back, QString(127, u'中')); // 254 bytes; half a character is dropped
     EXPECT_EQ(codepage::toCp936(QString(200, u'中')).size(), 400);
+}
+
+// A path that code page 936 or the 255 bytes of a value cannot hold came back
+// with "?" in it after a restart; GamePathUtf8 keeps it whole beside GamePath.
+TEST_F(SettingsFile, PathsComeBackWholeAfterARestart) {
+    const struct {
+        const char* name;
+        QString path;
+        bool needsSecondKey;
+    } cases[] = {
+        {"german user", QStringLiteral("C:\\Users\\Jörg\\Spiele\\Starbound"), true},
+        {"korean user", QStringLiteral("C:\\Users\\김민수\\Starbound"), true},
+        {"japanese user", QStringLiteral("C:\\Users\\ゆうき\\ゲーム"), false},
+        {"mixed", QStringLiteral("D:\\Spiele ö ñ 한국어\\Starbound"), true},
+        {"emoji", QStringLiteral("D:\\Star😀bound"), true},
+        {"blanks and quotes", QStringLiteral(" D:\\\"Star bound\" 한 "), true},
+        {"chinese", QStringLiteral("D:\\游戏\\星界边境"), false},
+        {"too long for 255 bytes", QStringLiteral("D:\\") + QString(200, u'中'), true},
+        {"placeholder", QStringLiteral("点击右侧按钮选择游戏安装目录"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        SavedSettings(iniPath()).writePath(config::kGamePath, config::kGamePathUtf8, c.path);
+        const SavedSettings restarted(iniPath());
+        EXPECT_EQ(restarted.readPath(config::kGamePath, config::kGamePathUtf8), c.path);
+        // GamePath stays what the other readers of option.ini know.
+        EXPECT_TRUE(bytesOnDisk().startsWith("[option]\r\nGamePath=" + codepage::toCp936(c.path)));
+        // The second key is there only when GamePath cannot hold the path.
+        EXPECT_EQ(restarted.ReadSetting(QStringLiteral("GamePathUtf8"), QStringLiteral("-")) ==
+                      u"-",
+                  !c.needsSecondKey);
+    }
+}
+
+TEST_F(SettingsFile, SecondPathKeyNeverWinsWithAStaleValue) {
+    const QString jorg = QStringLiteral("C:\\Users\\Jörg\\Starbound");
+    const QString chinese = QStringLiteral("D:\\游戏\\星界边境");
+    SavedSettings settings(iniPath());
+
+    // A path that fits GamePath again empties the second key.
+    settings.writePath(config::kGamePath, config::kGamePathUtf8, jorg);
+    settings.writePath(config::kGamePath, config::kGamePathUtf8, chinese);
+    EXPECT_EQ(settings.ReadSetting(QStringLiteral("GamePathUtf8"), QStringLiteral("-")), QString());
+    EXPECT_EQ(settings.readPath(config::kGamePath, config::kGamePathUtf8), chinese);
+
+    // Another program changed GamePath since: its path is taken.
+    settings.writePath(config::kGamePath, config::kGamePathUtf8, jorg);
+    settings.WriteSetting(QStringLiteral("GamePath"), QStringLiteral("E:\\Starbound"));
+    EXPECT_EQ(settings.readPath(config::kGamePath, config::kGamePathUtf8), u"E:\\Starbound");
+
+    // A second key that is not percent-encoded UTF-8 is passed over.
+    settings.WriteSetting(QStringLiteral("GamePath"), QStringLiteral("C:\\Users\\J?rg"));
+    settings.WriteSetting(QStringLiteral("GamePathUtf8"), QStringLiteral("C%3A%FF%FE"));
+    EXPECT_EQ(settings.readPath(config::kGamePath, config::kGamePathUtf8), u"C:\\Users\\J?rg");
+
+    // A path that fits never adds the second key to a file without it.
+    QFile::remove(iniPath());
+    settings.writePath(config::kGamePath, config::kGamePathUtf8, chinese);
+    EXPECT_EQ(bytesOnDisk(), "[option]\r\nGamePath=" + codepage::toCp936(chinese) + "\r\n");
 }
 
 TEST_F(SettingsFile, GarbageFileIsKeptAndStillWritable) {

@@ -39,14 +39,16 @@ bool encodesWithADoubleByte(const QString& text) {
 
 // The _metadata of the fields, read as the game reads it, holds them all.
 void checkMetadata(const modmaker::ModFields& fields) {
-    for (const QString& value : {fields.modName, fields.author, fields.modVersion,
-                                 fields.description, fields.supportUrl, fields.dependencies})
+    for (const QString& value :
+         {fields.folderName, fields.modName, fields.author, fields.modVersion, fields.description,
+          fields.supportUrl, fields.dependencies})
         if (!QStringView(value).isValidUtf16())
             return;
     const auto metadata = game::parseModMetadata(modmaker::metadataFileContent(fields));
-    if (!metadata || metadata->name != fields.modName || metadata->friendlyName != fields.modName ||
-        metadata->author != fields.author || metadata->version != fields.modVersion ||
-        metadata->description != fields.description || metadata->link != fields.supportUrl ||
+    if (!metadata || metadata->name != modmaker::todaysModName(fields) ||
+        metadata->friendlyName != fields.modName || metadata->author != fields.author ||
+        metadata->version != fields.modVersion || metadata->description != fields.description ||
+        metadata->link != fields.supportUrl ||
         metadata->requiredMods != modmaker::requiredModNames(fields.dependencies) ||
         !metadata->wrongTypes.isEmpty())
         std::abort();

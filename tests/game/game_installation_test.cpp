@@ -2,6 +2,7 @@
 #include "test_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -527,20 +528,137 @@ TEST(GameInstallation, PickedFolderNamesAboveTheRoot) {
         EXPECT_EQ(game::levelsAboveRoot(name), levels) << name.toStdString();
 }
 
+TEST(GameInstallation, PickedFolderShowsTheGameOrNot) {
+    const struct {
+        const char* what;
+        QStringList entries;
+        QString picked;
+        bool shows;
+    } cases[] = {
+        {"empty", {}, QString(), false},
+        {"only files of no layout",
+         {u"readme.txt"_s, u"assets/packed.pak"_s, u"mods/"_s},
+         QString(),
+         false},
+        {"a platform folder of nothing", {u"linux/readme"_s}, u"linux"_s, false},
+        {"2014", kBeta, QString(), true},
+        {"2014 saves only", {u"universe/"_s}, QString(), true},
+        {"today's windows", kTodayWindows, QString(), true},
+        {"today's linux, its platform folder", kTodayLinux, u"linux"_s, true},
+        {"today's mac, the bundle", kTodayMac, u"osx/Starbound.app"_s, true},
+        {"storage alone", {u"storage/"_s}, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder(c.entries);
+        EXPECT_EQ(game::showsTheGame(folder.path(c.picked)), c.shows);
+    }
+}
+
+TEST(GameInstallation, SteamLibraryListsOfBothFormats) {
+    const struct {
+        const char* what;
+        QByteArray vdf;
+        QStringList paths;
+    } cases[] = {
+        {"today's format, windows",
+         R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"C:\\Program Files (x86)\\Steam"
+		"label"		""
+		"apps"
+		{
+			"228980"		"2151174493"
+		}
+	}
+	"1"
+	{
+		"path"		"D:\\SteamLibrary"
+		"contentid"		"9087"
+	}
+}
+)",
+         {u"C:\\Program Files (x86)\\Steam"_s, u"D:\\SteamLibrary"_s}},
+        {"today's format, linux, other case and blanks",
+         "\"LibraryFolders\" { \"0\" { \"PATH\" \"/home/deck/.local/share/Steam\" } "
+         "\"1\" { \"path\" \"/run/media/mmcblk0p1\" \"label\" \"SD card\" } }",
+         {u"/home/deck/.local/share/Steam"_s, u"/run/media/mmcblk0p1"_s}},
+        {"older format with numbered values",
+         R"("LibraryFolders"
+{
+	"TimeNextStatsReport"		"1600000000"
+	"ContentStatsID"		"-123"
+	"1"		"E:\\Games\\Steam"
+	"2"		"F:\\Spiele ö\\Steam"
+}
+)",
+         {u"E:\\Games\\Steam"_s, u"F:\\Spiele ö\\Steam"_s}},
+        {"escaped quote and a comment",
+         "// written by Steam\n\"libraryfolders\" { \"0\" { \"path\" \"G:\\\\a \\\"b\\\"\" } }",
+         {u"G:\\a \"b\""_s}},
+        {"a value that is a block is no path", R"("libraryfolders" { "path" { "x" "y" } })", {}},
+        {"broken", "\"libraryfolders\" { \"0\" { \"path\" \"H:\\\\cut", {u"H:\\cut"_s}},
+        {"empty", QByteArray(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(game::libraryPathsInVdf(c.vdf), c.paths);
+    }
+}
+
+// The game can lie in any Steam library, in Steam's own folders of the
+// platform, in Flatpak's Steam, or where GOG put it.
 TEST(GameInstallation, DefaultInstallFoldersOfEachPlatform) {
-    const QString home = QDir::toNativeSeparators(u"/home/deck"_s);
-    EXPECT_EQ(game::defaultInstallFolders(Platform::Windows, home, u"D:\\Steam\\Starbound"_s),
-              (QStringList{u"D:\\Steam\\Starbound"_s,
-                           u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s}));
-    EXPECT_EQ(game::defaultInstallFolders(Platform::Windows, home, QString()),
-              QStringList{u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s});
-    EXPECT_EQ(game::defaultInstallFolders(Platform::Linux, home, QString()),
-              (QStringList{QDir::toNativeSeparators(
-                               u"/home/deck/.local/share/Steam/steamapps/common/Starbound"_s),
-                           QDir::toNativeSeparators(u"/home/deck/GOG Games/Starbound/game"_s)}));
-    EXPECT_EQ(game::defaultInstallFolders(Platform::MacOS, home, QString()),
-              QStringList{QDir::toNativeSeparators(
-                  u"/home/deck/Library/Application Support/Steam/steamapps/common/Starbound"_s)});
+    const QString deck = QDir::toNativeSeparators(u"/home/deck"_s);
+    const auto under = [](const QString& base, const QString& relative) {
+        return QDir::toNativeSeparators(base + u'/' + relative);
+    };
+    const auto games = [&under](const QString& library) {
+        return QStringList{under(library, u"steamapps/common/Starbound"_s),
+                           under(library, u"steamapps/common/Starbound - Unstable"_s)};
+    };
+    EXPECT_EQ(
+        game::defaultInstallFolders(Platform::Windows,
+                                    {deck, u"D:\\Steam\\Starbound"_s, u"E:\\GOG\\Starbound"_s}),
+        (QStringList{u"D:\\Steam\\Starbound"_s,
+                     u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s,
+                     u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound - Unstable"_s,
+                     u"E:\\GOG\\Starbound"_s, u"C:\\GOG Games\\Starbound"_s}));
+    EXPECT_EQ(
+        game::defaultInstallFolders(Platform::Windows, {deck, QString(), QString()}),
+        (QStringList{u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s,
+                     u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound - Unstable"_s,
+                     u"C:\\GOG Games\\Starbound"_s}));
+    EXPECT_EQ(game::defaultInstallFolders(Platform::Linux, {deck, QString(), QString()}),
+              games(under(deck, u".local/share/Steam"_s)) + games(under(deck, u".steam/steam"_s)) +
+                  games(under(deck, u".var/app/com.valvesoftware.Steam/.local/share/Steam"_s)) +
+                  QStringList{under(deck, u"GOG Games/Starbound/game"_s)});
+    EXPECT_EQ(game::defaultInstallFolders(Platform::MacOS, {deck, QString(), QString()}),
+              games(under(deck, u"Library/Application Support/Steam"_s)));
+
+    // The libraries Steam lists, on folders made here: each once, the Steam
+    // folder itself first; a link to a Steam folder is that folder.
+    GameFolder home({u"sd card/"_s, u"big disk/"_s});
+    const QString local = home.path(u".local/share/Steam"_s);
+    const QString flatpak = home.path(u".var/app/com.valvesoftware.Steam/.local/share/Steam"_s);
+    home.add(u".local/share/Steam/steamapps/libraryfolders.vdf"_s,
+             "\"libraryfolders\" { \"0\" { \"path\" \"" + local.toUtf8() +
+                 "\" } \"1\" { \"path\" \"" + home.path(u"sd card"_s).toUtf8() + "\" } }");
+    home.add(u".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/libraryfolders.vdf"_s,
+             "\"libraryfolders\" { \"0\" { \"path\" \"" + home.path(u"big disk"_s).toUtf8() +
+                 "\" } \"1\" { \"path\" \"" + home.path(u"sd card"_s).toUtf8() + "\" } }");
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QDir().mkpath(home.path(u".steam"_s)));
+    ASSERT_TRUE(QFile::link(local, home.path(u".steam/steam"_s)));
+#endif
+    EXPECT_EQ(game::steamLibraries({local, home.path(u".steam/steam"_s), flatpak}),
+              (QStringList{local, home.path(u"sd card"_s), flatpak, home.path(u"big disk"_s)}));
+    EXPECT_EQ(game::defaultInstallFolders(Platform::Linux, {home.path(), QString(), QString()}),
+              games(local) + games(home.path(u"sd card"_s)) + games(flatpak) +
+                  games(home.path(u"big disk"_s)) +
+                  QStringList{home.path(u"GOG Games/Starbound/game"_s)});
 }
 
 #ifdef Q_OS_LINUX

@@ -4,6 +4,7 @@
 #include "gui_test_main.h"
 #include "launcher/game_bar.h"
 #include "pak_writer.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/process_table.h"
 #include "platform/system_desktop_services.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -105,6 +107,9 @@ class GameBarTest : public QObject {
 private slots:
     void pickerAnswerIsTakenUnchanged_data();
     void pickerAnswerIsTakenUnchanged();
+    void folderWithoutTheGameIsTakenOnlyWhenConfirmed_data();
+    void folderWithoutTheGameIsTakenOnlyWhenConfirmed();
+    void gamePathOutsideCodePage936SurvivesARestart();
     void placeholderAnswersAndTouchesNothing_data();
     void placeholderAnswersAndTouchesNothing();
     void openFolderAddsTheSeparator();
@@ -139,15 +144,89 @@ void GameBarTest::pickerAnswerIsTakenUnchanged_data() {
     QTest::newRow("drive root") << std::optional<QString>(u"D:\\"_s) << u"D:\\"_s;
 }
 
+// The folders here do not exist: they show no game, and the user takes them
+// anyway.
 void GameBarTest::pickerAnswerIsTakenUnchanged() {
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, shown);
     Harness harness;
     harness.fake.calls.clear();
     harness.fake.nextFolders.push_back(answer);
+    harness.fake.questionDefault = true;
     harness.click(u"Command8"_s);
-    QCOMPARE(harness.fake.calls, QStringList{u"PickFolder 请选择星界边境游戏安装文件夹："_s});
+    QStringList calls{u"PickFolder 请选择星界边境游戏安装文件夹："_s};
+    if (answer)
+        calls << u"AskYesNo 所选文件夹中没有找到星界边境，仍然使用吗？"_s;
+    QCOMPARE(harness.fake.calls, calls);
     QCOMPARE(harness.child<QLineEdit>(u"Text1"_s)->text(), shown);
+}
+
+void GameBarTest::folderWithoutTheGameIsTakenOnlyWhenConfirmed_data() {
+    QTest::addColumn<QStringList>("files"); // what the picked folder holds
+    QTest::addColumn<QString>("picked");    // below the folder
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("taken");
+    const QStringList nothing{u"readme.txt"_s};
+    QTest::newRow("nothing, no") << nothing << QString() << false << true << false;
+    QTest::newRow("nothing, yes") << nothing << QString() << true << true << true;
+    QTest::newRow("only assets") << QStringList{u"assets/packed.pak"_s} << QString() << false
+                                 << true << false;
+    QTest::newRow("today's windows game")
+        << QStringList{u"win64/starbound.exe"_s} << QString() << false << false << true;
+    QTest::newRow("today's linux game")
+        << QStringList{u"linux/run-client.sh"_s} << QString() << false << false << true;
+    QTest::newRow("its platform folder")
+        << QStringList{u"linux/sbinit.config"_s} << u"linux"_s << false << false << true;
+    QTest::newRow("2014 game") << QStringList{u"win32/starbound_opengl.exe"_s} << QString() << false
+                               << false << true;
+    QTest::newRow("2014 saves") << QStringList{u"player/hero.player"_s} << QString() << false
+                                << false << true;
+}
+
+// The panels make mods, modsbak and Backup in the folder the bar announces:
+// one that shows no game is announced only when the user confirms it.
+void GameBarTest::folderWithoutTheGameIsTakenOnlyWhenConfirmed() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, picked);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, taken);
+    Harness harness;
+    for (const QString& file : files)
+        Harness::writeFile(paths::join(harness.gameFolder, file));
+    const QString folder =
+        picked.isEmpty() ? harness.gameFolder : paths::join(harness.gameFolder, picked);
+    QSignalSpy announced(harness.bar, &GameBar::gameFolderChanged);
+    harness.fake.nextFolders.push_back(folder);
+    harness.fake.questionAnswers.push_back(answer);
+    harness.click(u"Command8"_s);
+
+    QCOMPARE(harness.fake.questions,
+             asked ? QStringList{u"所选文件夹中没有找到星界边境，仍然使用吗？"_s} : QStringList());
+    QCOMPARE(harness.bar->gameFolder(), taken ? folder : game::kFolderPlaceholder);
+    QCOMPARE(announced.count(), taken ? 1 : 0);
+    for (const QString& made : {u"mods"_s, u"modsbak"_s, u"Backup"_s})
+        QVERIFY(!QFileInfo::exists(paths::join(harness.gameFolder, made)));
+}
+
+// A folder that code page 936 cannot write came back with "?" in it.
+void GameBarTest::gamePathOutsideCodePage936SurvivesARestart() {
+    const QString folder = u"C:\\Users\\Jörg\\Spiele ö ñ 한국어\\Starbound"_s;
+    Harness harness;
+    harness.bar->setGameFolder(folder);
+    for (const config::ControlSetting& setting : harness.bar->controlSettings())
+        setting.save(harness.settings);
+
+    SavedSettings reread(harness.settings.path());
+    GameBar restarted(harness.fake, reread, harness.programFolder.path(), u"127.0.0.1"_s,
+                      &harness.window);
+    for (const config::ControlSetting& setting : restarted.controlSettings())
+        setting.load(reread);
+    QCOMPARE(restarted.gameFolder(), folder);
+    // GamePath itself stays what code page 936 can hold, for other readers.
+    QCOMPARE(harness.setting(u"GamePath"_s), codepage::fromCp936(codepage::toCp936(folder)));
+    QVERIFY(harness.setting(u"GamePath"_s) != folder);
 }
 
 void GameBarTest::placeholderAnswersAndTouchesNothing_data() {
@@ -441,6 +520,7 @@ void GameBarTest::pickerStartsAtTheDefaultInstallFolder() {
     const QString steam = home.filePath(u".local/share/Steam/steamapps/common/Starbound"_s);
     QVERIFY(QDir().mkpath(steam));
     Harness harness;
+    Harness::writeFile(paths::join(harness.gameFolder, u"win64/starbound.exe"_s));
     harness.fake.nextFolders = {harness.gameFolder, harness.gameFolder};
     harness.click(u"Command8"_s);
     QCOMPARE(harness.bar->gameFolder(), harness.gameFolder);

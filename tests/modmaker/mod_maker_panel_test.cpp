@@ -65,6 +65,7 @@ private slots:
     void todaysGameGetsTheSkeletonInItsModFolder();
     void todaysSkeletonParsesBackWithTheTypedFields();
     void todaysGameRefusesFolderNamesItSkips();
+    void todaysMetadataTakesChineseTexts();
 
 private:
     QString gamePath(const QString& relative) const { return m_game->filePath(relative); }
@@ -467,6 +468,46 @@ void ModMakerPanelTest::todaysGameRefusesFolderNamesItSkips() {
     generate();
     QCOMPARE(m_services->messageTexts().last(), kGenerated);
     QCOMPARE(contentOf(u"mods/_LampPack/lamppack.modinfo"_s), kLampPackModinfo);
+}
+
+// _metadata is UTF-8 and the game shows its texts as typed: the MOD name (the
+// title in the game's Mods menu), author and description may be Chinese
+// there. The name other MODs require stays without Chinese: the folder name
+// stands in. The 2014 .modinfo keeps its rules.
+void ModMakerPanelTest::todaysMetadataTakesChineseTexts() {
+    QVERIFY(testfiles::write(gamePath(u"win64/starbound.exe"_s), "game"));
+    const QStringList chinese{u"LampPack"_s, u"灯具包"_s,         u"Beta v. Glad Giraffe"_s,
+                              u"."_s,        u"base"_s,           u"张三"_s,
+                              u"1.0"_s,      u"两盏灯：红与蓝"_s, QString()};
+    fill(chinese);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
+    const QJsonObject metadata =
+        QJsonDocument::fromJson(contentOf(u"mods/LampPack/_metadata"_s)).object();
+    QCOMPARE(metadata, (QJsonObject{{u"name"_s, u"LampPack"_s},
+                                    {u"friendlyName"_s, u"灯具包"_s},
+                                    {u"author"_s, u"张三"_s},
+                                    {u"version"_s, u"1.0"_s},
+                                    {u"description"_s, u"两盏灯：红与蓝"_s},
+                                    {u"requires"_s, QJsonArray{u"base"_s}}}));
+
+    // Nothing without Chinese is left to be the name.
+    m_services->messages.clear();
+    fill({u"灯具"_s, u"灯具包"_s, u"Beta v. Glad Giraffe"_s, u"."_s, QString(), QString(),
+          QString(), QString(), QString()});
+    generate();
+    QCOMPARE(
+        m_services->messageTexts(),
+        QStringList{u"MOD名称含有中文时，文件夹名称不能含有中文（游戏以它作为MOD的name）！"_s});
+    QVERIFY(!QFileInfo::exists(gamePath(u"mods/灯具"_s)));
+
+    // The 2014 layout: its .modinfo is read without Chinese.
+    QVERIFY(QFile::remove(gamePath(u"win64/starbound.exe"_s)));
+    m_services->messages.clear();
+    fill(chinese);
+    generate();
+    QCOMPARE(m_services->messageTexts(), QStringList{u"MOD名称不能含有中文！"_s});
+    QCOMPARE(modsOnDisk(), (QStringList{u"existing"_s, u"LampPack"_s, u"LampPack/_metadata"_s}));
 }
 
 QTEST_MAIN(ModMakerPanelTest)

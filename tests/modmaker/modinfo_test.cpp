@@ -192,8 +192,67 @@ TEST(MetadataText, ParsesBackAsTheGameReadsIt) {
 
 TEST(MetadataText, FolderNamesTheGameSkipsAreRefused) {
     EXPECT_EQ(modmaker::todaysFolderNameCheck(u"_lamps"_s), u"文件夹名称不能以_开头！"_s);
+    // The game skips a leading "." on Windows too, where no listing hides it.
+    EXPECT_EQ(modmaker::todaysFolderNameCheck(u".lamps"_s), u"文件夹名称不能以.开头！"_s);
+    EXPECT_EQ(modmaker::todaysFolderNameCheck(u"lamps.v1"_s), QString());
     EXPECT_EQ(modmaker::todaysFolderNameCheck(u"lamps_v1"_s), QString());
     EXPECT_EQ(modmaker::todaysFolderNameCheck(u"灯具包"_s), QString());
+}
+
+// Today's _metadata is UTF-8: Chinese is refused only where the game needs a
+// name; the 2014 .modinfo keeps every rule.
+TEST(FieldChecks, ChineseWhereEachLayoutTakesIt) {
+    using game::Layout;
+    const struct {
+        const char* name;
+        void (*edit)(modmaker::ModFields&);
+        Layout layout;
+        QString message;
+        QString todaysName;
+    } cases[] = {
+        {"friendly name today", [](auto& f) { f.modName = u"灯具包"_s; }, Layout::Today, QString(),
+         u"LampPack"_s},
+        {"friendly name 2014", [](auto& f) { f.modName = u"灯具包"_s; }, Layout::Beta2014,
+         u"MOD名称不能含有中文！"_s, u"LampPack"_s},
+        {"no name left",
+         [](auto& f) {
+             f.modName = u"灯具包"_s;
+             f.folderName = u"灯具"_s;
+         },
+         Layout::Today, u"MOD名称含有中文时，文件夹名称不能含有中文（游戏以它作为MOD的name）！"_s,
+         u"灯具"_s},
+        {"chinese folder, plain name", [](auto& f) { f.folderName = u"灯具"_s; }, Layout::Today,
+         QString(), u"lamppack"_s},
+        {"author today", [](auto& f) { f.author = u"张三"_s; }, Layout::Today, QString(),
+         u"lamppack"_s},
+        {"author 2014", [](auto& f) { f.author = u"张三"_s; }, Layout::Beta2014,
+         u"MOD作者不能含有中文！"_s, u"lamppack"_s},
+        {"description today", [](auto& f) { f.description = u"两盏灯"_s; }, Layout::Today,
+         QString(), u"lamppack"_s},
+        {"description 2014", [](auto& f) { f.description = u"两盏灯"_s; }, Layout::Beta2014,
+         u"MOD说明不能含有中文！"_s, u"lamppack"_s},
+        {"prerequisite today", [](auto& f) { f.dependencies = u"灯"_s; }, Layout::Today,
+         u"前置MOD不能含有中文！"_s, u"lamppack"_s},
+        {"version today", [](auto& f) { f.modVersion = u"一"_s; }, Layout::Today,
+         u"MOD版本不能含有中文！"_s, u"lamppack"_s},
+        {"address today", [](auto& f) { f.supportUrl = u"http://例"_s; }, Layout::Today,
+         u"MOD支持URL不能含有中文！"_s, u"lamppack"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modmaker::ModFields fields = lampPack();
+        c.edit(fields);
+        EXPECT_EQ(modmaker::firstFailedCheck(fields, c.layout), c.message);
+        EXPECT_EQ(modmaker::todaysModName(fields), c.todaysName);
+        if (!c.message.isEmpty() || c.layout != Layout::Today)
+            continue;
+        const auto metadata = game::parseModMetadata(modmaker::metadataFileContent(fields));
+        ASSERT_TRUE(metadata.has_value());
+        EXPECT_EQ(metadata->name, c.todaysName);
+        EXPECT_EQ(metadata->friendlyName, fields.modName);
+        EXPECT_EQ(metadata->author, fields.author);
+        EXPECT_EQ(metadata->description, fields.description);
+    }
 }
 
 } // namespace

@@ -188,6 +188,10 @@ void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
     QCOMPARE(texts(list(kDisabledList)), (QStringList{u"Old Folder"_s, u"old.modpak"_s}));
     QCOMPARE(selected(list(kEnabledList)), u"a"_s);
     QCOMPARE(selected(list(kDisabledList)), QString());
+    // Both lists are read as the game reads them: on Windows a MOD folder with
+    // the hidden or system attribute is loaded, so it is listed (the Wine test
+    // of the folder reader shows the two sights apart).
+    QCOMPARE(m_services->listingSights, QList<nativefs::Sight>(2, nativefs::Sight::Game));
 }
 
 void ModManagerPanelTest::clickingOneListClearsTheOther() {

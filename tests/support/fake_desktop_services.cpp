@@ -162,10 +162,12 @@ QStringList FakeDesktopServices::ListFiles(const QString& pattern) {
     return fails(QStringLiteral("ListFiles")) ? QStringList() : fileops::listFiles(pattern);
 }
 
-fileops::FolderListing FakeDesktopServices::ListFolder(const QString& folder) {
+fileops::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
+                                                       nativefs::Sight sight) {
     record(QStringLiteral("ListFolder"), {folder});
+    listingSights << sight;
     return fails(QStringLiteral("ListFolder")) ? fileops::FolderListing()
-                                               : fileops::listFolder(folder);
+                                               : fileops::listFolder(folder, sight);
 }
 
 bool FakeDesktopServices::MakeFolder(const QString& path) {

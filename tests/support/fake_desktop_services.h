@@ -52,7 +52,8 @@ public:
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
-    QStringList pickFolderStarts; // the start folder of each PickFolder
+    QStringList pickFolderStarts;         // the start folder of each PickFolder
+    QList<nativefs::Sight> listingSights; // the sight of each ListFolder
     QStringList suggestedSavePaths;
 
     QStringList messageTexts() const;
@@ -82,7 +83,7 @@ public:
     bool FileExists(const QString& path) override;
     QStringList ListSubfolders(const QString& folder) override;
     QStringList ListFiles(const QString& pattern) override;
-    fileops::FolderListing ListFolder(const QString& folder) override;
+    fileops::FolderListing ListFolder(const QString& folder, nativefs::Sight sight) override;
     bool MakeFolder(const QString& path) override;
     bool RenamePath(const QString& oldPath, const QString& newPath) override;
     bool RemoveFile(const QString& pattern) override;

@@ -8,48 +8,66 @@
 
 namespace {
 
-// Entries made with real attributes, read back in the one pass the MOD lists
-// use: hidden and system entries are left out, folders and files told apart.
-TEST(WindowsFolderReader, ListsVisibleFoldersAndFilesOnly) {
-    struct Entry {
-        const wchar_t* name;
-        bool folder;
-        DWORD attributes;
-    };
-    const Entry entries[] = {
-        {L"PlainMod", true, FILE_ATTRIBUTE_DIRECTORY},
-        {L"中文模组", true, FILE_ATTRIBUTE_DIRECTORY},
-        {L"HiddenMod", true, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
-        {L"SystemMod", true, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM},
-        {L"pack.modpak", false, FILE_ATTRIBUTE_ARCHIVE},
-        {L"readonly.pak", false, FILE_ATTRIBUTE_READONLY},
-        {L"hidden.modpak", false, FILE_ATTRIBUTE_HIDDEN},
-        {L"desktop.ini", false, FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
-    };
+struct Entry {
+    const wchar_t* name;
+    bool folder;
+    DWORD attributes;
+};
+const Entry kEntries[] = {
+    {L"PlainMod", true, FILE_ATTRIBUTE_DIRECTORY},
+    {L"中文模组", true, FILE_ATTRIBUTE_DIRECTORY},
+    {L"HiddenMod", true, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+    {L"SystemMod", true, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM},
+    {L"pack.modpak", false, FILE_ATTRIBUTE_ARCHIVE},
+    {L"readonly.pak", false, FILE_ATTRIBUTE_READONLY},
+    {L"hidden.modpak", false, FILE_ATTRIBUTE_HIDDEN},
+    {L"desktop.ini", false, FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+};
+
+using Seen = std::vector<std::pair<std::wstring, bool>>;
+
+// The entries above made with real attributes, read back in one pass: each
+// name with whether it is a folder, sorted.
+Seen readBack(nativefs::Sight sight) {
     WindowsFolder folder;
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : kEntries) {
         const std::filesystem::path path = folder.path() / entry.name;
         if (entry.folder)
-            ASSERT_TRUE(std::filesystem::create_directory(path));
+            std::filesystem::create_directory(path);
         else
             std::ofstream(path) << "x";
-        ASSERT_TRUE(::SetFileAttributesW(path.c_str(), entry.attributes));
+        EXPECT_TRUE(::SetFileAttributesW(path.c_str(), entry.attributes));
     }
-
-    const auto listed = nativefs::readFolder(folder.path());
-    ASSERT_TRUE(listed.has_value());
-    std::vector<std::pair<std::wstring, bool>> seen;
-    for (const nativefs::FolderEntry& entry : *listed)
+    const auto listed = nativefs::readFolder(folder.path(), sight);
+    Seen seen;
+    for (const nativefs::FolderEntry& entry : listed.value_or(std::vector<nativefs::FolderEntry>()))
         seen.emplace_back(entry.name.wstring(), entry.kind == nativefs::EntryKind::Folder);
     std::sort(seen.begin(), seen.end());
-    const std::vector<std::pair<std::wstring, bool>> expected = {{L"PlainMod", true},
-                                                                 {L"pack.modpak", false},
-                                                                 {L"readonly.pak", false},
-                                                                 {L"中文模组", true}};
-    EXPECT_EQ(seen, expected);
-
-    for (const Entry& entry : entries)
+    for (const Entry& entry : kEntries)
         ::SetFileAttributesW((folder.path() / entry.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    return seen;
+}
+
+// The user's sight, for backups and tools: hidden and system entries are left
+// out, folders and files told apart.
+TEST(WindowsFolderReader, ListsVisibleFoldersAndFilesOnly) {
+    EXPECT_EQ(readBack(nativefs::Sight::User), (Seen{{L"PlainMod", true},
+                                                     {L"pack.modpak", false},
+                                                     {L"readonly.pak", false},
+                                                     {L"中文模组", true}}));
+}
+
+// The game's sight, for the MOD lists: the game loads a hidden or system MOD
+// folder like any other, so the lists show it.
+TEST(WindowsFolderReader, GameSightKeepsHiddenAndSystemEntries) {
+    EXPECT_EQ(readBack(nativefs::Sight::Game), (Seen{{L"HiddenMod", true},
+                                                     {L"PlainMod", true},
+                                                     {L"SystemMod", true},
+                                                     {L"desktop.ini", false},
+                                                     {L"hidden.modpak", false},
+                                                     {L"pack.modpak", false},
+                                                     {L"readonly.pak", false},
+                                                     {L"中文模组", true}}));
 }
 
 TEST(WindowsFolderReader, EmptyAndMissingFolders) {
