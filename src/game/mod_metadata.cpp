@@ -1,10 +1,12 @@
 #include "game/mod_metadata.h"
 
+#include "game/binary_json.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -108,33 +110,36 @@ private:
     }
 
     QJsonObject object(int depth) {
-        QJsonObject result;
+        QList<JsonMember> members;
+        QSet<QString> keys;
         take(u'{');
         skipWhite();
         if (peek() == u'}') {
             ++m_at;
-            return result;
+            return {};
         }
         while (!m_failed) {
-            const std::optional<QString> key = string();
+            std::optional<QString> key = string();
             skipWhite();
             take(u':');
             skipWhite();
             if (m_failed)
                 break;
-            const QJsonValue member = value(depth + 1);
+            QJsonValue member = value(depth + 1);
             if (m_failed)
                 break;
             // The game refuses an object that names a key twice.
-            if (result.contains(*key)) {
+            const qsizetype known = keys.size();
+            keys.insert(*key);
+            if (keys.size() == known) {
                 fail();
                 break;
             }
-            result.insert(*key, member);
+            members.emplaceBack(std::move(*key), std::move(member));
             skipWhite();
             if (peek() == u'}') {
                 ++m_at;
-                return result;
+                return objectOfMembers(members, RepeatedKey::KeepFirst);
             }
             take(u',');
             skipWhite();
