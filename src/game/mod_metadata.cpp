@@ -422,6 +422,25 @@ bool stopsTheGame(const ModMetadata& metadata) {
     return false;
 }
 
+QString expectedTypeText(const QString& key) {
+    static const QString kText = u"“%1”应为文字（用双引号括起）"_s;
+    static const QString kNumber = u"“%1”应为数字（不加引号）"_s;
+    static const QString kNames = u"“%1”应为MOD名称的列表，如 [\"名称\"]"_s;
+    if (key == u"priority"_s)
+        return kNumber.arg(key);
+    if (key == u"requires"_s || key == u"includes"_s)
+        return kNames.arg(key);
+    return kText.arg(key);
+}
+
+QString wrongLoadOrderText(const QStringList& keys) {
+    QStringList parts;
+    for (const QString& key : kLoadOrderKeys)
+        if (keys.contains(key))
+            parts << expectedTypeText(key);
+    return parts.join(u"，"_s);
+}
+
 QString modTitle(const ModMetadata& metadata, const QString& modPath) {
     for (const char16_t* key : {u"friendlyName", u"name"}) {
         const QJsonValue value = metadata.object.value(QStringView(key));
