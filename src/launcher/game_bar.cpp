@@ -10,6 +10,7 @@
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
+#include "ui/wait_aside.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,13 +48,11 @@ const QString kBrokenMetadata =
 const QString kBrokenMetadataLine =
     u"「%1」的元数据文件第%2行无法解析，整个游戏将无法启动（不只是这个MOD）"_s;
 const QString kWrongType = u"「%1」的元数据中%2，整个游戏将无法启动（不只是这个MOD）"_s;
-const QString kDependencyCycle =
-    u"「%1」互相依赖（requires/includes）形成循环，游戏将拒绝启动"_s;
+const QString kDependencyCycle = u"「%1」互相依赖（requires/includes）形成循环，游戏将拒绝启动"_s;
 const QString kSelfDependency = u"「%1」依赖（requires/includes）它自己，游戏将拒绝启动"_s;
 const QString kBrokenBootFile = u"游戏的启动配置文件%1无法解析，游戏将无法启动"_s;
 const QString kBrokenBootFileLine = u"游戏的启动配置文件%1第%2行无法解析，游戏将无法启动"_s;
-const QString kBootFileKey =
-    u"游戏的启动配置文件%1缺少“%2”或其类型不对，游戏将无法启动"_s;
+const QString kBootFileKey = u"游戏的启动配置文件%1缺少“%2”或其类型不对，游戏将无法启动"_s;
 const QString kDuplicateName = u"「%1」与「%2」的名称都是“%3”，游戏只会加载「%1」"_s;
 const QString kDuplicateNameUnknown =
     u"「%1」与「%2」的名称都是“%3”，游戏只会加载其中一个；创意工坊物品的载入顺序由Steam决定，"
@@ -254,7 +253,10 @@ void GameBar::launchGame() {
     }
     // Today's game refuses to start, or leaves MODs out, over what is found
     // here; the user decides. With nothing found the start is as it was.
-    const QList<game::LaunchFinding> findings = game::checkBeforeLaunch(installation);
+    // Read aside: thousands of MODs, or one hostile archive, must not freeze
+    // the window.
+    const QList<game::LaunchFinding> findings =
+        ui::waitAside([&installation] { return game::checkBeforeLaunch(installation); });
     if (!findings.isEmpty() && !m_services.AskYesNo(launchQuestion(findings)))
         return;
     if (m_beforeLaunch && !m_beforeLaunch(installation))
