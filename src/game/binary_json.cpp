@@ -191,10 +191,9 @@ QJsonObject objectOfMembers(const QList<JsonMember>& members, RepeatedKey repeat
     // ever appends to the object.
     QList<qsizetype> order(members.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
-    const bool ascending = std::is_sorted(members.begin(), members.end(),
-                                          [](const JsonMember& a, const JsonMember& b) {
-                                              return a.first < b.first;
-                                          });
+    const bool ascending =
+        std::is_sorted(members.begin(), members.end(),
+                       [](const JsonMember& a, const JsonMember& b) { return a.first < b.first; });
     if (!ascending)
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             return members[a].first < members[b].first;
@@ -204,8 +203,7 @@ QJsonObject objectOfMembers(const QList<JsonMember>& members, RepeatedKey repeat
         qsizetype end = i + 1;
         while (end < order.size() && members[order[end]].first == members[order[i]].first)
             ++end;
-        const JsonMember& kept =
-            members[order[repeated == RepeatedKey::KeepFirst ? i : end - 1]];
+        const JsonMember& kept = members[order[repeated == RepeatedKey::KeepFirst ? i : end - 1]];
         object.insert(kept.first, kept.second);
         i = end;
     }

@@ -130,11 +130,11 @@ BootSettings readBootSettings(const QString& platformFolder) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return shippedBootSettings();
-    BootSettings settings = file.size() > kLargestBootFile
-                                ? BootSettings{shippedBootSettings().storageDirectory,
-                                               shippedBootSettings().assetDirectories,
-                                               BootFileProblem{}}
-                                : parseBootSettings(file.readAll());
+    BootSettings settings =
+        file.size() > kLargestBootFile
+            ? BootSettings{shippedBootSettings().storageDirectory,
+                           shippedBootSettings().assetDirectories, BootFileProblem{}}
+            : parseBootSettings(file.readAll());
     if (settings.problem)
         settings.problem->path = path;
     return settings;

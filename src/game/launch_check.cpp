@@ -103,8 +103,8 @@ QList<LaunchFinding> cyclesAmong(const QList<Source>& met, const QList<bool>& ke
         for (const qsizetype i : carriers.value(names[n])) {
             if (!kept[i])
                 continue;
-            for (const QStringList* list : {&met[i].metadata.includedMods,
-                                            &met[i].metadata.requiredMods})
+            for (const QStringList* list :
+                 {&met[i].metadata.includedMods, &met[i].metadata.requiredMods})
                 for (const QString& name : *list)
                     if (const auto to = node.constFind(name); to != node.constEnd()) {
                         edges[n] << *to;
@@ -313,8 +313,7 @@ QList<LaunchFinding> checkMods(const ModPlaces& places) {
             [&](const LaunchFinding& finding) { return gameNames.contains(finding.name); });
     }
 
-    return missing + cyclesAmong(met, kept, carriers, namesInOrder) + broken + duplicates +
-           ignored;
+    return missing + cyclesAmong(met, kept, carriers, namesInOrder) + broken + duplicates + ignored;
 }
 
 QList<LaunchFinding> checkBeforeLaunch(const Installation& installation) {
@@ -322,8 +321,8 @@ QList<LaunchFinding> checkBeforeLaunch(const Installation& installation) {
         return {};
     QList<LaunchFinding> findings;
     if (const std::optional<BootFileProblem> boot = installation.bootFileProblem()) {
-        LaunchFinding finding = findingOf(LaunchFindingKind::BrokenBootFile, {boot->path, false},
-                                          boot->key);
+        LaunchFinding finding =
+            findingOf(LaunchFindingKind::BrokenBootFile, {boot->path, false}, boot->key);
         finding.errorLine = boot->errorLine;
         findings << finding;
     }

@@ -55,7 +55,8 @@ QString unreadableLine(const game::ModMetadataRead& read) {
         return u"无法读取该MOD的信息：%1 第%2行有错误，整个游戏将因此无法启动"_s.arg(file).arg(
             read.errorLine);
     case game::MetadataProblem::ArchiveBroken:
-        return u"无法读取该MOD的信息：%1 已损坏，不是完整的.pak文件，整个游戏将因此无法启动"_s.arg(file);
+        return u"无法读取该MOD的信息：%1 已损坏，不是完整的.pak文件，整个游戏将因此无法启动"_s.arg(
+            file);
     case game::MetadataProblem::None:
         break;
     }

@@ -172,8 +172,7 @@ std::vector<CheckCase> checkCases() {
         {"WorkshopDuplicatesOfHigherPriorityAreKnown",
          {{Entry::ModFolder, u"mods/a"_s, R"({"name": "same", "priority": 2})"},
           {Entry::Pak, u"workshop/1/contents.pak"_s, R"({"name": "same", "priority": 3})"},
-          {Entry::Pak, u"workshop/2/contents.pak"_s,
-           R"({"name": "same", "requires": ["gone"]})"}},
+          {Entry::Pak, u"workshop/2/contents.pak"_s, R"({"name": "same", "requires": ["gone"]})"}},
          {"duplicate workshop/1/contents.pak (workshop) name=same over mods/a over "
           "workshop/2/contents.pak (workshop)"}},
         {"IgnoredFiles",

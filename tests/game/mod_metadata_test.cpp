@@ -320,7 +320,6 @@ TEST_F(ModMetadataOnDisk, BrokenArchiveSaysWhy) {
               game::PakError::CannotOpen);
 }
 
-
 // A hostile _metadata of a million keys in descending order (under the size
 // cap): read in one sort, a few seconds in a Debug build on a busy machine;
 // inserting key by key took several minutes.
@@ -328,8 +327,8 @@ TEST(GameJsonText, AMillionKeysInDescendingOrderAreReadQuickly) {
     constexpr int keys = 1'000'000;
     QByteArray text = "{";
     for (int i = keys - 1; i >= 0; --i)
-        text += "\"" + QByteArray::number(i).rightJustified(7, '0') + "\":" +
-                QByteArray::number(i % 10) + (i > 0 ? "," : "}");
+        text += "\"" + QByteArray::number(i).rightJustified(7, '0') +
+                "\":" + QByteArray::number(i % 10) + (i > 0 ? "," : "}");
     ASSERT_LE(text.size(), game::kMaxMetadataFileBytes);
 
     QElapsedTimer clock;

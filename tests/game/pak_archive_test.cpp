@@ -336,7 +336,6 @@ TEST(PakReading, TakesTheIndexAndNotTheFiles) {
     }
 }
 
-
 // ---------------------------------------------------------------------------
 // A hostile index: a million metadata keys, written in descending order so
 // that every key read belongs before all the others. Building the object one

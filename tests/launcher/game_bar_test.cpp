@@ -531,10 +531,11 @@ void GameBarTest::launchCheckOfTodaysMods_data() {
                        {u"mods/broken.pak"_s, "not an archive"},
                        {u"mods/typed"_s, R"({"requires": "one"})"}}
         << false
-        << QStringList{u"「bad %2」的元数据文件第3行无法解析，整个游戏将无法启动（不只是这个MOD）"_s,
-                       u"「broken.pak」的.pak文件无法读取，整个游戏将无法启动（不只是这个MOD）"_s,
-                       u"「typed」的元数据中“requires”应为MOD名称的列表，如 [\"名称\"]，"
-                       u"整个游戏将无法启动（不只是这个MOD）"_s};
+        << QStringList{
+               u"「bad %2」的元数据文件第3行无法解析，整个游戏将无法启动（不只是这个MOD）"_s,
+               u"「broken.pak」的.pak文件无法读取，整个游戏将无法启动（不只是这个MOD）"_s,
+               u"「typed」的元数据中“requires”应为MOD名称的列表，如 [\"名称\"]，"
+               u"整个游戏将无法启动（不只是这个MOD）"_s};
     QTest::newRow("wrong types in a folder and a .pak, cancelled")
         << ModFixtures{{u"mods/a"_s, R"({"priority": "1"})"},
                        {u"mods/b.pak"_s, R"({"name": 5, "includes": 3})"}}
@@ -556,8 +557,9 @@ void GameBarTest::launchCheckOfTodaysMods_data() {
                        {u"steamapps/workshop/content/211820/7/contents.pak"_s,
                         R"({"name": "same"})"}}
         << false
-        << QStringList{u"「创意工坊物品42/contents.pak」与「创意工坊物品7/contents.pak」的名称都是“same”，"
-                       u"游戏只会加载其中一个；创意工坊物品的载入顺序由Steam决定，无法预知会是哪一个"_s};
+        << QStringList{
+               u"「创意工坊物品42/contents.pak」与「创意工坊物品7/contents.pak」的名称都是“same”，"
+               u"游戏只会加载其中一个；创意工坊物品的载入顺序由Steam决定，无法预知会是哪一个"_s};
     QTest::newRow("ignored files, started anyway")
         << ModFixtures{{u"mods/old.modpak"_s, {}}, {u"mods/old.modinfo"_s, {}}} << true
         << QStringList{u"「old.modinfo」不是文件夹或.pak文件，游戏会忽略它"_s,
@@ -565,8 +567,7 @@ void GameBarTest::launchCheckOfTodaysMods_data() {
     // The game will not start with a boot file it cannot read.
     QTest::newRow("broken boot file, cancelled")
         << ModFixtures{{u"linux/sbinit.config"_s, "{ \"assetDirectories\" : [ \"../mods/\" ],\n}"}}
-        << false
-        << QStringList{u"游戏的启动配置文件%1第2行无法解析，游戏将无法启动"_s};
+        << false << QStringList{u"游戏的启动配置文件%1第2行无法解析，游戏将无法启动"_s};
     ModFixtures many;
     QStringList listed;
     for (int i = 10; i < 35; ++i) {
@@ -609,8 +610,8 @@ void GameBarTest::launchCheckOfTodaysMods() {
     QStringList expected;
     if (!findings.isEmpty())
         expected << u"AskYesNo "_s + kCheckFoundProblems +
-                        findings.join(u"\r\n"_s).replace(
-                            u"%1"_s, paths::join(linux, u"sbinit.config"_s)) +
+                        findings.join(u"\r\n"_s).replace(u"%1"_s,
+                                                         paths::join(linux, u"sbinit.config"_s)) +
                         kStartAnyway;
     const bool started = findings.isEmpty() || startAnyway;
     if (started)

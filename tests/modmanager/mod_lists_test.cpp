@@ -101,7 +101,8 @@ TEST(ModLists, DetailLinesSayWhatTheMetadataHolds) {
         {"broken archive",
          brokenRead(game::MetadataProblem::ArchiveBroken, u"/m/L.pak"_s),
          true,
-         {u"Steam创意工坊（由Steam管理，只读）：无法读取该MOD的信息：L.pak 已损坏，不是完整的.pak文件，"
+         {u"Steam创意工坊（由Steam管理，只读）：无法读取该MOD的信息：L.pak "
+          u"已损坏，不是完整的.pak文件，"
           u"整个游戏将因此无法启动"_s}},
         // A load-order key of the wrong type stops the whole game: said in
         // place of the description, as the check before launch says it.
