@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <bit>
+#include <numeric>
 
 namespace game {
 namespace {
@@ -174,13 +175,37 @@ QJsonValue BinaryJsonReader::value(int depth) {
 }
 
 QJsonObject BinaryJsonReader::members(int depth, RepeatedKey repeated) {
-    QJsonObject object;
+    QList<JsonMember> read;
     const quint64 items = count(kSmallestObjectMember);
     for (quint64 i = 0; i < items && !failed(); ++i) {
-        const QString key = string();
-        const QJsonValue member = value(depth);
-        if (repeated == RepeatedKey::KeepLast || !object.contains(key))
-            object.insert(key, member);
+        QString key = string();
+        QJsonValue member = value(depth);
+        read.emplaceBack(std::move(key), std::move(member));
+    }
+    return failed() ? QJsonObject() : objectOfMembers(read, repeated);
+}
+
+QJsonObject objectOfMembers(const QList<JsonMember>& members, RepeatedKey repeated) {
+    // The members' places sorted by key, the reading order kept among equal
+    // keys; each key is then inserted once, in ascending order, which only
+    // ever appends to the object.
+    QList<qsizetype> order(members.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const bool ascending =
+        std::is_sorted(members.begin(), members.end(),
+                       [](const JsonMember& a, const JsonMember& b) { return a.first < b.first; });
+    if (!ascending)
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return members[a].first < members[b].first;
+        });
+    QJsonObject object;
+    for (qsizetype i = 0; i < order.size();) {
+        qsizetype end = i + 1;
+        while (end < order.size() && members[order[end]].first == members[order[i]].first)
+            ++end;
+        const JsonMember& kept = members[order[repeated == RepeatedKey::KeepFirst ? i : end - 1]];
+        object.insert(kept.first, kept.second);
+        i = end;
     }
     return object;
 }

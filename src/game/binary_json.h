@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <utility>
 
 class QIODevice;
 
@@ -51,6 +53,15 @@ struct BinaryJsonLimits {
 
 // Of a key repeated in one object, which value stands.
 enum class RepeatedKey { KeepFirst, KeepLast };
+
+// One member of an object as read: its key and value.
+using JsonMember = std::pair<QString, QJsonValue>;
+
+// The object of members in reading order, a repeated key resolved as asked.
+// Linear after one sort: QJsonObject keeps its keys sorted, so inserting them
+// one at a time in reading order moves every later key each time, and a file
+// with its keys in descending order would take quadratic time.
+QJsonObject objectOfMembers(const QList<JsonMember>& members, RepeatedKey repeated);
 
 // Reads forward from the device's position, a chunk at a time, and knows how
 // many bytes are left before end. The first failure sticks (as with

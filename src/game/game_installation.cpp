@@ -1,5 +1,6 @@
 #include "game/game_installation.h"
 
+#include "game/mod_metadata.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <initializer_list>
@@ -123,11 +123,22 @@ QString nameOf(const QString& folder) {
 // The boot file is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kLargestBootFile = 1 << 20;
 
+// A boot file that cannot be opened leaves the shipped values, as before: the
+// folder may be a copy without one. One that is there is read as the game
+// reads it.
 BootSettings readBootSettings(const QString& platformFolder) {
-    QFile file(paths::join(platformFolder, kBootFileName));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestBootFile)
+    const QString path = paths::join(platformFolder, kBootFileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return shippedBootSettings();
-    return parseBootSettings(file.readAll());
+    BootSettings settings =
+        file.size() > kLargestBootFile
+            ? BootSettings{shippedBootSettings().storageDirectory,
+                           shippedBootSettings().assetDirectories, BootFileProblem{}}
+            : parseBootSettings(file.readAll());
+    if (settings.problem)
+        settings.problem->path = path;
+    return settings;
 }
 
 // The first existing of the candidates; the first when none exists.
@@ -184,72 +195,41 @@ int levelsAboveRoot(const QString& folderName) {
 }
 
 BootSettings shippedBootSettings() {
-    return {u"../storage/"_s, {u"../assets/"_s, u"../mods/"_s}};
-}
-
-QByteArray withoutComments(const QByteArray& json) {
-    QByteArray text = json;
-    enum class In { Code, String, LineComment, BlockComment } in = In::Code;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (in) {
-        case In::Code:
-            if (c == '"') {
-                in = In::String;
-            } else if (c == '/' && (next == '/' || next == '*')) {
-                in = next == '/' ? In::LineComment : In::BlockComment;
-                text[i] = ' ';
-                text[++i] = ' ';
-            }
-            break;
-        case In::String:
-            if (c == '\\')
-                ++i; // the escaped character, a quote included
-            else if (c == '"')
-                in = In::Code;
-            break;
-        case In::LineComment:
-            if (c == '\n' || c == '\r')
-                in = In::Code;
-            else
-                text[i] = ' ';
-            break;
-        case In::BlockComment:
-            if (c == '*' && next == '/') {
-                text[i] = ' ';
-                text[++i] = ' ';
-                in = In::Code;
-            } else if (c != '\n' && c != '\r') {
-                text[i] = ' ';
-            }
-            break;
-        }
-    }
-    return text;
+    return {u"../storage/"_s, {u"../assets/"_s, u"../mods/"_s}, std::nullopt};
 }
 
 BootSettings parseBootSettings(const QByteArray& text) {
     BootSettings settings = shippedBootSettings();
-    QByteArray json = withoutComments(text);
-    if (json.startsWith("\xEF\xBB\xBF")) // a byte-order mark, as Notepad writes it
-        json.remove(0, 3);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    int errorLine = 0;
+    const std::optional<QJsonObject> object = parseGameJsonObject(text, &errorLine);
+    if (!object) {
+        settings.problem = BootFileProblem{QString(), errorLine, QString()};
         return settings;
-    const QJsonObject object = document.object();
-    if (const QJsonValue storage = object.value(u"storageDirectory"_s); storage.isString())
-        settings.storageDirectory = storage.toString();
-    if (const QJsonValue assets = object.value(u"assetDirectories"_s); assets.isArray()) {
+    }
+    const auto wrong = [&](const QString& key) {
+        if (!settings.problem)
+            settings.problem = BootFileProblem{QString(), 0, key};
+    };
+    const QString assetsKey = u"assetDirectories"_s;
+    const QString storageKey = u"storageDirectory"_s;
+    if (const QJsonValue assets = object->value(assetsKey); assets.isArray()) {
         QStringList folders;
+        bool allStrings = true;
         for (const QJsonValue folder : assets.toArray()) {
-            if (!folder.isString())
-                return {settings.storageDirectory, shippedBootSettings().assetDirectories};
+            allStrings = allStrings && folder.isString();
             folders << folder.toString();
         }
-        settings.assetDirectories = folders;
+        if (allStrings)
+            settings.assetDirectories = folders;
+        else
+            wrong(assetsKey);
+    } else {
+        wrong(assetsKey);
     }
+    if (const QJsonValue storage = object->value(storageKey); storage.isString())
+        settings.storageDirectory = storage.toString();
+    else
+        wrong(storageKey);
     return settings;
 }
 
@@ -475,6 +455,7 @@ void Installation::readBeta2014() {
     m_universe = game::universeFolder(m_root);
     m_mods = game::modsFolder(m_root);
     m_assetFolders = {m_mods};
+    m_modFolders = {m_mods};
 }
 
 void Installation::readToday() {
@@ -529,15 +510,20 @@ void Installation::readToday() {
     const QString gameAssets = resolveBootPath(m_root, u"assets"_s);
     const Qt::CaseSensitivity caseOfNames =
         m_platform == Platform::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    m_bootProblem = boot.problem;
     m_assetFolders.clear();
-    m_mods.clear();
+    m_modFolders.clear();
     for (const QString& folder : boot.assetDirectories) {
-        m_assetFolders << resolveBootPath(m_platformFolder, folder);
-        if (m_mods.isEmpty() && m_assetFolders.last().compare(gameAssets, caseOfNames) != 0)
-            m_mods = m_assetFolders.last();
+        const QString resolved = resolveBootPath(m_platformFolder, folder);
+        m_assetFolders << resolved;
+        // A folder named twice is listed once.
+        if (resolved.compare(gameAssets, caseOfNames) != 0 &&
+            !m_modFolders.contains(resolved, caseOfNames))
+            m_modFolders << resolved;
     }
-    if (m_mods.isEmpty())
-        m_mods = resolveBootPath(m_root, u"mods"_s);
+    if (m_modFolders.isEmpty())
+        m_modFolders << resolveBootPath(m_root, u"mods"_s);
+    m_mods = m_modFolders.first();
 }
 
 LaunchCommand Installation::launch(bool openGl) const {

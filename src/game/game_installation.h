@@ -91,20 +91,33 @@ int levelsAboveRoot(const QString& folderName);
 // platform folder or the bundle, at the game root above it.
 bool showsTheGame(const QString& chosenFolder);
 
+// Why the game cannot start with its sbinit.config.
+struct BootFileProblem {
+    QString path;      // the file read
+    int errorLine = 0; // text the game cannot read: the line (1-based), else 0
+    // A required key that is missing or holds the wrong type; empty when the
+    // text cannot be read at all.
+    QString key;
+    friend bool operator==(const BootFileProblem&, const BootFileProblem&) = default;
+};
+
 // The values of sbinit.config the program uses; relative paths are relative
 // to the folder of the game's executable.
 struct BootSettings {
     QString storageDirectory;
     QStringList assetDirectories;
+    // The game refuses the file; the values above are then the shipped ones
+    // where the file gives none the game could use.
+    std::optional<BootFileProblem> problem;
 };
 // The values the game ships with on every platform.
 BootSettings shippedBootSettings();
-// sbinit.config is JSON that may hold // and /* */ comments. A file that is
-// not such an object gives the shipped values, and so does each value that is
-// missing or of the wrong kind.
+// sbinit.config in the game's own JSON grammar (parseGameJsonObject: comments,
+// a key only once ...). The game requires "storageDirectory" (a string) and
+// "assetDirectories" (an array of strings) and will not start without them: a
+// file it cannot read, or a key missing or of another type, is a problem, and
+// the shipped value stands in for what cannot be used.
 BootSettings parseBootSettings(const QByteArray& text);
-// The text with every comment outside a string replaced by blanks.
-QByteArray withoutComments(const QByteArray& json);
 // A path of sbinit.config made whole: either separator is taken, a relative
 // path is taken from baseFolder, and the result has native separators.
 QString resolveBootPath(const QString& baseFolder, const QString& path);
@@ -201,6 +214,12 @@ public:
     // Every folder the game loads assets from, in its order (the 2014 layout:
     // mods alone).
     QStringList assetFolders() const { return m_assetFolders; }
+    // Every asset folder other than the game's own assets, in the game's
+    // order: the MOD folders the MOD manager lists (modsFolder() first; the
+    // 2014 layout: mods alone).
+    QStringList modFolders() const { return m_modFolders; }
+    // Today: why the game would not start with its sbinit.config.
+    std::optional<BootFileProblem> bootFileProblem() const { return m_bootProblem; }
     // The program's own folders, at the game root in both layouts.
     QString disabledModsFolder() const;
     QString backupRoot() const;
@@ -223,6 +242,8 @@ private:
     QString m_universe;
     QString m_mods;
     QStringList m_assetFolders;
+    QStringList m_modFolders;
+    std::optional<BootFileProblem> m_bootProblem;
 };
 
 // True while the game or its server (Installation::processesUsingSaves) runs:

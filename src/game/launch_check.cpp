@@ -77,8 +77,112 @@ QSet<QString> namesIn(const QStringList& folders) {
 
 LaunchFinding findingOf(LaunchFindingKind kind, const ModEntry& entry, const QString& name = {},
                         const QList<ModEntry>& others = {}) {
-    LaunchFinding finding{kind, entry, name, others, MetadataProblem::None, 0};
+    LaunchFinding finding;
+    finding.kind = kind;
+    finding.entry = entry;
+    finding.name = name;
+    finding.others = others;
     return finding;
+}
+
+// The cycles of "includes" and "requires" among the named sources the game
+// keeps (a name that two or more may carry takes the names of all of them):
+// each strongly connected group of more than one source, or a source that
+// names itself, as the game's ordering would run into it. Tarjan's method,
+// with an explicit stack so that a long chain of MODs cannot exhaust ours.
+QList<LaunchFinding> cyclesAmong(const QList<Source>& met, const QList<bool>& kept,
+                                 const QHash<QString, QList<qsizetype>>& carriers,
+                                 const QStringList& names) {
+    const qsizetype count = names.size();
+    QHash<QString, qsizetype> node;
+    for (qsizetype n = 0; n < count; ++n)
+        node.insert(names[n], n);
+    QList<QList<qsizetype>> edges(count);
+    QList<bool> namesItself(count, false);
+    for (qsizetype n = 0; n < count; ++n)
+        for (const qsizetype i : carriers.value(names[n])) {
+            if (!kept[i])
+                continue;
+            for (const QStringList* list :
+                 {&met[i].metadata.includedMods, &met[i].metadata.requiredMods})
+                for (const QString& name : *list)
+                    if (const auto to = node.constFind(name); to != node.constEnd()) {
+                        edges[n] << *to;
+                        namesItself[n] = namesItself[n] || *to == n;
+                    }
+        }
+
+    QList<qsizetype> index(count, -1);
+    QList<qsizetype> low(count, 0);
+    QList<bool> onStack(count, false);
+    QList<qsizetype> stack;
+    QList<QList<qsizetype>> groups;
+    qsizetype next = 0;
+    struct Frame {
+        qsizetype node;
+        qsizetype edge;
+    };
+    for (qsizetype start = 0; start < count; ++start) {
+        if (index[start] >= 0)
+            continue;
+        QList<Frame> frames{{start, 0}};
+        index[start] = low[start] = next++;
+        stack << start;
+        onStack[start] = true;
+        while (!frames.isEmpty()) {
+            Frame& frame = frames.last();
+            const qsizetype v = frame.node;
+            if (frame.edge < edges[v].size()) {
+                const qsizetype w = edges[v][frame.edge++];
+                if (index[w] < 0) {
+                    index[w] = low[w] = next++;
+                    stack << w;
+                    onStack[w] = true;
+                    frames.append({w, 0});
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                QList<qsizetype> group;
+                qsizetype w = -1;
+                do {
+                    w = stack.takeLast();
+                    onStack[w] = false;
+                    group << w;
+                } while (w != v);
+                if (group.size() > 1 || namesItself[v])
+                    groups << group;
+            }
+            frames.removeLast();
+            if (!frames.isEmpty())
+                low[frames.last().node] = std::min(low[frames.last().node], low[v]);
+        }
+    }
+
+    // Each group's MODs in the order the game meets them; the groups in the
+    // order of their first MOD.
+    QList<std::pair<qsizetype, LaunchFinding>> cycles;
+    for (const QList<qsizetype>& group : std::as_const(groups)) {
+        QList<qsizetype> sources;
+        for (const qsizetype n : group)
+            for (const qsizetype i : carriers.value(names[n]))
+                if (kept[i])
+                    sources << i;
+        std::sort(sources.begin(), sources.end());
+        LaunchFinding finding =
+            findingOf(LaunchFindingKind::DependencyCycle, met[sources.first()].entry);
+        for (qsizetype k = 1; k < sources.size(); ++k)
+            finding.others << met[sources[k]].entry;
+        cycles.append({sources.first(), finding});
+    }
+    std::sort(cycles.begin(), cycles.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<LaunchFinding> findings;
+    for (const auto& cycle : std::as_const(cycles))
+        findings << cycle.second;
+    return findings;
 }
 
 } // namespace
@@ -106,11 +210,11 @@ ModPlaces modPlacesOf(const Installation& installation) {
 QList<LaunchFinding> checkMods(const ModPlaces& places) {
     QList<LaunchFinding> broken;
     QList<LaunchFinding> ignored;
-    // The sources the game keeps, in the order it meets them; a name taken
-    // twice keeps its first place and holds the source the game keeps.
-    QList<Source> sources;
-    QHash<QString, qsizetype> named;
-    QHash<QString, QList<ModEntry>> leftOut;
+    // Every readable source in the order the game meets it, and for each name
+    // the sources that carry it.
+    QList<Source> met;
+    QHash<QString, QList<qsizetype>> carriers;
+    QStringList namesInOrder;
 
     const auto gather = [&](const QString& folder, bool workshop) {
         for (const FolderEntry& entry : entriesOf(folder)) {
@@ -122,7 +226,7 @@ QList<LaunchFinding> checkMods(const ModPlaces& places) {
             if (role != EntryRole::Source)
                 continue;
             const ModMetadataRead read = readModMetadata(entry.path);
-            if (!read.readable() || stopsTheGame(read.metadata)) {
+            if (!read.readable()) {
                 LaunchFinding finding =
                     findingOf(LaunchFindingKind::BrokenMetadata, {entry.path, workshop});
                 finding.problem = read.problem;
@@ -130,27 +234,22 @@ QList<LaunchFinding> checkMods(const ModPlaces& places) {
                 broken.append(finding);
                 continue;
             }
-            Source source{{entry.path, workshop}, read.metadata};
-            if (!source.metadata.name) {
-                sources.append(source);
+            if (stopsTheGame(read.metadata)) {
+                LaunchFinding finding =
+                    findingOf(LaunchFindingKind::WrongType, {entry.path, workshop});
+                for (const QString& key : kLoadOrderKeys)
+                    if (read.metadata.wrongTypes.contains(key))
+                        finding.keys << key;
+                broken.append(finding);
                 continue;
             }
-            const QString name = *source.metadata.name;
-            const auto known = named.constFind(name);
-            if (known == named.constEnd()) {
-                named.insert(name, sources.size());
-                sources.append(source);
-                continue;
+            if (read.metadata.name) {
+                QList<qsizetype>& same = carriers[*read.metadata.name];
+                if (same.isEmpty())
+                    namesInOrder << *read.metadata.name;
+                same << met.size();
             }
-            // The later of the two wins unless the earlier has the higher
-            // priority, compared as the game compares it.
-            Source& earlier = sources[*known];
-            if (float(earlier.metadata.priority) <= float(source.metadata.priority)) {
-                leftOut[name].append(earlier.entry);
-                earlier = source;
-            } else {
-                leftOut[name].append(source.entry);
-            }
+            met.append({{entry.path, workshop}, read.metadata});
         }
     };
     for (const QString& folder : places.modFolders)
@@ -158,33 +257,76 @@ QList<LaunchFinding> checkMods(const ModPlaces& places) {
     for (const QString& item : places.workshopItems)
         gather(item, true);
 
+    // Of the sources of one name the game keeps the last it meets among those
+    // of the highest priority (compared as 32-bit floats, as it compares
+    // them). The Workshop items come last in an order Steam decides, so when
+    // two of them share that priority the kept one cannot be known; both are
+    // taken as possible below.
+    QList<LaunchFinding> duplicates;
+    QList<bool> kept(met.size(), false);
+    for (qsizetype i = 0; i < met.size(); ++i)
+        kept[i] = !met[i].metadata.name;
+    for (const QString& name : std::as_const(namesInOrder)) {
+        const QList<qsizetype>& same = carriers[name];
+        float highest = float(met[same.first()].metadata.priority);
+        for (const qsizetype i : same)
+            highest = std::max(highest, float(met[i].metadata.priority));
+        QList<qsizetype> tied;
+        for (const qsizetype i : same)
+            if (float(met[i].metadata.priority) == highest)
+                tied << i;
+        // A MOD folder's source among them always loses to a later Workshop
+        // item, so only the Workshop items are in doubt.
+        QList<qsizetype> possible;
+        for (const qsizetype i : tied)
+            if (met[i].entry.workshop)
+                possible << i;
+        const bool unknown = possible.size() > 1;
+        const qsizetype shown = unknown ? possible.first() : tied.last();
+        if (unknown)
+            for (const qsizetype i : possible)
+                kept[i] = true;
+        else
+            kept[shown] = true;
+        if (same.size() < 2)
+            continue;
+        LaunchFinding finding = findingOf(LaunchFindingKind::DuplicateName, met[shown].entry, name);
+        for (const qsizetype i : same)
+            if (i != shown)
+                finding.others << met[i].entry;
+        finding.keptUnknown = unknown;
+        duplicates.append(finding);
+    }
+
     QList<LaunchFinding> missing;
-    for (const Source& source : std::as_const(sources))
-        for (const QString& required : source.metadata.requiredMods)
-            if (!named.contains(required)) {
+    for (qsizetype i = 0; i < met.size(); ++i) {
+        if (!kept[i])
+            continue;
+        for (const QString& required : met[i].metadata.requiredMods)
+            if (!carriers.contains(required))
                 missing.append(
-                    findingOf(LaunchFindingKind::MissingRequirement, source.entry, required));
-            }
+                    findingOf(LaunchFindingKind::MissingRequirement, met[i].entry, required));
+    }
     if (!missing.isEmpty() && !places.gameAssetFolders.isEmpty()) {
         const QSet<QString> gameNames = namesIn(places.gameAssetFolders);
         missing.removeIf(
             [&](const LaunchFinding& finding) { return gameNames.contains(finding.name); });
     }
 
-    QList<LaunchFinding> duplicates;
-    for (const Source& source : std::as_const(sources)) {
-        if (!source.metadata.name || !leftOut.contains(*source.metadata.name))
-            continue;
-        duplicates.append(findingOf(LaunchFindingKind::DuplicateName, source.entry,
-                                    *source.metadata.name, leftOut.value(*source.metadata.name)));
-    }
-    return missing + broken + duplicates + ignored;
+    return missing + cyclesAmong(met, kept, carriers, namesInOrder) + broken + duplicates + ignored;
 }
 
 QList<LaunchFinding> checkBeforeLaunch(const Installation& installation) {
     if (installation.layout() != Layout::Today)
         return {};
-    return checkMods(modPlacesOf(installation));
+    QList<LaunchFinding> findings;
+    if (const std::optional<BootFileProblem> boot = installation.bootFileProblem()) {
+        LaunchFinding finding =
+            findingOf(LaunchFindingKind::BrokenBootFile, {boot->path, false}, boot->key);
+        finding.errorLine = boot->errorLine;
+        findings << finding;
+    }
+    return findings + checkMods(modPlacesOf(installation));
 }
 
 } // namespace game

@@ -1,10 +1,12 @@
 #include "game/mod_metadata.h"
 
+#include "game/binary_json.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -108,33 +110,36 @@ private:
     }
 
     QJsonObject object(int depth) {
-        QJsonObject result;
+        QList<JsonMember> members;
+        QSet<QString> keys;
         take(u'{');
         skipWhite();
         if (peek() == u'}') {
             ++m_at;
-            return result;
+            return {};
         }
         while (!m_failed) {
-            const std::optional<QString> key = string();
+            std::optional<QString> key = string();
             skipWhite();
             take(u':');
             skipWhite();
             if (m_failed)
                 break;
-            const QJsonValue member = value(depth + 1);
+            QJsonValue member = value(depth + 1);
             if (m_failed)
                 break;
             // The game refuses an object that names a key twice.
-            if (result.contains(*key)) {
+            const qsizetype known = keys.size();
+            keys.insert(*key);
+            if (keys.size() == known) {
                 fail();
                 break;
             }
-            result.insert(*key, member);
+            members.emplaceBack(std::move(*key), std::move(member));
             skipWhite();
             if (peek() == u'}') {
                 ++m_at;
-                return result;
+                return objectOfMembers(members, RepeatedKey::KeepFirst);
             }
             take(u',');
             skipWhite();
@@ -415,6 +420,25 @@ bool stopsTheGame(const ModMetadata& metadata) {
         if (kLoadOrderKeys.contains(key))
             return true;
     return false;
+}
+
+QString expectedTypeText(const QString& key) {
+    static const QString kText = u"“%1”应为文字（用双引号括起）"_s;
+    static const QString kNumber = u"“%1”应为数字（不加引号）"_s;
+    static const QString kNames = u"“%1”应为MOD名称的列表，如 [\"名称\"]"_s;
+    if (key == u"priority"_s)
+        return kNumber.arg(key);
+    if (key == u"requires"_s || key == u"includes"_s)
+        return kNames.arg(key);
+    return kText.arg(key);
+}
+
+QString wrongLoadOrderText(const QStringList& keys) {
+    QStringList parts;
+    for (const QString& key : kLoadOrderKeys)
+        if (keys.contains(key))
+            parts << expectedTypeText(key);
+    return parts.join(u"，"_s);
 }
 
 QString modTitle(const ModMetadata& metadata, const QString& modPath) {

@@ -68,6 +68,14 @@ std::optional<ModMetadata> parseModMetadata(QByteArrayView text, int* errorLine 
 // Whether a wrong type in a load-order key stops the game.
 bool stopsTheGame(const ModMetadata& metadata);
 
+// What the game takes in a load-order key, in the player's words, as the
+// check before launch and the MOD manager's details both say it:
+// “priority”应为数字.
+QString expectedTypeText(const QString& key);
+// expectedTypeText of each load-order key of the metadata with a wrong type,
+// joined with "，"; empty when there is none.
+QString wrongLoadOrderText(const QStringList& keys);
+
 // The title the game's Mods menu shows: friendlyName, else name, else the
 // file or folder name without its last extension.
 QString modTitle(const ModMetadata& metadata, const QString& modPath);

@@ -10,6 +10,7 @@
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
+#include "ui/wait_aside.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,10 +41,23 @@ const QString kWindowsGameOnly =
 const QString kCheckFoundProblems = u"启动前检查发现以下问题："_s;
 const QString kStartAnyway = u"是否仍然启动游戏？"_s;
 const QString kMissingRequirement = u"「%1」需要的MOD“%2”不存在，游戏将拒绝启动"_s;
-const QString kBrokenArchive = u"「%1」的.pak文件无法读取，游戏将无法加载MOD"_s;
-const QString kBrokenMetadata = u"「%1」的元数据文件无法解析，游戏将无法加载MOD"_s;
-const QString kBrokenMetadataLine = u"「%1」的元数据文件第%2行无法解析，游戏将无法加载MOD"_s;
+// Broken metadata stops the game while it gathers its MODs: not one MOD but
+// the whole game fails to start.
+const QString kBrokenArchive = u"「%1」的.pak文件无法读取，整个游戏将无法启动（不只是这个MOD）"_s;
+const QString kBrokenMetadata =
+    u"「%1」的元数据文件无法解析，整个游戏将无法启动（不只是这个MOD）"_s;
+const QString kBrokenMetadataLine =
+    u"「%1」的元数据文件第%2行无法解析，整个游戏将无法启动（不只是这个MOD）"_s;
+const QString kWrongType = u"「%1」的元数据中%2，整个游戏将无法启动（不只是这个MOD）"_s;
+const QString kDependencyCycle = u"「%1」互相依赖（requires/includes）形成循环，游戏将拒绝启动"_s;
+const QString kSelfDependency = u"「%1」依赖（requires/includes）它自己，游戏将拒绝启动"_s;
+const QString kBrokenBootFile = u"游戏的启动配置文件%1无法解析，游戏将无法启动"_s;
+const QString kBrokenBootFileLine = u"游戏的启动配置文件%1第%2行无法解析，游戏将无法启动"_s;
+const QString kBootFileKey = u"游戏的启动配置文件%1缺少“%2”或其类型不对，游戏将无法启动"_s;
 const QString kDuplicateName = u"「%1」与「%2」的名称都是“%3”，游戏只会加载「%1」"_s;
+const QString kDuplicateNameUnknown =
+    u"「%1」与「%2」的名称都是“%3”，游戏只会加载其中一个；创意工坊物品的载入顺序由Steam决定，"
+    u"无法预知会是哪一个"_s;
 const QString kIgnoredFile = u"「%1」不是文件夹或.pak文件，游戏会忽略它"_s;
 const QString kWorkshopItem = u"创意工坊物品%1/%2"_s;
 const QString kMoreFindings = u"……另有%1项未列出"_s;
@@ -71,11 +85,30 @@ QString describe(const game::LaunchFinding& finding) {
         if (finding.errorLine > 0)
             return kBrokenMetadataLine.arg(mod, QString::number(finding.errorLine));
         return kBrokenMetadata.arg(mod);
+    case game::LaunchFindingKind::WrongType:
+        return kWrongType.arg(mod, game::wrongLoadOrderText(finding.keys));
+    case game::LaunchFindingKind::DependencyCycle: {
+        if (finding.others.isEmpty())
+            return kSelfDependency.arg(mod);
+        QStringList members{mod};
+        for (const game::ModEntry& other : finding.others)
+            members << shownName(other);
+        return kDependencyCycle.arg(members.join(kNameSeparator));
+    }
+    case game::LaunchFindingKind::BrokenBootFile: {
+        const QString file = QDir::toNativeSeparators(finding.entry.path);
+        if (!finding.name.isEmpty())
+            return kBootFileKey.arg(file, finding.name);
+        if (finding.errorLine > 0)
+            return kBrokenBootFileLine.arg(file, QString::number(finding.errorLine));
+        return kBrokenBootFile.arg(file);
+    }
     case game::LaunchFindingKind::DuplicateName: {
         QStringList others;
         for (const game::ModEntry& other : finding.others)
             others << shownName(other);
-        return kDuplicateName.arg(mod, others.join(kNameSeparator), finding.name);
+        return (finding.keptUnknown ? kDuplicateNameUnknown : kDuplicateName)
+            .arg(mod, others.join(kNameSeparator), finding.name);
     }
     case game::LaunchFindingKind::IgnoredFile:
         return kIgnoredFile.arg(mod);
@@ -229,7 +262,10 @@ void GameBar::launchGame() {
     }
     // Today's game refuses to start, or leaves MODs out, over what is found
     // here; the user decides. With nothing found the start is as it was.
-    const QList<game::LaunchFinding> findings = game::checkBeforeLaunch(installation);
+    // Read aside: thousands of MODs, or one hostile archive, must not freeze
+    // the window.
+    const QList<game::LaunchFinding> findings =
+        ui::waitAside([&installation] { return game::checkBeforeLaunch(installation); });
     if (!findings.isEmpty() && !m_services.AskYesNo(launchQuestion(findings)))
         return;
     if (m_beforeLaunch && !m_beforeLaunch(installation))

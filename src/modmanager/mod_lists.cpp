@@ -32,6 +32,8 @@ QStringList modEntries(game::Layout layout, const QStringList& folderNames,
 
 namespace {
 
+const QString kStopsTheGame = u"该MOD的元数据中%1，整个游戏将因此无法启动"_s;
+
 bool namesItself(const game::ModMetadata& metadata) {
     for (const char16_t* key : {u"friendlyName", u"name"})
         if (metadata.object.value(QStringView(key)).isString())
@@ -50,10 +52,11 @@ QString unreadableLine(const game::ModMetadataRead& read) {
     case game::MetadataProblem::FileUnreadable:
         return u"无法读取该MOD的信息：%1 无法打开"_s.arg(file);
     case game::MetadataProblem::NotGameJson:
-        return u"无法读取该MOD的信息：%1 第%2行有错误，游戏也无法载入它"_s.arg(file).arg(
+        return u"无法读取该MOD的信息：%1 第%2行有错误，整个游戏将因此无法启动"_s.arg(file).arg(
             read.errorLine);
     case game::MetadataProblem::ArchiveBroken:
-        return u"无法读取该MOD的信息：%1 已损坏，不是完整的.pak文件"_s.arg(file);
+        return u"无法读取该MOD的信息：%1 已损坏，不是完整的.pak文件，整个游戏将因此无法启动"_s.arg(
+            file);
     case game::MetadataProblem::None:
         break;
     }
@@ -85,7 +88,11 @@ QStringList detailLines(const game::ModMetadataRead& read, const QString& entryN
     if (read.sourceFile.isEmpty())
         first << u"（没有_metadata信息文件）"_s;
     QStringList lines{first.join(u"　"_s)};
-    if (!metadata.description.isEmpty())
+    // The game stops at start over this MOD's load-order keys: the second
+    // line says so, in the words of the check before launch.
+    if (game::stopsTheGame(metadata))
+        lines << kStopsTheGame.arg(game::wrongLoadOrderText(metadata.wrongTypes));
+    else if (!metadata.description.isEmpty())
         lines << oneLine(metadata.description);
     return lines;
 }

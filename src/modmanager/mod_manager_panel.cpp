@@ -8,7 +8,9 @@
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
+#include "ui/wait_aside.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +22,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kLoading = u"读取中..."_s;
+// Heads the entries of each MOD folder when sbinit.config names more than one.
+const QString kFolderCaption = u"—— MOD文件夹：%1 ——"_s;
 const QString kCannotDisable = u"「%1」无法停用："_s;
 const QString kCannotEnable = u"「%1」无法启用："_s;
 const QString kNameTaken = u"目标文件夹中已有同名的「%1」。两边都保持原样，请先处理其中一个。"_s;
@@ -32,6 +36,8 @@ const QString kDeleteIncomplete = u"「%1」未能完全删除：%2（%3）。�
 // a Workshop item (whose text is a title, not a name in the folder).
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kWorkshopRole = Qt::UserRole + 1;
+// The folder an entry lies in, which disable and delete move it from.
+constexpr int kFolderRole = Qt::UserRole + 2;
 
 bool isWorkshopItem(const QListWidgetItem* item) {
     return item && item->data(kWorkshopRole).toBool();
@@ -49,9 +55,21 @@ QListWidget* addModList(QWidget* parent, const QString& name, int left, int top)
     return list;
 }
 
+// The first entry that can be selected: a folder's caption cannot.
 void selectFirst(QListWidget* list) {
-    if (list->count() > 0)
-        list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->flags() & Qt::ItemIsSelectable) {
+            list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+}
+
+// The folder of the selected entry; the fallback when the entry has none
+// recorded (the 2014 layout, the disabled list).
+QString folderOfSelected(const QListWidget* list, const QString& fallback) {
+    const QListWidgetItem* item = selectedItem(list);
+    const QString folder = item ? item->data(kFolderRole).toString() : QString();
+    return folder.isEmpty() ? fallback : folder;
 }
 
 } // namespace
@@ -126,7 +144,19 @@ void ModManagerPanel::refreshModLists() {
     const game::Installation game = game::Installation::read(*gameFolder);
     m_details->clear();
     m_details->setToolTip(QString());
-    fillList(m_enabledList, game.modsFolder(), game.layout());
+    // Every MOD folder of sbinit.config, each under its own caption when there
+    // are several; the first is the one MODs are enabled into.
+    m_enabledList->clear();
+    const QStringList modFolders = game.modFolders();
+    for (const QString& folder : modFolders) {
+        if (modFolders.size() > 1) {
+            auto* caption = new QListWidgetItem(
+                kFolderCaption.arg(QDir::toNativeSeparators(folder)), m_enabledList);
+            caption->setFlags(Qt::ItemIsEnabled);
+            caption->setForeground(QColor(96, 96, 96));
+        }
+        addEntries(m_enabledList, folder, game.layout());
+    }
     if (game.layout() == game::Layout::Today)
         addWorkshopItems(game);
     fillList(m_disabledList, game.disabledModsFolder(), game.layout());
@@ -137,12 +167,17 @@ void ModManagerPanel::refreshModLists() {
 
 void ModManagerPanel::fillList(QListWidget* list, const QString& folder, game::Layout layout) {
     list->clear();
+    addEntries(list, folder, layout);
+}
+
+void ModManagerPanel::addEntries(QListWidget* list, const QString& folder, game::Layout layout) {
     m_services.MakeFolder(folder);
     // The game loads a MOD whatever its Windows attributes: a hidden or system
     // MOD folder is listed, so that it can be seen, disabled and deleted.
     const fileops::FolderListing listing = m_services.ListFolder(folder, nativefs::Sight::Game);
     for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
         auto* item = new QListWidgetItem(name, list);
+        item->setData(kFolderRole, folder);
         // The 2014 MODs carry no metadata the game reads, so they show none.
         if (layout == game::Layout::Today)
             item->setData(kPathRole, paths::join(folder, name));
@@ -156,21 +191,31 @@ void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
     if (!workshop)
         return;
     const QStringList itemIds = m_services.ListFolder(*workshop, nativefs::Sight::Game).subfolders;
+    QList<std::pair<QString, QString>> mods; // item number, path
     for (const QString& itemId : itemIds) {
         if (itemId == u"."_s || itemId == u".."_s)
             continue;
         const QString itemFolder = paths::join(*workshop, itemId);
         const fileops::FolderListing listing =
             m_services.ListFolder(itemFolder, nativefs::Sight::Game);
-        for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files)) {
-            const QString path = paths::join(itemFolder, name);
-            auto* item = new QListWidgetItem(
-                modlists::workshopEntryText(game::readModMetadata(path), itemId), m_enabledList);
-            item->setData(kPathRole, path);
-            item->setData(kWorkshopRole, true);
-            item->setForeground(QColor(0, 0, 160));
-            item->setToolTip(modmanager::kWorkshopReadOnly);
-        }
+        for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files))
+            mods.append({itemId, paths::join(itemFolder, name)});
+    }
+    // Read aside: hundreds of subscriptions, or one hostile archive, must not
+    // freeze the window.
+    const QList<game::ModMetadataRead> reads = ui::waitAside([&mods] {
+        QList<game::ModMetadataRead> read;
+        for (const auto& mod : mods)
+            read << game::readModMetadata(mod.second);
+        return read;
+    });
+    for (qsizetype i = 0; i < mods.size(); ++i) {
+        auto* item = new QListWidgetItem(modlists::workshopEntryText(reads[i], mods[i].first),
+                                         m_enabledList);
+        item->setData(kPathRole, mods[i].second);
+        item->setData(kWorkshopRole, true);
+        item->setForeground(QColor(0, 0, 160));
+        item->setToolTip(modmanager::kWorkshopReadOnly);
     }
 }
 
@@ -185,8 +230,9 @@ void ModManagerPanel::showDetails(QListWidget* list) {
         m_details->clear();
         return;
     }
-    const QStringList lines =
-        modlists::detailLines(game::readModMetadata(path), item->text(), isWorkshopItem(item));
+    const game::ModMetadataRead read =
+        ui::waitAside([&path] { return game::readModMetadata(path); });
+    const QStringList lines = modlists::detailLines(read, item->text(), isWorkshopItem(item));
     // A long line ends in "…" within the strip; the tooltip holds it whole.
     QStringList shown;
     for (const QString& line : lines)
@@ -215,8 +261,8 @@ void ModManagerPanel::disableMod() {
     const game::Installation game = game::Installation::read(m_gameFolder());
     if (refusedWhileGameRuns(game))
         return;
-    moveEntry(game.modsFolder(), ui::selectedText(m_enabledList), game.disabledModsFolder(),
-              kCannotDisable);
+    moveEntry(folderOfSelected(m_enabledList, game.modsFolder()), ui::selectedText(m_enabledList),
+              game.disabledModsFolder(), kCannotDisable);
     refreshModLists();
     selectFirst(m_enabledList);
 }
@@ -237,7 +283,8 @@ void ModManagerPanel::deleteMod() {
     const game::Installation game = game::Installation::read(m_gameFolder());
     if (refusedWhileGameRuns(game))
         return;
-    deleteEntry(game.modsFolder(), ui::selectedText(m_enabledList));
+    deleteEntry(folderOfSelected(m_enabledList, game.modsFolder()),
+                ui::selectedText(m_enabledList));
     deleteEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList));
     refreshModLists();
 }

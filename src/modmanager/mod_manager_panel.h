@@ -25,9 +25,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// The installed MODs: the enabled ones in the game's mods folder, the disabled
-// ones in modsbak beside it. Disable and enable move a MOD between the two,
-// delete removes it; after every action both lists are read again from disk,
+// The installed MODs: the enabled ones in the game's MOD folders (today every
+// asset directory of sbinit.config but the game's own assets, a caption over
+// each when there are several), the disabled ones in modsbak beside them. Disable and enable move a
+// MOD between the two, delete removes it; after every action both lists are read again from disk,
 // so they always show what really happened. In today's layout the enabled
 // list also shows the Workshop items of the Steam library, which the game
 // loads too; Steam owns them, so they are never moved or deleted. Selecting an
@@ -49,6 +50,7 @@ private:
 
     void refreshModLists();
     void fillList(QListWidget* list, const QString& folder, game::Layout layout);
+    void addEntries(QListWidget* list, const QString& folder, game::Layout layout);
     void addWorkshopItems(const game::Installation& game);
     void showDetails(QListWidget* list);
     bool refusedForWorkshop(const QListWidget* list);

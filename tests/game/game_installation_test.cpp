@@ -413,6 +413,9 @@ TEST(GameInstallation, BootFileDecidesSavesAndMods) {
         QString storage;
         QString mods;
         QStringList assetFolders;
+        // The game refuses the file: the line it stops at, or the key it lacks.
+        std::optional<std::pair<int, QString>> problem = std::nullopt;
+        QStringList modFolders = {};
     } cases[] = {
         {"shipped Windows file", kWindowsBoot, u"storage"_s, u"mods"_s, {u"assets"_s, u"mods"_s}},
         {"shipped file of the other systems",
@@ -434,17 +437,28 @@ TEST(GameInstallation, BootFileDecidesSavesAndMods) {
          R"({ "storageDirectory" : "../../Saves/Starbound/" })",
          u"../Saves/Starbound"_s,
          u"mods"_s,
-         {u"assets"_s, u"mods"_s}},
+         {u"assets"_s, u"mods"_s},
+         std::pair{0, u"assetDirectories"_s}},
         {"another MOD folder first",
          R"({ "assetDirectories" : [ "..\\assets\\", "../my mods/", "../mods/" ] })",
          u"storage"_s,
          u"my mods"_s,
-         {u"assets"_s, u"my mods"_s, u"mods"_s}},
+         {u"assets"_s, u"my mods"_s, u"mods"_s},
+         std::pair{0, u"storageDirectory"_s},
+         {u"my mods"_s, u"mods"_s}},
         {"no MOD folder at all",
-         R"({ "assetDirectories" : [ "../assets/" ] })",
+         R"({ "assetDirectories" : [ "../assets/" ], "storageDirectory" : "../storage/" })",
          u"storage"_s,
          u"mods"_s,
          {u"assets"_s}},
+        {"every MOD folder, each once",
+         R"({ "assetDirectories" : [ "../assets/", "../a/", "../b/", "../a" ],
+              "storageDirectory" : "../storage/" })",
+         u"storage"_s,
+         u"a"_s,
+         {u"assets"_s, u"a"_s, u"b"_s, u"a"_s},
+         std::nullopt,
+         {u"a"_s, u"b"_s}},
         {"a byte-order mark",
          "\xEF\xBB\xBF" + kUnixBoot,
          u"storage"_s,
@@ -454,23 +468,34 @@ TEST(GameInstallation, BootFileDecidesSavesAndMods) {
          R"({ "storageDirectory" : "../elsewhere/", )",
          u"storage"_s,
          u"mods"_s,
-         {u"assets"_s, u"mods"_s}},
+         {u"assets"_s, u"mods"_s},
+         std::pair{1, QString()}},
         {"not an object",
          R"([ "../elsewhere/" ])",
          u"storage"_s,
          u"mods"_s,
-         {u"assets"_s, u"mods"_s}},
+         {u"assets"_s, u"mods"_s},
+         std::pair{1, QString()}},
+        {"a key twice, which the game refuses",
+         "{ \"storageDirectory\" : \"../a/\",\n\"storageDirectory\" : \"../b/\" }",
+         u"storage"_s,
+         u"mods"_s,
+         {u"assets"_s, u"mods"_s},
+         std::pair{2, QString()}},
         {"values of the wrong kind",
          R"({ "storageDirectory" : 7, "assetDirectories" : [ "../x/", 3 ] })",
          u"storage"_s,
          u"mods"_s,
-         {u"assets"_s, u"mods"_s}},
-        {"empty", "", u"storage"_s, u"mods"_s, {u"assets"_s, u"mods"_s}},
+         {u"assets"_s, u"mods"_s},
+         std::pair{0, u"assetDirectories"_s}},
+        {"empty", "", u"storage"_s, u"mods"_s, {u"assets"_s, u"mods"_s}, std::pair{1, QString()}},
+        // The game stops at a comment that never ends.
         {"a comment that never ends",
          R"({ "storageDirectory" : "../elsewhere/" } /* )",
-         u"elsewhere"_s,
+         u"storage"_s,
          u"mods"_s,
-         {u"assets"_s, u"mods"_s}},
+         {u"assets"_s, u"mods"_s},
+         std::pair{1, QString()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,6 +513,17 @@ TEST(GameInstallation, BootFileDecidesSavesAndMods) {
         for (const QString& relative : c.assetFolders)
             assetFolders << inGame(relative);
         EXPECT_EQ(game.assetFolders(), assetFolders);
+        QStringList modFolders;
+        for (const QString& relative : c.modFolders.isEmpty() ? QStringList{c.mods} : c.modFolders)
+            modFolders << inGame(relative);
+        EXPECT_EQ(game.modFolders(), modFolders);
+        const std::optional<game::BootFileProblem> problem = game.bootFileProblem();
+        ASSERT_EQ(problem.has_value(), c.problem.has_value());
+        if (problem) {
+            EXPECT_EQ(problem->path, inGame(u"linux/sbinit.config"_s));
+            EXPECT_EQ(problem->errorLine, c.problem->first);
+            EXPECT_EQ(problem->key, c.problem->second);
+        }
     }
 }
 
@@ -501,20 +537,21 @@ TEST(GameInstallation, AbsoluteBootPathsAreTakenAsTheyAre) {
     EXPECT_EQ(game.playerFolder(), elsewhere.path(u"saves/player"_s));
 }
 
+// Comments go only outside strings: the game's grammar reads the boot file.
 TEST(GameInstallation, CommentsGoOnlyOutsideStrings) {
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"{} // end", "{}       "},
-        {"/* a */{}", "       {}"},
-        {"{\"a\" : \"x//y\"}", "{\"a\" : \"x//y\"}"},
-        {"{\"a\" : \"/*x*/\"}", "{\"a\" : \"/*x*/\"}"},
-        {"{\"a\" : \"q\\\"//\"} //c", "{\"a\" : \"q\\\"//\"}    "},
-        {"[1, // one\n 2]", "[1,       \n 2]"},
-        {"[1 /* line\nline */]", "[1        \n       ]"},
-        {"1 / 2", "1 / 2"},
+    const std::pair<QByteArray, QString> cases[] = {
+        {"{\"storageDirectory\" : \"a\", \"assetDirectories\" : []} // end", u"a"_s},
+        {"/* a */{\"storageDirectory\" : \"b\", \"assetDirectories\" : []}", u"b"_s},
+        {"{\"storageDirectory\" : \"x//y\", \"assetDirectories\" : []}", u"x//y"_s},
+        {"{\"storageDirectory\" : \"/*x*/\", \"assetDirectories\" : []}", u"/*x*/"_s},
+        {"{\"storageDirectory\" : \"q\\\"//\", \"assetDirectories\" : [ // one\n]} //c",
+         u"q\"//"_s},
+        {"{\"storageDirectory\" /* line\nline */ : \"c\", \"assetDirectories\" : []}", u"c"_s},
     };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(game::withoutComments(text), expected) << text.toStdString();
-        EXPECT_EQ(game::withoutComments(text).size(), text.size());
+    for (const auto& [text, storage] : cases) {
+        const game::BootSettings settings = game::parseBootSettings(text);
+        EXPECT_EQ(settings.storageDirectory, storage) << text.toStdString();
+        EXPECT_FALSE(settings.problem) << text.toStdString();
     }
 }
 

@@ -58,12 +58,18 @@ std::string lineOf(const LaunchFinding& finding, const QString& root) {
         return QDir::fromNativeSeparators(base.relativeFilePath(entry.path)) +
                (entry.workshop ? u" (workshop)"_s : QString());
     };
-    static const char* const kinds[] = {"missing", "broken", "duplicate", "ignored"};
+    static const char* const kinds[] = {"missing", "cycle",     "boot",   "broken",
+                                        "wrong",   "duplicate", "ignored"};
     QString line = QString::fromLatin1(kinds[int(finding.kind)]) + u' ' + shown(finding.entry);
     if (!finding.name.isEmpty())
         line += u" name="_s + finding.name;
+    if (finding.keptUnknown)
+        line += u" kept unknown"_s;
     for (const game::ModEntry& other : finding.others)
-        line += u" over "_s + shown(other);
+        line += (finding.kind == LaunchFindingKind::DependencyCycle ? u" and "_s : u" over "_s) +
+                shown(other);
+    if (!finding.keys.isEmpty())
+        line += u" keys="_s + finding.keys.join(u',');
     if (finding.kind == LaunchFindingKind::BrokenMetadata)
         line += u" problem="_s + QString::number(int(finding.problem)) + u" line="_s +
                 QString::number(finding.errorLine);
@@ -129,7 +135,46 @@ std::vector<CheckCase> checkCases() {
           {Entry::RawFile, u"mods/broken.pak"_s, "SBAsset6 but nothing else"},
           {Entry::Pak, u"mods/fine.pak"_s, R"({"name": "fine"})"}},
          {"broken mods/bad json problem=2 line=3", "broken mods/broken.pak problem=3 line=0",
-          "broken mods/wrong type problem=0 line=0"}},
+          "wrong mods/wrong type keys=name"}},
+        // Each load-order key the game cannot take, in a folder and in a .pak;
+        // the other keys only upset the game's Mods menu.
+        {"WrongTypesOfLoadOrderKeys",
+         {{Entry::ModFolder, u"mods/a"_s, R"({"priority": "1", "author": 3})"},
+          {Entry::Pak, u"mods/b.pak"_s, R"({"requires": "x"})"},
+          {Entry::ModFolder, u"mods/c"_s, R"({"includes": 3, "name": 5})"},
+          {Entry::Pak, u"mods/d.pak"_s, R"({"requires": ["fine", 2]})"},
+          {Entry::ModFolder, u"mods/fine"_s, R"({"name": "fine", "version": 2})"}},
+         {"wrong mods/a keys=priority", "wrong mods/b.pak keys=requires",
+          "wrong mods/c keys=name,includes", "wrong mods/d.pak keys=requires"}},
+        {"DependencyCycles",
+         {{Entry::ModFolder, u"mods/a"_s, R"({"name": "a", "requires": ["b"]})"},
+          {Entry::Pak, u"mods/b.pak"_s, R"({"name": "b", "includes": ["c", "gone"]})"},
+          {Entry::ModFolder, u"mods/c"_s, R"({"name": "c", "requires": ["a"]})"},
+          {Entry::ModFolder, u"mods/d"_s, R"({"name": "d", "includes": ["d"]})"},
+          {Entry::ModFolder, u"mods/e"_s, R"({"name": "e", "requires": ["a", "d"]})"},
+          {Entry::Pak, u"workshop/3/contents.pak"_s, R"({"name": "w", "requires": ["w"]})"}},
+         {"cycle mods/a and mods/b.pak and mods/c", "cycle mods/d",
+          "cycle workshop/3/contents.pak (workshop)"}},
+        // A cycle only through the MOD the game leaves out is none.
+        {"CycleOfTheLeftOutDuplicateIsNone",
+         {{Entry::ModFolder, u"mods/a"_s, R"({"name": "a", "requires": ["a"]})"},
+          {Entry::ModFolder, u"mods/b"_s, R"({"name": "a"})"}},
+         {"duplicate mods/b name=a over mods/a"}},
+        // Steam hands the game its Workshop items in an order of its own: of two
+        // items with the same name and the highest priority, either may stay.
+        {"WorkshopDuplicatesOfEqualPriorityKeepAnUnknownOne",
+         {{Entry::ModFolder, u"mods/a"_s, R"({"name": "same"})"},
+          {Entry::Pak, u"workshop/1/contents.pak"_s, R"({"name": "same"})"},
+          {Entry::Pak, u"workshop/2/contents.pak"_s, R"({"name": "same", "requires": ["gone"]})"}},
+         {"missing workshop/2/contents.pak (workshop) name=gone",
+          "duplicate workshop/1/contents.pak (workshop) name=same kept unknown over mods/a over "
+          "workshop/2/contents.pak (workshop)"}},
+        {"WorkshopDuplicatesOfHigherPriorityAreKnown",
+         {{Entry::ModFolder, u"mods/a"_s, R"({"name": "same", "priority": 2})"},
+          {Entry::Pak, u"workshop/1/contents.pak"_s, R"({"name": "same", "priority": 3})"},
+          {Entry::Pak, u"workshop/2/contents.pak"_s, R"({"name": "same", "requires": ["gone"]})"}},
+         {"duplicate workshop/1/contents.pak (workshop) name=same over mods/a over "
+          "workshop/2/contents.pak (workshop)"}},
         {"IgnoredFiles",
          {{Entry::RawFile, u"mods/old.modpak"_s, "x"},
           {Entry::RawFile, u"mods/old.modinfo"_s, "{}"},

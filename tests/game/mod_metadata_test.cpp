@@ -2,6 +2,7 @@
 #include "pak_writer.h"
 #include "test_files.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -317,6 +318,36 @@ TEST_F(ModMetadataOnDisk, BrokenArchiveSaysWhy) {
 
     EXPECT_EQ(game::readModMetadata(path(u"absent.pak"_s)).archiveError,
               game::PakError::CannotOpen);
+}
+
+// A hostile _metadata of a million keys in descending order (under the size
+// cap): read in one sort, a few seconds in a Debug build on a busy machine;
+// inserting key by key took several minutes.
+TEST(GameJsonText, AMillionKeysInDescendingOrderAreReadQuickly) {
+    constexpr int keys = 1'000'000;
+    QByteArray text = "{";
+    for (int i = keys - 1; i >= 0; --i)
+        text += "\"" + QByteArray::number(i).rightJustified(7, '0') +
+                "\":" + QByteArray::number(i % 10) + (i > 0 ? "," : "}");
+    ASSERT_LE(text.size(), game::kMaxMetadataFileBytes);
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QJsonObject> object = game::parseGameJsonObject(text);
+    const qint64 took = clock.elapsed();
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->size(), keys);
+    EXPECT_EQ(object->value(u"0000000"_s).toInteger(), 0);
+    EXPECT_EQ(object->value(u"0999999"_s).toInteger(), 9);
+    EXPECT_LT(took, 30000) << "milliseconds";
+
+    // The same keys with one repeated at the very end are refused, as the game
+    // refuses them.
+    text.chop(1);
+    text += ",\"0000005\":5}";
+    int line = 0;
+    EXPECT_FALSE(game::parseGameJsonObject(text, &line));
+    EXPECT_EQ(line, 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "pak_writer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -333,6 +334,36 @@ TEST(PakReading, TakesTheIndexAndNotTheFiles) {
         ASSERT_TRUE(archive.ok());
         EXPECT_LE(device.bytesRead, 16 + indexSize);
     }
+}
+
+// ---------------------------------------------------------------------------
+// A hostile index: a million metadata keys, written in descending order so
+// that every key read belongs before all the others. Building the object one
+// key at a time took several minutes for this; read in one sort it takes a
+// few seconds in a Debug build on a busy machine.
+
+TEST(PakReading, AMillionKeysInDescendingOrderAreReadQuickly) {
+    constexpr int keys = 1'000'000;
+    QByteArray members;
+    for (int i = keys - 1; i >= 0; --i)
+        members += pakwriter::string(u"k%1"_s.arg(i, 7, 10, QChar(u'0'))) + "\x04" +
+                   pakwriter::vlqSigned(i);
+    // A repeated key at the end: the first value stays, as the game keeps it.
+    members += pakwriter::string(u"k0000007"_s) + "\x04" + pakwriter::vlqSigned(-1);
+    const QByteArray bytes = "SBAsset6" + pakwriter::bigEndian64(16) + "INDEX" +
+                             pakwriter::vlqUnsigned(keys + 1) + members +
+                             pakwriter::vlqUnsigned(0); // no files
+
+    QElapsedTimer clock;
+    clock.start();
+    const PakArchive archive = readBytes(bytes, PakPart::MetadataOnly);
+    const qint64 took = clock.elapsed();
+    ASSERT_EQ(archive.error, PakError::None);
+    EXPECT_EQ(archive.metadata.size(), keys);
+    EXPECT_EQ(archive.metadata.value(u"k0000000"_s).toInteger(), 0);
+    EXPECT_EQ(archive.metadata.value(u"k0000007"_s).toInteger(), 7);
+    EXPECT_EQ(archive.metadata.value(u"k0999999"_s).toInteger(), 999999);
+    EXPECT_LT(took, 30000) << "milliseconds";
 }
 
 } // namespace

@@ -83,10 +83,19 @@ public:
     void chooseGameFolder() { bar->setGameFolder(gameFolder); }
     void click(const QString& button) { QTest::mouseClick(child(button), Qt::LeftButton); }
     QString setting(const QString& key) const { return settings.ReadSetting(key, u"<absent>"_s); }
-    static void writeFile(const QString& path) {
+    static void writeFile(const QString& path, const QByteArray& content = {}) {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    // The Linux game's files, its boot file as the game ships it.
+    static void writeLinuxGame(const QString& linux) {
+        writeFile(paths::join(linux, u"run-client.sh"_s));
+        writeFile(paths::join(linux, u"starbound"_s));
+        writeFile(paths::join(linux, u"sbinit.config"_s),
+                  R"({ "assetDirectories" : [ "../assets/", "../mods/" ],
+                       "storageDirectory" : "../storage/" })");
     }
     QString chatToolPath() const { return paths::join(programFolder.path(), u"Lanternchat.exe"_s); }
 
@@ -419,8 +428,7 @@ void GameBarTest::launchStartsTodaysGameInItsFolder() {
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
     const QString linux = paths::join(harness.gameFolder, u"linux"_s);
-    for (const QString& name : {u"run-client.sh"_s, u"starbound"_s, u"sbinit.config"_s})
-        Harness::writeFile(paths::join(linux, name));
+    Harness::writeLinuxGame(linux);
     // The platform folder picked: the game root is taken above it.
     harness.bar->setGameFolder(linux);
     checkdigit::apply(harness.bar->openGlBox(), openGl);
@@ -603,13 +611,43 @@ void GameBarTest::launchCheckOfTodaysMods_data() {
                        {u"mods/broken.pak"_s, "not an archive"},
                        {u"mods/typed"_s, R"({"requires": "one"})"}}
         << false
-        << QStringList{u"「bad %2」的元数据文件第3行无法解析，游戏将无法加载MOD"_s,
-                       u"「broken.pak」的.pak文件无法读取，游戏将无法加载MOD"_s,
-                       u"「typed」的元数据文件无法解析，游戏将无法加载MOD"_s};
+        << QStringList{
+               u"「bad %2」的元数据文件第3行无法解析，整个游戏将无法启动（不只是这个MOD）"_s,
+               u"「broken.pak」的.pak文件无法读取，整个游戏将无法启动（不只是这个MOD）"_s,
+               u"「typed」的元数据中“requires”应为MOD名称的列表，如 [\"名称\"]，"
+               u"整个游戏将无法启动（不只是这个MOD）"_s};
+    QTest::newRow("wrong types in a folder and a .pak, cancelled")
+        << ModFixtures{{u"mods/a"_s, R"({"priority": "1"})"},
+                       {u"mods/b.pak"_s, R"({"name": 5, "includes": 3})"}}
+        << false
+        << QStringList{u"「a」的元数据中“priority”应为数字（不加引号），"
+                       u"整个游戏将无法启动（不只是这个MOD）"_s,
+                       u"「b.pak」的元数据中“name”应为文字（用双引号括起），“includes”应为MOD名称的"
+                       u"列表，如 [\"名称\"]，整个游戏将无法启动（不只是这个MOD）"_s};
+    QTest::newRow("dependency cycles, cancelled")
+        << ModFixtures{{u"mods/a"_s, R"({"name": "a", "requires": ["b"]})"},
+                       {u"mods/b.pak"_s, R"({"name": "b", "includes": ["a"]})"},
+                       {u"mods/c"_s, R"({"name": "c", "requires": ["c"]})"}}
+        << false
+        << QStringList{u"「a」、「b.pak」互相依赖（requires/includes）形成循环，游戏将拒绝启动"_s,
+                       u"「c」依赖（requires/includes）它自己，游戏将拒绝启动"_s};
+    QTest::newRow("two Workshop items of one name, cancelled")
+        << ModFixtures{{u"steamapps/workshop/content/211820/42/contents.pak"_s,
+                        R"({"name": "same"})"},
+                       {u"steamapps/workshop/content/211820/7/contents.pak"_s,
+                        R"({"name": "same"})"}}
+        << false
+        << QStringList{
+               u"「创意工坊物品42/contents.pak」与「创意工坊物品7/contents.pak」的名称都是“same”，"
+               u"游戏只会加载其中一个；创意工坊物品的载入顺序由Steam决定，无法预知会是哪一个"_s};
     QTest::newRow("ignored files, started anyway")
         << ModFixtures{{u"mods/old.modpak"_s, {}}, {u"mods/old.modinfo"_s, {}}} << true
         << QStringList{u"「old.modinfo」不是文件夹或.pak文件，游戏会忽略它"_s,
                        u"「old.modpak」不是文件夹或.pak文件，游戏会忽略它"_s};
+    // The game will not start with a boot file it cannot read.
+    QTest::newRow("broken boot file, cancelled")
+        << ModFixtures{{u"linux/sbinit.config"_s, "{ \"assetDirectories\" : [ \"../mods/\" ],\n}"}}
+        << false << QStringList{u"游戏的启动配置文件%1第2行无法解析，游戏将无法启动"_s};
     ModFixtures many;
     QStringList listed;
     for (int i = 10; i < 35; ++i) {
@@ -634,8 +672,7 @@ void GameBarTest::launchCheckOfTodaysMods() {
     const QString library = harness.gameRoot.path();
     const QString root = QDir(library).filePath(u"steamapps/common/Starbound"_s);
     const QString linux = paths::join(root, u"linux"_s);
-    for (const QString& name : {u"run-client.sh"_s, u"starbound"_s, u"sbinit.config"_s})
-        Harness::writeFile(paths::join(linux, name));
+    Harness::writeLinuxGame(linux);
     QVERIFY(QDir().mkpath(paths::join(root, u"mods"_s)));
     ModFixtures underRoot;
     for (ModFixture mod : mods) {
@@ -652,7 +689,10 @@ void GameBarTest::launchCheckOfTodaysMods() {
 
     QStringList expected;
     if (!findings.isEmpty())
-        expected << u"AskYesNo "_s + kCheckFoundProblems + findings.join(u"\r\n"_s) + kStartAnyway;
+        expected << u"AskYesNo "_s + kCheckFoundProblems +
+                        findings.join(u"\r\n"_s).replace(u"%1"_s,
+                                                         paths::join(linux, u"sbinit.config"_s)) +
+                        kStartAnyway;
     const bool started = findings.isEmpty() || startAnyway;
     if (started)
         expected << u"RunProgram "_s + paths::join(linux, u"run-client.sh"_s);

@@ -97,11 +97,29 @@ TEST(ModLists, DetailLinesSayWhatTheMetadataHolds) {
         {"broken JSON",
          brokenRead(game::MetadataProblem::NotGameJson, u"/m/L/.metadata"_s),
          false,
-         {u"无法读取该MOD的信息：.metadata 第4行有错误，游戏也无法载入它"_s}},
+         {u"无法读取该MOD的信息：.metadata 第4行有错误，整个游戏将因此无法启动"_s}},
         {"broken archive",
          brokenRead(game::MetadataProblem::ArchiveBroken, u"/m/L.pak"_s),
          true,
-         {u"Steam创意工坊（由Steam管理，只读）：无法读取该MOD的信息：L.pak 已损坏，不是完整的.pak文件"_s}},
+         {u"Steam创意工坊（由Steam管理，只读）：无法读取该MOD的信息：L.pak "
+          u"已损坏，不是完整的.pak文件，"
+          u"整个游戏将因此无法启动"_s}},
+        // A load-order key of the wrong type stops the whole game: said in
+        // place of the description, as the check before launch says it.
+        {"priority as text",
+         readOf(R"({"name":"lamps","priority":"1","description":"Two lamps."})"),
+         false,
+         {u"lamps"_s, u"该MOD的元数据中“priority”应为数字（不加引号），整个游戏将因此无法启动"_s}},
+        {"requires as one name, name as a number",
+         readOf(R"({"name":5,"friendlyName":"灯","requires":"x"})"),
+         true,
+         {u"Steam创意工坊（由Steam管理，只读）：灯"_s,
+          u"该MOD的元数据中“name”应为文字（用双引号括起），“requires”应为MOD名称的列表，"
+          u"如 [\"名称\"]，整个游戏将因此无法启动"_s}},
+        {"a wrong type the game does not read at start",
+         readOf(R"({"name":"lamps","author":7})"),
+         false,
+         {u"lamps"_s}},
         {"unreadable file",
          brokenRead(game::MetadataProblem::FileUnreadable, u"/m/L/_metadata"_s),
          false,

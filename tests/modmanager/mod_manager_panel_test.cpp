@@ -58,6 +58,7 @@ private slots:
     void todaysGameUsesItsModFolderAndTheRootsModsbak_data();
     void todaysGameUsesItsModFolderAndTheRootsModsbak();
     void todaysListsOfferOnlyWhatTheGameLoads();
+    void everyModFolderOfTheBootFileIsListed();
     void pakFilesAreDisabledEnabledAndDeleted();
     void detailsShowWhatTheSelectedModSays_data();
     void detailsShowWhatTheSelectedModSays();
@@ -435,6 +436,41 @@ void ModManagerPanelTest::todaysListsOfferOnlyWhatTheGameLoads() {
     QCOMPARE(texts(list(kEnabledList)), (QStringList{u"a"_s, u"B"_s, u"f.pak"_s, u"x.pak"_s}));
     QCOMPARE(texts(list(kDisabledList)), (QStringList{u"Old Folder"_s, u"old.pak"_s}));
     QCOMPARE(selected(list(kEnabledList)), u"a"_s);
+}
+
+// Every asset directory but the game's own is a MOD folder the game loads:
+// each is listed under its caption, a MOD is disabled and deleted from its
+// own folder, and enabled into the first.
+void ModManagerPanelTest::everyModFolderOfTheBootFileIsListed() {
+    makeTodaysGame();
+    const QDir root(m_gameFolder);
+    QVERIFY(testfiles::write(root.filePath(u"linux/sbinit.config"_s), R"({
+        "assetDirectories" : [ "../assets/", "../mods/", "../more mods/", "../mods" ],
+        "storageDirectory" : "../storage/" })"));
+    QVERIFY(testfiles::write(mods(u"a.pak"_s), "a"));
+    QVERIFY(testfiles::write(root.filePath(u"more mods/b.pak"_s), "b"));
+    QVERIFY(testfiles::write(root.filePath(u"more mods/c/_metadata"_s), "{}"));
+    m_panel->openPanel();
+    const QString caption = u"—— MOD文件夹：%1 ——"_s;
+    QCOMPARE(texts(list(kEnabledList)),
+             (QStringList{caption.arg(mods()), u"a.pak"_s,
+                          caption.arg(QDir::toNativeSeparators(root.filePath(u"more mods"_s))),
+                          u"c"_s, u"b.pak"_s}));
+    // A caption is no MOD: the first MOD is selected.
+    QCOMPARE(selected(list(kEnabledList)), u"a.pak"_s);
+
+    clickEntry(list(kEnabledList), u"b.pak"_s);
+    click(kDisableButton);
+    QCOMPARE(testfiles::read(modsbak(u"b.pak"_s)), QByteArray("b"));
+    QVERIFY(!QFileInfo::exists(root.filePath(u"more mods/b.pak"_s)));
+    clickEntry(list(kDisabledList), u"b.pak"_s);
+    click(kEnableButton);
+    QCOMPARE(testfiles::read(mods(u"b.pak"_s)), QByteArray("b"));
+
+    clickEntry(list(kEnabledList), u"c"_s);
+    click(kDeleteButton);
+    QVERIFY(!QFileInfo::exists(root.filePath(u"more mods/c"_s)));
+    QVERIFY(m_services->messages.isEmpty());
 }
 
 void ModManagerPanelTest::pakFilesAreDisabledEnabledAndDeleted() {
