@@ -110,6 +110,8 @@ struct LaunchCommand {
     QString processName;
     // Only a Windows game is there, and this system cannot start it.
     bool windowsOnly = false;
+    // The program is there, as far as reading the folder could tell.
+    bool present = false;
 };
 
 // One of the game's own asset tools.

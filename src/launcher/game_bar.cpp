@@ -35,6 +35,10 @@ const QString kSecurityReminder = u"中文输入工具可能会被误报，请�
 const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
 const QString kWindowsGameOnly =
     u"检测到游戏目录中只有Windows版的游戏程序，无法在当前系统上直接启动！"_s;
+const QString kCannotStartGame = u"无法启动游戏：%1\r\n\r\n%2"_s;
+const QString kGameProgramMissing =
+    u"找不到游戏程序。请确认游戏路径是否正确，或在Steam中验证游戏文件的完整性。"_s;
+const QString kSystemReason = u"系统给出的原因：%1"_s;
 
 const QString kCheckFoundProblems = u"启动前检查发现以下问题："_s;
 const QString kStartAnyway = u"是否仍然启动游戏？"_s;
@@ -218,6 +222,12 @@ void GameBar::launchGame() {
         m_services.ShowMessage(kWindowsGameOnly);
         return;
     }
+    // Said before the check and the backup, which would be for nothing.
+    if (!launch.present) {
+        m_services.ShowMessage(
+            kCannotStartGame.arg(QDir::toNativeSeparators(launch.program), kGameProgramMissing));
+        return;
+    }
     // Today's game refuses to start, or leaves MODs out, over what is found
     // here; the user decides. With nothing found the start is as it was.
     const QList<game::LaunchFinding> findings = game::checkBeforeLaunch(installation);
@@ -225,13 +235,20 @@ void GameBar::launchGame() {
         return;
     if (m_beforeLaunch && !m_beforeLaunch(installation))
         return;
-    window()->showMinimized();
-    const qint64 processId =
+    const ProgramStart start =
         m_services.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);
+    // A game that did not start leaves the window in view, says why, and no
+    // other process of its name is slowed down.
+    if (!start.started) {
+        m_services.ShowMessage(kCannotStartGame.arg(QDir::toNativeSeparators(launch.program),
+                                                    kSystemReason.arg(start.failure)));
+        return;
+    }
+    window()->showMinimized();
     // The option promises a lower priority: the started game and every other
     // process of its name get below-normal, right after the start.
     if (checkdigit::isOn(m_lowerPriorityBox))
-        m_services.LowerPriority(launch.processName, processId);
+        m_services.LowerPriority(launch.processName, start.processId);
 }
 
 void GameBar::startChatTool() {

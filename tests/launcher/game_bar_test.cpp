@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -111,6 +112,9 @@ private slots:
     void launchStartsTheChosenExecutable_data();
     void launchStartsTheChosenExecutable();
     void realLaunchLowersThePriority();
+    void gameThatCannotStartIsReported_data();
+    void gameThatCannotStartIsReported();
+    void scriptWithoutItsRunBitIsReported();
 
     void firstClickRemindsTwiceThenStartsTheTool();
     void anyFontFileSilencesTheFontReminder();
@@ -196,13 +200,14 @@ void GameBarTest::launchStartsTheChosenExecutable() {
     Harness harness;
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    const QString program = paths::join(paths::join(harness.gameFolder, u"win32"_s), executable);
+    Harness::writeFile(program);
     harness.chooseGameFolder();
     checkdigit::apply(harness.bar->openGlBox(), openGl);
     checkdigit::apply(harness.bar->lowerPriorityBox(), lowerPriority);
     harness.fake.calls.clear();
     harness.click(u"Command5"_s);
 
-    const QString program = paths::join(paths::join(harness.gameFolder, u"win32"_s), executable);
     QStringList expected = {u"RunProgram "_s + program};
     if (lowered)
         expected << u"LowerPriority "_s + executable + u"|0"_s;
@@ -246,6 +251,110 @@ void GameBarTest::realLaunchLowersThePriority() {
     errno = 0;
     QCOMPARE(::getpriority(PRIO_PROCESS, id_t(started.id())), 10);
     QCOMPARE(::getpriority(PRIO_PROCESS, id_t(running.id())), 10);
+#endif
+}
+
+// Where today's game would lie on this system, below the game root.
+QString todaysGameProgram() {
+    switch (game::hostPlatform()) {
+    case game::Platform::Windows:
+        return u"win64/starbound.exe"_s;
+    case game::Platform::Linux:
+        return u"linux/run-client.sh"_s;
+    case game::Platform::MacOS:
+        break;
+    }
+    return u"osx/Starbound.app/Contents/MacOS/starbound"_s;
+}
+
+void GameBarTest::gameThatCannotStartIsReported_data() {
+    QTest::addColumn<QStringList>("files"); // made below the game folder; a "/" ends a folder
+    QTest::addColumn<bool>("startRefused"); // the system refuses the start
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("reason");
+    const QString missing =
+        u"找不到游戏程序。请确认游戏路径是否正确，或在Steam中验证游戏文件的完整性。"_s;
+    QTest::newRow("2014 game missing") << QStringList{u"player/"_s, u"win32/starbound.exe"_s}
+                                       << false << u"win32/starbound_opengl.exe"_s << missing;
+    QTest::newRow("today's game missing")
+        << QStringList{u"storage/"_s, u"win64/sbinit.config"_s, u"linux/sbinit.config"_s} << false
+        << todaysGameProgram() << missing;
+    QTest::newRow("2014 game refused by the system")
+        << QStringList{u"win32/starbound_opengl.exe"_s} << true << u"win32/starbound_opengl.exe"_s
+        << u"系统给出的原因：execv: Permission denied"_s;
+    QTest::newRow("today's game refused by the system")
+        << QStringList{u"storage/"_s, todaysGameProgram()} << true << todaysGameProgram()
+        << u"系统给出的原因：execv: Permission denied"_s;
+}
+
+// The window stays in view with the reason, and nothing else happens: no
+// priority is lowered, no check asked, no backup made.
+void GameBarTest::gameThatCannotStartIsReported() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, startRefused);
+    QFETCH(QString, program);
+    QFETCH(QString, reason);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    for (const QString& file : files) {
+        const QString path = QDir(harness.gameFolder).filePath(file);
+        if (file.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(path));
+        else
+            Harness::writeFile(path);
+    }
+    if (startRefused)
+        harness.fake.failing << u"RunProgram"_s;
+    harness.chooseGameFolder();
+    harness.bar->openGlBox()->setChecked(true);
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    int backups = 0;
+    harness.bar->setBeforeLaunch([&](const game::Installation&) { return ++backups > 0; });
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    const QString path = QDir::toNativeSeparators(QDir(harness.gameFolder).filePath(program));
+    const QString message = u"无法启动游戏："_s + path + u"\r\n\r\n"_s + reason;
+    QStringList expected{u"ShowMessage "_s + message};
+    if (startRefused)
+        expected.prepend(u"RunProgram "_s + path);
+    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(backups, startRefused ? 1 : 0);
+    QTest::qWait(50);
+    QVERIFY(!harness.window.isMinimized());
+}
+
+void GameBarTest::scriptWithoutItsRunBitIsReported() {
+#ifndef Q_OS_LINUX
+    QSKIP("The start script is the Linux game's");
+#else
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
+    QVERIFY(placeFixtureProgram(paths::join(linux, u"starbound"_s)));
+    const QString script = paths::join(linux, u"run-client.sh"_s);
+    QFile scriptFile(script);
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("#!/bin/sh\n./starbound \"$@\"\n");
+    scriptFile.close();
+    // As an unpacked archive without its permissions leaves it.
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner));
+    harness.fake.realProcesses = true;
+    harness.chooseGameFolder();
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    QCOMPARE(harness.fake.calls.size(), 2);
+    QCOMPARE(harness.fake.calls[0], u"RunProgram "_s + script);
+    const QString shown = u"ShowMessage 无法启动游戏："_s + script + u"\r\n\r\n系统给出的原因："_s;
+    QVERIFY2(harness.fake.calls[1].startsWith(shown), qPrintable(harness.fake.calls[1]));
+    QVERIFY2(harness.fake.calls[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(harness.fake.calls[1]));
+    QTest::qWait(50);
+    QVERIFY(!harness.window.isMinimized());
 #endif
 }
 
