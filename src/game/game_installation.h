@@ -174,6 +174,8 @@ public:
     // The program's own folders, at the game root in both layouts.
     QString disabledModsFolder() const;
     QString backupRoot() const;
+    // The 2014 layout's six font MOD paths in its MOD folder; today's game
+    // knows no such names (see font_mods.h).
     QStringList chineseFontPaths() const;
 
 private:

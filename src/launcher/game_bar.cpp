@@ -1,6 +1,7 @@
 #include "launcher/game_bar.h"
 
 #include "config/saved_settings.h"
+#include "game/font_mods.h"
 #include "game/launch_check.h"
 #include "launcher/reminder_flag.h"
 #include "platform/desktop_services.h"
@@ -268,9 +269,16 @@ void GameBar::startChatTool() {
 
 void GameBar::remindOfMissingFont(const QString& folder) {
     const bool shown = game::reminderShown(m_settings.read(config::kFontReminder));
+    const game::Installation installation = game::Installation::read(folder);
     bool fontPresent = false;
-    for (const QString& path : game::Installation::read(folder).chineseFontPaths())
-        fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
+    if (installation.layout() == game::Layout::Today) {
+        // Reading every MOD's metadata and index is worth it only while the
+        // reminder may still come.
+        fontPresent = !shown && game::findFontMod(game::modPlacesOf(installation)).has_value();
+    } else {
+        for (const QString& path : installation.chineseFontPaths())
+            fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
+    }
     if (shown || fontPresent)
         return;
     m_services.ShowMessage(kFontReminder);

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/process_table.h"
 #include "platform/system_desktop_services.h"
+#include "test_files.h"
 #include "ui/check_digit_box.h"
 
 #include <QCheckBox>
@@ -129,6 +130,8 @@ private slots:
     void windowsGameOnlyIsSaidInAMessage();
     void pickerStartsAtTheDefaultInstallFolder();
     void fontIsLookedForInTheBootFilesModFolder();
+    void fontReminderOfTodaysGame_data();
+    void fontReminderOfTodaysGame();
 
     void launchCheckOfTodaysMods_data();
     void launchCheckOfTodaysMods();
@@ -569,11 +572,56 @@ void GameBarTest::fontIsLookedForInTheBootFilesModFolder() {
     boot.write(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ], // a comment
                     "storageDirectory" : "../storage/" })");
     boot.close();
-    Harness::writeFile(
-        paths::join(paths::join(harness.gameFolder, u"my mods"_s), u"[中文字体].modpak"_s));
+    const QString fontMod = paths::join(paths::join(harness.gameFolder, u"my mods"_s), u"zh"_s);
+    QVERIFY(testfiles::write(paths::join(fontMod, u"_metadata"_s),
+                             R"({"name": "zh", "friendlyName": "中文字体"})"));
     harness.chooseGameFolder();
     harness.click(u"Command7"_s);
     QCOMPARE(harness.fake.messageTexts(), QStringList{kSecurityReminder});
+}
+
+void GameBarTest::fontReminderOfTodaysGame_data() {
+    QTest::addColumn<QString>("entry"); // below the game root; a "/" ends a folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reminded");
+    QTest::newRow("no MOD") << QString() << QByteArray() << true;
+    // Today's game ignores the 2014 names.
+    QTest::newRow("2014 font MOD file") << u"mods/中文字体.modpak"_s << QByteArray() << true;
+    QTest::newRow("2014 translation folder")
+        << u"mods/[游戏汉化补丁]/GAME-CN.modinfo"_s << QByteArray() << true;
+    QTest::newRow("MOD of another kind")
+        << u"mods/guns/_metadata"_s << QByteArray(R"({"name": "guns"})") << true;
+    QTest::newRow("font MOD named so")
+        << u"mods/zh/_metadata"_s << QByteArray(R"({"friendlyName": "Chinese Font"})") << false;
+    QTest::newRow("MOD holding the game's font files")
+        << u"mods/glyphs/font/hobo.ttf"_s << QByteArray("glyphs") << false;
+    QTest::newRow("font MOD as a .pak") << u"mods/zh.pak"_s << QByteArray() << false;
+}
+
+// The one-time flag works as in the 2014 layout: a reminder shown once is
+// not shown again, whatever the MODs.
+void GameBarTest::fontReminderOfTodaysGame() {
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reminded);
+    Harness harness;
+    QVERIFY(QDir().mkpath(paths::join(harness.gameFolder, u"storage"_s)));
+    QVERIFY(QDir().mkpath(paths::join(harness.gameFolder, u"mods"_s)));
+    const QString path = QDir(harness.gameFolder).filePath(entry);
+    if (entry.endsWith(u".pak"_s))
+        QVERIFY(pakwriter::writeArchive(path, {{u"/font/hobo.ttf"_s, "glyphs"}},
+                                        QJsonObject{{u"name"_s, u"zh"_s}}));
+    else if (!entry.isEmpty())
+        QVERIFY(testfiles::write(path, content));
+    harness.chooseGameFolder();
+    harness.settings.WriteSetting(u"NMR"_s, u"1"_s);
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts(), reminded ? QStringList{kFontReminder} : QStringList());
+    QCOMPARE(harness.setting(u"TTF"_s), reminded ? u"1"_s : u"<absent>"_s);
+
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messages.size(), reminded ? 1 : 0);
+    QCOMPARE(harness.fake.startedPrograms.size(), 2);
 }
 
 // One MOD entry below the game root: a folder with this _metadata (none when
