@@ -36,6 +36,8 @@ const QString kSecurityReminder = u"中文输入工具可能会被误报，请�
 const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
 const QString kWindowsGameOnly =
     u"检测到游戏目录中只有Windows版的游戏程序，无法在当前系统上直接启动！"_s;
+const QString kOneRenderer =
+    u"现在的游戏只有一种渲染方式，此选项只对旧版（2014年测试版）游戏有效。"_s;
 const QString kCannotStartGame = u"无法启动游戏：%1\r\n\r\n%2"_s;
 const QString kGameProgramMissing =
     u"找不到游戏程序。请确认游戏路径是否正确，或在Steam中验证游戏文件的完整性。"_s;
@@ -187,6 +189,16 @@ QString GameBar::gameFolder() const {
 
 void GameBar::setGameFolder(const QString& folder) {
     m_gameFolderBox->setText(folder);
+    showRendererOptionFor(folder);
+}
+
+// Today's game has one renderer: the option is greyed with the reason, and
+// keeps its setting for a 2014 folder chosen later.
+void GameBar::showRendererOptionFor(const QString& folder) {
+    const bool today =
+        game::isChosen(folder) && game::Installation::read(folder).layout() == game::Layout::Today;
+    m_openGlBox->setEnabled(!today);
+    m_openGlBox->setToolTip(today ? kOneRenderer : QString());
 }
 
 QString GameBar::chatToolPath() const {

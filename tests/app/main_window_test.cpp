@@ -761,6 +761,7 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
     QVERIFY(!window.isMinimized());
 
     const QString gameFolder = harness.folder.filePath(u"Star bound"_s);
+    QVERIFY(testfiles::write(game::gameExecutablePath(gameFolder, true), "game"));
     harness.services.nextFolders.push_back(gameFolder);
     QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);
     QCOMPARE(window.gameFolder(), gameFolder);

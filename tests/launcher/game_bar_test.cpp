@@ -133,6 +133,9 @@ private slots:
     void fontReminderOfTodaysGame_data();
     void fontReminderOfTodaysGame();
 
+    void openGlOptionFollowsTheLayout_data();
+    void openGlOptionFollowsTheLayout();
+
     void launchCheckOfTodaysMods_data();
     void launchCheckOfTodaysMods();
 };
@@ -622,6 +625,56 @@ void GameBarTest::fontReminderOfTodaysGame() {
     harness.click(u"Command7"_s);
     QCOMPARE(harness.fake.messages.size(), reminded ? 1 : 0);
     QCOMPARE(harness.fake.startedPrograms.size(), 2);
+}
+
+void GameBarTest::openGlOptionFollowsTheLayout_data() {
+    QTest::addColumn<QString>("stored"); // Opengl in option.ini
+    QTest::addColumn<Qt::CheckState>("state");
+    QTest::newRow("ticked") << u"1"_s << Qt::Checked;
+    QTest::newRow("clear") << u"0"_s << Qt::Unchecked;
+    QTest::newRow("greyed") << u"2"_s << Qt::PartiallyChecked;
+}
+
+// The folder comes from option.ini at start-up or from the picker later;
+// either way today's game greys the option, a 2014 folder gives it back, and
+// its setting is kept and written as it was.
+void GameBarTest::openGlOptionFollowsTheLayout() {
+    QFETCH(QString, stored);
+    QFETCH(Qt::CheckState, state);
+    Harness harness;
+    const QString today = paths::join(harness.gameRoot.path(), u"today"_s);
+    QVERIFY(QDir().mkpath(paths::join(today, u"storage"_s)));
+    const QString beta = harness.gameFolder;
+    QVERIFY(QDir().mkpath(paths::join(beta, u"player"_s)));
+    const QString oneRenderer =
+        u"现在的游戏只有一种渲染方式，此选项只对旧版（2014年测试版）游戏有效。"_s;
+    QCheckBox* box = harness.bar->openGlBox();
+    const auto expectOption = [&](bool todays) {
+        QCOMPARE(box->isEnabled(), !todays);
+        QCOMPARE(box->toolTip(), todays ? oneRenderer : QString());
+    };
+    expectOption(false); // no folder yet
+
+    harness.settings.WriteSetting(u"GamePath"_s, today);
+    harness.settings.WriteSetting(u"Opengl"_s, stored);
+    const QList<config::ControlSetting> settings = harness.bar->controlSettings();
+    for (const config::ControlSetting& setting : settings)
+        setting.load(harness.settings);
+    expectOption(true);
+    QCOMPARE(box->checkState(), state);
+
+    harness.fake.nextFolders = {beta, today};
+    harness.click(u"Command8"_s);
+    expectOption(false);
+    harness.click(u"Command8"_s);
+    expectOption(true);
+    QCOMPARE(box->checkState(), state);
+
+    harness.settings.WriteSetting(u"Opengl"_s, u"x"_s);
+    for (const config::ControlSetting& setting : settings)
+        setting.save(harness.settings);
+    QCOMPARE(harness.setting(u"Opengl"_s), stored);
+    QCOMPARE(harness.setting(u"GamePath"_s), today);
 }
 
 // One MOD entry below the game root: a folder with this _metadata (none when
