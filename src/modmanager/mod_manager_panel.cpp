@@ -37,7 +37,7 @@ const QString kBackupAdviceToday =
 const QString kCheckNote2014 =
     u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s;
 const QString kCheckNoteToday =
-    u"提示：每次启动游戏前都会检查MOD（元数据、.pak文件、依赖和重名），发现问题会先列出并询问是否仍然启动。"_s;
+    u"提示：每次启动游戏前会检查MOD（元数据、.pak文件、依赖和重名），发现问题会先询问是否仍然启动。"_s;
 
 // What an entry holds beside its text: the MOD's full path, and whether it is
 // a Workshop item (whose text is a title, not a name in the folder).

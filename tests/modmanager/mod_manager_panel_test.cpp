@@ -417,7 +417,7 @@ void ModManagerPanelTest::notesFollowTheLayoutOfTheFolder() {
     const QString backupToday =
         u"建议：停用MOD前，请备份storage文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s;
     const QString checkToday =
-        u"提示：每次启动游戏前都会检查MOD（元数据、.pak文件、依赖和重名），发现问题会先列出并询问是否仍然启动。"_s;
+        u"提示：每次启动游戏前会检查MOD（元数据、.pak文件、依赖和重名），发现问题会先询问是否仍然启动。"_s;
     auto* backupNote = m_panel->findChild<QLabel*>(u"Label40"_s);
     auto* checkNote = m_panel->findChild<QLabel*>(u"Label68"_s);
     QVERIFY(backupNote && checkNote);
