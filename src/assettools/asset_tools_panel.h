@@ -5,7 +5,6 @@
 
 #include "ui/panel.h"
 
-
 class DesktopServices;
 namespace assettools {
 class ToolJob;
