@@ -48,6 +48,10 @@ const QString kUnpackerDidNotRun =
 const QString kPackerExitedWith = u"封包失败，封包工具返回错误代码 %1！请检查文件和路径后再试。"_s;
 const QString kPackerDidNotRun =
     u"封包失败，封包工具未能启动或异常退出！请检查文件和路径后再试。"_s;
+const QString kUnpackerNotFound =
+    u"拆包失败，找不到拆包工具：%1\r\n\r\n请重新打开本页，或选择其他版本后再试。"_s;
+const QString kPackerNotFound =
+    u"封包失败，找不到封包工具：%1\r\n\r\n请重新打开本页，或选择其他版本后再试。"_s;
 const QString kOpenFolderWhenDone = u"完成后打开输出目录"_s;
 const QString kChooseFolderButton = u"选择目录"_s;
 const QString kOutputFolderLabel = u"输出目录："_s;
@@ -247,16 +251,60 @@ void AssetToolsPanel::detectToolSets() {
 }
 
 // The game's own tools come last, so that they end up selected: they are the
-// ones made for the game in the folder.
+// ones made for the game in the folder. Unlike the program's sets they belong
+// to the folder, so a folder without them takes the option back.
 void AssetToolsPanel::detectGameTools() {
     const QString folder = m_gameFolder();
     if (!game::isChosen(folder))
         return;
     const game::Installation installation = game::Installation::read(folder);
-    if (installation.unpacker().found)
-        enableFoundTool({ToolSet::Game, ToolKind::Unpacker});
-    if (installation.packer().found)
-        enableFoundTool({ToolSet::Game, ToolKind::Packer});
+    for (const ToolKind kind : {ToolKind::Unpacker, ToolKind::Packer}) {
+        const game::AssetTool tool =
+            kind == ToolKind::Unpacker ? installation.unpacker() : installation.packer();
+        if (tool.found)
+            enableFoundTool({ToolSet::Game, kind});
+        else
+            withdrawGameTool(kind);
+    }
+}
+
+// The option greys with "[!]"; when it was the selected one, the program's
+// set that detection would choose takes its place, and with none found the
+// frame waits for a tool as it did before any was found.
+void AssetToolsPanel::withdrawGameTool(ToolKind kind) {
+    QRadioButton* option = optionFor({ToolSet::Game, kind});
+    if (option->text() == assettools::missingCaption(ToolSet::Game))
+        return;
+    option->setText(assettools::missingCaption(ToolSet::Game));
+    option->setEnabled(false);
+    if (!option->isChecked())
+        return;
+    // A selected option of an exclusive group cannot be cleared otherwise.
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+    for (const ToolSet set : {ToolSet::Set96, ToolSet::Set95}) {
+        if (QRadioButton* other = optionFor({set, kind});
+            other->text() == assettools::foundCaption(set)) {
+            other->setChecked(true);
+            return;
+        }
+    }
+    if (kind == ToolKind::Unpacker) {
+        disableUntilToolFound({m_chooseArchiveButton, m_chooseUnpackFolderButton, m_unpackButton});
+        m_unpackButton->setText(kUnpackButton + u"[!]"_s);
+    } else {
+        disableUntilToolFound({m_choosePackSourceButton, m_choosePackFolderButton, m_packButton});
+        m_packButton->setText(kPackButton + u"[!]"_s);
+    }
+}
+
+// A frame whose options were all withdrawn while its job ran stays waiting.
+bool AssetToolsPanel::anyToolSelected(ToolKind kind) const {
+    for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96, ToolSet::Game})
+        if (optionFor({set, kind})->isChecked())
+            return true;
+    return false;
 }
 
 void AssetToolsPanel::enableFoundTool(Tool tool) {
@@ -293,24 +341,40 @@ QRadioButton* AssetToolsPanel::optionFor(Tool tool) const {
 // The tool of the selected option, without arguments; an empty one when no
 // option is selected. The game's tools run in their own folder, as the game's
 // are made to, and are watched under their own name; the program's sets as
-// they always were. Nothing when the game's option is selected and the game
-// folder chosen since holds no such tool.
-std::optional<assettools::ToolRun> AssetToolsPanel::selectedTool(ToolKind kind) const {
+// they always were. The game's option reads the folder chosen now, which
+// may lie elsewhere than the one detection saw: its tool is then where this
+// folder would hold it.
+assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind) const {
     for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96})
         if (optionFor({set, kind})->isChecked())
-            return assettools::ToolRun{
-                assettools::toolPath(m_programFolder, {set, kind}), {}, {}, {}};
+            return {assettools::toolPath(m_programFolder, {set, kind}), {}, {}, {}};
     if (!optionFor({ToolSet::Game, kind})->isChecked())
-        return assettools::ToolRun{};
-    const QString folder = m_gameFolder();
-    if (!game::isChosen(folder))
-        return std::nullopt;
-    const game::Installation installation = game::Installation::read(folder);
+        return {};
+    const game::Installation installation = game::Installation::read(m_gameFolder());
     const game::AssetTool tool =
         kind == ToolKind::Unpacker ? installation.unpacker() : installation.packer();
-    if (!tool.found)
-        return std::nullopt;
-    return assettools::ToolRun{tool.path, {}, tool.folder(), tool.processName};
+    // The 2014 layout has no place for the game's tools; its platform folder
+    // is where a player would look.
+    const QString path = tool.path.isEmpty()
+                             ? paths::join(installation.platformFolder(), tool.processName)
+                             : tool.path;
+    return {path, {}, tool.folder(), tool.processName};
+}
+
+// A tool that went away since the panel found it is named, so the player knows
+// what is missing rather than guessing why it "could not start".
+bool AssetToolsPanel::refusedForMissingTool(ToolKind kind, const assettools::ToolRun& tool) {
+    if (tool.program.isEmpty() || m_services.FileExists(tool.program))
+        return false;
+    const QString path = QDir::toNativeSeparators(tool.program);
+    if (kind == ToolKind::Unpacker) {
+        setStatus(m_unpackStatus, kUnpackFailed);
+        m_services.ShowMessage(kUnpackerNotFound.arg(path));
+    } else {
+        setStatus(m_packStatus, kPackFailed);
+        m_services.ShowMessage(kPackerNotFound.arg(path));
+    }
+    return true;
 }
 
 void AssetToolsPanel::enableIfFound(QRadioButton* option, ToolSet set) {
@@ -351,14 +415,12 @@ void AssetToolsPanel::startUnpack() {
         m_services.ShowMessage(kChooseFolderMessage);
         return;
     }
-    std::optional<assettools::ToolRun> tool = selectedTool(ToolKind::Unpacker);
-    if (!tool) {
-        failUnpack(false, 0);
+    assettools::ToolRun tool = selectedTool(ToolKind::Unpacker);
+    if (refusedForMissingTool(ToolKind::Unpacker, tool))
         return;
-    }
     m_services.MakeFolder(m_unpackFolderBox->text());
-    tool->arguments = {m_archiveBox->text(), m_unpackFolderBox->text()};
-    m_unpackJob->start(*tool);
+    tool.arguments = {m_archiveBox->text(), m_unpackFolderBox->text()};
+    m_unpackJob->start(tool);
 }
 
 void AssetToolsPanel::showUnpackBusy() {
@@ -378,6 +440,10 @@ void AssetToolsPanel::restoreUnpackFrame() {
     enableIfFound(m_unpacker95Option, ToolSet::Set95);
     enableIfFound(m_unpacker96Option, ToolSet::Set96);
     enableIfFound(m_gameUnpackerOption, ToolSet::Game);
+    if (!anyToolSelected(ToolKind::Unpacker)) {
+        disableUntilToolFound({m_chooseArchiveButton, m_chooseUnpackFolderButton, m_unpackButton});
+        return;
+    }
     m_unpackButton->setEnabled(true);
 }
 
@@ -416,11 +482,9 @@ void AssetToolsPanel::startPack() {
         m_services.ShowMessage(kEnterSaveNameMessage);
         return;
     }
-    std::optional<assettools::ToolRun> tool = selectedTool(ToolKind::Packer);
-    if (!tool) {
-        failPack(false, 0);
+    assettools::ToolRun tool = selectedTool(ToolKind::Packer);
+    if (refusedForMissingTool(ToolKind::Packer, tool))
         return;
-    }
     if (m_pakOption->isChecked()) {
         m_saveNameBox->setText(assettools::withArchiveExtension(m_saveNameBox->text(),
                                                                 assettools::ArchiveFormat::Pak));
@@ -429,8 +493,8 @@ void AssetToolsPanel::startPack() {
                                                                 assettools::ArchiveFormat::Modpak));
         renameDescriptionFile(sourceFolder);
     }
-    tool->arguments = {sourceFolder, outputFolder + m_saveNameBox->text()};
-    m_packJob->start(*tool, outputFolder);
+    tool.arguments = {sourceFolder, outputFolder + m_saveNameBox->text()};
+    m_packJob->start(tool, outputFolder);
 }
 
 // A MODPAK carries its description as "pak.modinfo". The rename never replaces
@@ -460,6 +524,10 @@ void AssetToolsPanel::restorePackFrame() {
     enableIfFound(m_packer95Option, ToolSet::Set95);
     enableIfFound(m_packer96Option, ToolSet::Set96);
     enableIfFound(m_gamePackerOption, ToolSet::Game);
+    if (!anyToolSelected(ToolKind::Packer)) {
+        disableUntilToolFound({m_choosePackSourceButton, m_choosePackFolderButton, m_packButton});
+        return;
+    }
     m_packButton->setEnabled(true);
 }
 

@@ -5,8 +5,6 @@
 
 #include "ui/panel.h"
 
-#include <optional>
-
 class DesktopServices;
 namespace assettools {
 class ToolJob;
@@ -22,7 +20,8 @@ class QRadioButton;
 // archive by running the game's own asset tools, which the program looks for
 // each time the panel opens: in the "95" and "96" sub-folders of its own
 // folder, and in the game folder when today's game brings its tools. An
-// option's caption without "[!]" records that its tool was found.
+// option's caption without "[!]" records that its tool was found; the game's
+// option is taken back when the game folder no longer holds its tool.
 class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
@@ -47,8 +46,11 @@ private:
     void detectToolSets();
     void detectGameTools();
     void enableFoundTool(assettools::Tool tool);
+    void withdrawGameTool(assettools::ToolKind kind);
+    bool anyToolSelected(assettools::ToolKind kind) const;
     QRadioButton* optionFor(assettools::Tool tool) const;
-    std::optional<assettools::ToolRun> selectedTool(assettools::ToolKind kind) const;
+    assettools::ToolRun selectedTool(assettools::ToolKind kind) const;
+    bool refusedForMissingTool(assettools::ToolKind kind, const assettools::ToolRun& tool);
     void enableIfFound(QRadioButton* option, assettools::ToolSet set);
     void keepTicked(QCheckBox* box);
     void mirrorOpenFolder(QCheckBox* clicked);

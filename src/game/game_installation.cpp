@@ -437,6 +437,8 @@ Installation Installation::read(const QString& chosenFolder, Platform platform) 
         installation.readToday();
     else
         installation.readBeta2014();
+    installation.m_launch.present = isFile(installation.m_launch.program);
+    installation.m_openGlLaunch.present = isFile(installation.m_openGlLaunch.program);
     return installation;
 }
 

@@ -130,6 +130,8 @@ struct LaunchCommand {
     QString processName;
     // Only a Windows game is there, and this system cannot start it.
     bool windowsOnly = false;
+    // The program is there, as far as reading the folder could tell.
+    bool present = false;
 };
 
 // One of the game's own asset tools.
@@ -223,6 +225,8 @@ public:
     // The program's own folders, at the game root in both layouts.
     QString disabledModsFolder() const;
     QString backupRoot() const;
+    // The 2014 layout's six font MOD paths in its MOD folder; today's game
+    // knows no such names (see font_mods.h).
     QStringList chineseFontPaths() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "launcher/game_bar.h"
 
 #include "config/saved_settings.h"
+#include "game/font_mods.h"
 #include "game/launch_check.h"
 #include "launcher/reminder_flag.h"
 #include "platform/desktop_services.h"
@@ -37,6 +38,12 @@ const QString kSecurityReminder = u"中文输入工具可能会被误报，请�
 const QString kChatToolRunning = u"工具已经开启，请勿重复启动！"_s;
 const QString kWindowsGameOnly =
     u"检测到游戏目录中只有Windows版的游戏程序，无法在当前系统上直接启动！"_s;
+const QString kOneRenderer =
+    u"现在的游戏只有一种渲染方式，此选项只对旧版（2014年测试版）游戏有效。"_s;
+const QString kCannotStartGame = u"无法启动游戏：%1\r\n\r\n%2"_s;
+const QString kGameProgramMissing =
+    u"找不到游戏程序。请确认游戏路径是否正确，或在Steam中验证游戏文件的完整性。"_s;
+const QString kSystemReason = u"系统给出的原因：%1"_s;
 
 const QString kCheckFoundProblems = u"启动前检查发现以下问题："_s;
 const QString kStartAnyway = u"是否仍然启动游戏？"_s;
@@ -220,6 +227,16 @@ QString GameBar::gameFolder() const {
 
 void GameBar::setGameFolder(const QString& folder) {
     m_gameFolderBox->setText(folder);
+    showRendererOptionFor(folder);
+}
+
+// Today's game has one renderer: the option is greyed with the reason, and
+// keeps its setting for a 2014 folder chosen later.
+void GameBar::showRendererOptionFor(const QString& folder) {
+    const bool today =
+        game::isChosen(folder) && game::Installation::read(folder).layout() == game::Layout::Today;
+    m_openGlBox->setEnabled(!today);
+    m_openGlBox->setToolTip(today ? kOneRenderer : QString());
 }
 
 QString GameBar::chatToolPath() const {
@@ -260,6 +277,12 @@ void GameBar::launchGame() {
         m_services.ShowMessage(kWindowsGameOnly);
         return;
     }
+    // Said before the check and the backup, which would be for nothing.
+    if (!launch.present) {
+        m_services.ShowMessage(
+            kCannotStartGame.arg(QDir::toNativeSeparators(launch.program), kGameProgramMissing));
+        return;
+    }
     // Today's game refuses to start, or leaves MODs out, over what is found
     // here; the user decides. With nothing found the start is as it was.
     // Read aside: thousands of MODs, or one hostile archive, must not freeze
@@ -270,13 +293,20 @@ void GameBar::launchGame() {
         return;
     if (m_beforeLaunch && !m_beforeLaunch(installation))
         return;
-    window()->showMinimized();
-    const qint64 processId =
+    const ProgramStart start =
         m_services.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);
+    // A game that did not start leaves the window in view, says why, and no
+    // other process of its name is slowed down.
+    if (!start.started) {
+        m_services.ShowMessage(kCannotStartGame.arg(QDir::toNativeSeparators(launch.program),
+                                                    kSystemReason.arg(start.failure)));
+        return;
+    }
+    window()->showMinimized();
     // The option promises a lower priority: the started game and every other
     // process of its name get below-normal, right after the start.
     if (checkdigit::isOn(m_lowerPriorityBox))
-        m_services.LowerPriority(launch.processName, processId);
+        m_services.LowerPriority(launch.processName, start.processId);
 }
 
 void GameBar::startChatTool() {
@@ -296,9 +326,16 @@ void GameBar::startChatTool() {
 
 void GameBar::remindOfMissingFont(const QString& folder) {
     const bool shown = game::reminderShown(m_settings.read(config::kFontReminder));
+    const game::Installation installation = game::Installation::read(folder);
     bool fontPresent = false;
-    for (const QString& path : game::Installation::read(folder).chineseFontPaths())
-        fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
+    if (installation.layout() == game::Layout::Today) {
+        // Reading every MOD's metadata and index is worth it only while the
+        // reminder may still come.
+        fontPresent = !shown && game::findFontMod(game::modPlacesOf(installation)).has_value();
+    } else {
+        for (const QString& path : installation.chineseFontPaths())
+            fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
+    }
     if (shown || fontPresent)
         return;
     m_services.ShowMessage(kFontReminder);

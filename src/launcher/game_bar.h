@@ -29,6 +29,8 @@ public:
     void setServerText(const QString& text);
     // The GameFolder, or game::kFolderPlaceholder while none is chosen.
     QString gameFolder() const;
+    // Also greys the OpenGL option for a folder of today's game; both the
+    // start-up and the picker set the folder through here.
     void setGameFolder(const QString& folder);
 
     // Server, GamePath, LowerPriority and Opengl.
@@ -54,6 +56,7 @@ private:
     void openGameFolder();
     void launchGame();
     void startChatTool();
+    void showRendererOptionFor(const QString& folder);
     void remindOfMissingFont(const QString& folder);
     void remindOfSecuritySoftware();
     QString chatToolPath() const;

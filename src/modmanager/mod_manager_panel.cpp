@@ -31,6 +31,16 @@ const QString kMoveFailed = u"%1（%2）。MOD仍在原处，没有任何改动�
 const QString kSourceLeftBehind = u"「%1」已完整移到%2，但原处的文件未能全部删除（%3：%4），"
                                   u"请关闭占用这些文件的程序后手动删除。"_s;
 const QString kDeleteIncomplete = u"「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
+// The notes below the lists, as each layout needs them: today's game keeps
+// every save in storage, and the game bar checks the MODs before each launch.
+const QString kBackupAdvice2014 =
+    u"建议：停用MOD前，请备份player和universe文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s;
+const QString kBackupAdviceToday =
+    u"建议：停用MOD前，请备份storage文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s;
+const QString kCheckNote2014 =
+    u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s;
+const QString kCheckNoteToday =
+    u"提示：每次启动游戏前会检查MOD（元数据、.pak文件、依赖和重名），发现问题会先询问是否仍然启动。"_s;
 
 // What an entry holds beside its text: the MOD's full path, and whether it is
 // a Workshop item (whose text is a title, not a name in the folder).
@@ -103,14 +113,9 @@ void ModManagerPanel::createControls() {
         this, u"Label39"_s,
         u"注意：停用MOD前，请关闭游戏并确认你已经清理了该MOD的相关物品，否则造成的一切后果由你自己承担！"_s,
         1200, 5400, QColor(255, 0, 0));
-    ui::addLabel(
-        this, u"Label40"_s,
-        u"建议：停用MOD前，请备份player和universe文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s,
-        1200, 5760, QColor(0, 0, 255));
-    ui::addLabel(
-        this, u"Label68"_s,
-        u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s,
-        1200, 6120, QColor(255, 0, 255));
+    m_backupAdvice =
+        ui::addLabel(this, u"Label40"_s, kBackupAdvice2014, 1200, 5760, QColor(0, 0, 255));
+    m_checkNote = ui::addLabel(this, u"Label68"_s, kCheckNote2014, 1200, 6120, QColor(255, 0, 255));
 
     // The strip above the lists' captions is free: two lines of the selected
     // MOD's metadata fit there without covering any other control.
@@ -142,6 +147,7 @@ void ModManagerPanel::refreshModLists() {
     if (!gameFolder)
         return;
     const game::Installation game = game::Installation::read(*gameFolder);
+    showNotesFor(game.layout());
     m_details->clear();
     m_details->setToolTip(QString());
     // Every MOD folder of sbinit.config, each under its own caption when there
@@ -163,6 +169,14 @@ void ModManagerPanel::refreshModLists() {
     selectFirst(m_disabledList);
     selectFirst(m_enabledList);
     raise();
+}
+
+void ModManagerPanel::showNotesFor(game::Layout layout) {
+    const bool today = layout == game::Layout::Today;
+    m_backupAdvice->setText(today ? kBackupAdviceToday : kBackupAdvice2014);
+    m_backupAdvice->adjustSize();
+    m_checkNote->setText(today ? kCheckNoteToday : kCheckNote2014);
+    m_checkNote->adjustSize();
 }
 
 void ModManagerPanel::fillList(QListWidget* list, const QString& folder, game::Layout layout) {

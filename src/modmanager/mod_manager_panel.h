@@ -49,6 +49,7 @@ private:
     void connectControls();
 
     void refreshModLists();
+    void showNotesFor(game::Layout layout);
     void fillList(QListWidget* list, const QString& folder, game::Layout layout);
     void addEntries(QListWidget* list, const QString& folder, game::Layout layout);
     void addWorkshopItems(const game::Installation& game);
@@ -72,4 +73,6 @@ private:
     QPushButton* m_enableButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QLabel* m_details = nullptr;
+    QLabel* m_backupAdvice = nullptr; // Label40
+    QLabel* m_checkNote = nullptr;    // Label68
 };

@@ -21,6 +21,13 @@ struct FileFilter {
     QString pattern;
 };
 
+// How a start by RunProgram went.
+struct ProgramStart {
+    bool started = false;
+    qint64 processId = 0; // of the started program; 0 when the system did not tell it
+    QString failure;      // when it did not start: the system's reason, in its words
+};
+
 // A program started by RunWatchedProgram, kept in view until it has ended.
 // The program goes on running when its watcher goes.
 class WatchedProgram {
@@ -67,9 +74,10 @@ public:
     virtual void OpenFolderWindow(const QString& folder) = 0;
     // Starts program with its own argument list (never through a shell), in
     // workingFolder or, without one, the program's current folder, without
-    // waiting. The process id, or 0.
-    virtual qint64 RunProgram(const QString& program, const QStringList& arguments,
-                              WindowStyle style, const QString& workingFolder = QString()) = 0;
+    // waiting.
+    virtual ProgramStart RunProgram(const QString& program, const QStringList& arguments,
+                                    WindowStyle style,
+                                    const QString& workingFolder = QString()) = 0;
     // RunProgram for a caller that must learn how the program ended.
     virtual std::unique_ptr<WatchedProgram> RunWatchedProgram(const QString& program,
                                                               const QStringList& arguments,

@@ -73,8 +73,8 @@ void SystemDesktopServices::OpenFolderWindow(const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-qint64 SystemDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
-                                         WindowStyle style, const QString& workingFolder) {
+ProgramStart SystemDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
+                                               WindowStyle style, const QString& workingFolder) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -87,10 +87,11 @@ qint64 SystemDesktopServices::RunProgram(const QString& program, const QStringLi
 #else
     Q_UNUSED(style);
 #endif
+    // errorString gives the system's reason, such as "execv: Permission denied".
     qint64 processId = 0;
     if (!process.startDetached(&processId))
-        return 0;
-    return processId;
+        return {false, 0, process.errorString()};
+    return {true, processId, QString()};
 }
 
 std::unique_ptr<WatchedProgram>

@@ -20,8 +20,8 @@ public:
     std::optional<QString> PickSaveFile(const QString& title,
                                         const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
-    qint64 RunProgram(const QString& program, const QStringList& arguments, WindowStyle style,
-                      const QString& workingFolder = QString()) override;
+    ProgramStart RunProgram(const QString& program, const QStringList& arguments, WindowStyle style,
+                            const QString& workingFolder = QString()) override;
     std::unique_ptr<WatchedProgram> RunWatchedProgram(const QString& program,
                                                       const QStringList& arguments,
                                                       WindowStyle style,

@@ -762,6 +762,7 @@ void MainWindowTest::launchMinimizesTheWindowOnlyWithAFolder() {
     QVERIFY(!window.isMinimized());
 
     const QString gameFolder = harness.folder.filePath(u"Star bound"_s);
+    QVERIFY(testfiles::write(game::gameExecutablePath(gameFolder, true), "game"));
     harness.services.nextFolders.push_back(gameFolder);
     harness.services.questionAnswers.push_back(true); // taken without a game in it
     QTest::mouseClick(harness.child(u"Command8"_s), Qt::LeftButton);

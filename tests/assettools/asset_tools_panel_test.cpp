@@ -65,6 +65,10 @@ private slots:
     void failedToolIsReported();
     void gameToolGoneWithTheFolderIsReported_data();
     void gameToolGoneWithTheFolderIsReported();
+    void gameToolsAreWithdrawnWithTheFolder_data();
+    void gameToolsAreWithdrawnWithTheFolder();
+    void vanishedToolIsNamed_data();
+    void vanishedToolIsNamed();
 
 private:
     template <typename T> T* control(const char* name) const {
@@ -749,14 +753,141 @@ void AssetToolsPanelTest::gameToolGoneWithTheFolderIsReported() {
 
     QCOMPARE(control<QLabel>(unpack ? "Label64" : "Label65")->text(),
              unpack ? u"拆包失败.."_s : u"封包失败.."_s);
+    // Named where the 2014 folder would hold it, not "could not start".
+    const QString where =
+        path(u"beta/win32/"_s) + (unpack ? u"asset_unpacker.exe"_s : u"asset_packer.exe"_s);
     QCOMPARE(
         m_services->messageTexts(),
-        QStringList{unpack ? u"拆包失败，拆包工具未能启动或异常退出！请检查文件和路径后再试。"_s
-                           : u"封包失败，封包工具未能启动或异常退出！请检查文件和路径后再试。"_s});
+        QStringList{(unpack ? u"拆包失败，找不到拆包工具："_s : u"封包失败，找不到封包工具："_s) +
+                    where + u"\r\n\r\n请重新打开本页，或选择其他版本后再试。"_s});
     QVERIFY(m_services->startedPrograms.isEmpty());
     QVERIFY(m_services->calls.filter(u"MakeFolder"_s).isEmpty());
     QCOMPARE(text("Text19"), unpack ? QString() : u"MyMod"_s);
     QVERIFY(!control<QTimer>(unpack ? "Timer4" : "Timer5")->isActive());
+}
+
+void AssetToolsPanelTest::gameToolsAreWithdrawnWithTheFolder_data() {
+    QTest::addColumn<bool>("withProgramSets"); // the 95 and 96 sets lie beside the program
+    QTest::addColumn<bool>("reload");          // the folder changes with the panel in front
+    QTest::addColumn<QString>("nextFolder");   // "beta", "bare today" or "today with tools"
+    QTest::newRow("to a 2014 folder, in front, with the program's sets")
+        << true << true << u"beta"_s;
+    QTest::newRow("to a 2014 folder, opened later, with the program's sets")
+        << true << false << u"beta"_s;
+    QTest::newRow("to today's folder without tools, in front, no other set")
+        << false << true << u"bare today"_s;
+    QTest::newRow("to today's folder without tools, opened later, no other set")
+        << false << false << u"bare today"_s;
+    QTest::newRow("to today's folder with tools: kept") << false << true << u"today with tools"_s;
+}
+
+void AssetToolsPanelTest::gameToolsAreWithdrawnWithTheFolder() {
+    QFETCH(bool, withProgramSets);
+    QFETCH(bool, reload);
+    QFETCH(QString, nextFolder);
+    if (withProgramSets)
+        for (const QString& set : {u"95"_s, u"96"_s})
+            for (const QString& tool : {u"asset_unpacker.exe"_s, u"asset_packer.exe"_s})
+                installTool(set, QString(), tool);
+    installGameTool(true, QString());
+    installGameTool(false, QString());
+    usePanelWithGameFolder();
+    m_panel->openPanel();
+    QVERIFY(control<QRadioButton>("Option9")->isChecked());
+    QVERIFY(control<QRadioButton>("Option10")->isChecked());
+
+    const bool kept = nextFolder == u"today with tools"_s;
+    if (nextFolder == u"beta"_s) {
+        QVERIFY(QDir().mkpath(path(u"beta/player"_s)));
+        m_gameFolder = path(u"beta"_s);
+    } else {
+        const QString other = path(u"Other game"_s);
+        QVERIFY(QDir().mkpath(paths::join(other, u"storage"_s)));
+        m_gameFolder = other;
+        if (kept) {
+            const game::Installation game = game::Installation::read(other);
+            QVERIFY(testfiles::write(game.unpacker().path, ""));
+            QVERIFY(testfiles::write(game.packer().path, ""));
+        }
+    }
+    if (reload)
+        m_panel->reloadForNewGameFolder();
+    else
+        m_panel->openPanel();
+
+    const struct {
+        const char* gameOption;
+        const char* set96Option;
+        QStringList frameControls;
+        const char* button;
+        QString buttonCaption;
+    } frames[] = {
+        {"Option9",
+         "Option4",
+         {u"Command21"_s, u"Command22"_s, u"Command25"_s},
+         "Command25",
+         u"一键拆包"_s},
+        {"Option10",
+         "Option8",
+         {u"Command23"_s, u"Command24"_s, u"Command26"_s},
+         "Command26",
+         u"一键封包"_s},
+    };
+    for (const auto& frame : frames) {
+        auto* gameOption = control<QRadioButton>(frame.gameOption);
+        QCOMPARE(gameOption->text(), kept ? u"游戏自带"_s : u"游戏自带[!]"_s);
+        QCOMPARE(gameOption->isEnabled(), kept);
+        QCOMPARE(gameOption->isChecked(), kept);
+        // The program's 96 set takes the place; with no set left the frame
+        // waits for a tool again.
+        const bool toolLeft = kept || withProgramSets;
+        QCOMPARE(control<QRadioButton>(frame.set96Option)->isChecked(), !kept && withProgramSets);
+        for (const QString& name : frame.frameControls)
+            QCOMPARE(control<QWidget>(name.toLatin1().constData())->isEnabled(), toolLeft);
+        QCOMPARE(control<QPushButton>(frame.button)->text(),
+                 toolLeft ? frame.buttonCaption : frame.buttonCaption + u"[!]"_s);
+    }
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void AssetToolsPanelTest::vanishedToolIsNamed_data() {
+    QTest::addColumn<bool>("unpack");
+    QTest::addColumn<QString>("set"); // "game" or the program's set
+    QTest::newRow("game's unpacker") << true << u"game"_s;
+    QTest::newRow("game's packer") << false << u"game"_s;
+    QTest::newRow("96 unpacker") << true << u"96"_s;
+    QTest::newRow("95 packer") << false << u"95"_s;
+}
+
+// Found when the panel opened, removed before the start: the job says which
+// file is missing and starts nothing.
+void AssetToolsPanelTest::vanishedToolIsNamed() {
+    QFETCH(bool, unpack);
+    QFETCH(QString, set);
+    const QString name = unpack ? u"asset_unpacker.exe"_s : u"asset_packer.exe"_s;
+    QString tool;
+    if (set == u"game"_s) {
+        tool = installGameTool(unpack, QString());
+    } else {
+        installTool(set, QString(), name);
+        tool = toolFolder(set) + kSep + name;
+    }
+    usePanelWithGameFolder();
+    m_panel->openPanel();
+    QVERIFY(QFile::remove(tool));
+    startJob(unpack);
+
+    QCOMPARE(control<QLabel>(unpack ? "Label64" : "Label65")->text(),
+             unpack ? u"拆包失败.."_s : u"封包失败.."_s);
+    QCOMPARE(
+        m_services->messageTexts(),
+        QStringList{(unpack ? u"拆包失败，找不到拆包工具："_s : u"封包失败，找不到封包工具："_s) +
+                    QDir::toNativeSeparators(tool) +
+                    u"\r\n\r\n请重新打开本页，或选择其他版本后再试。"_s});
+    QVERIFY(m_services->startedPrograms.isEmpty());
+    QVERIFY(m_services->calls.filter(u"MakeFolder"_s).isEmpty());
+    QVERIFY(!control<QTimer>(unpack ? "Timer4" : "Timer5")->isActive());
+    QVERIFY(enabled(unpack ? "Command25" : "Command26"));
 }
 
 QTEST_MAIN(AssetToolsPanelTest)

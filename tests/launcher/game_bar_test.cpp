@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/process_table.h"
 #include "platform/system_desktop_services.h"
+#include "test_files.h"
 #include "ui/check_digit_box.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -125,6 +127,9 @@ private slots:
     void launchStartsTheChosenExecutable_data();
     void launchStartsTheChosenExecutable();
     void realLaunchLowersThePriority();
+    void gameThatCannotStartIsReported_data();
+    void gameThatCannotStartIsReported();
+    void scriptWithoutItsRunBitIsReported();
 
     void firstClickRemindsTwiceThenStartsTheTool();
     void anyFontFileSilencesTheFontReminder();
@@ -139,6 +144,11 @@ private slots:
     void windowsGameOnlyIsSaidInAMessage();
     void pickerStartsAtTheDefaultInstallFolder();
     void fontIsLookedForInTheBootFilesModFolder();
+    void fontReminderOfTodaysGame_data();
+    void fontReminderOfTodaysGame();
+
+    void openGlOptionFollowsTheLayout_data();
+    void openGlOptionFollowsTheLayout();
 
     void launchCheckOfTodaysMods_data();
     void launchCheckOfTodaysMods();
@@ -284,13 +294,14 @@ void GameBarTest::launchStartsTheChosenExecutable() {
     Harness harness;
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    const QString program = paths::join(paths::join(harness.gameFolder, u"win32"_s), executable);
+    Harness::writeFile(program);
     harness.chooseGameFolder();
     checkdigit::apply(harness.bar->openGlBox(), openGl);
     checkdigit::apply(harness.bar->lowerPriorityBox(), lowerPriority);
     harness.fake.calls.clear();
     harness.click(u"Command5"_s);
 
-    const QString program = paths::join(paths::join(harness.gameFolder, u"win32"_s), executable);
     QStringList expected = {u"RunProgram "_s + program};
     if (lowered)
         expected << u"LowerPriority "_s + executable + u"|0"_s;
@@ -334,6 +345,110 @@ void GameBarTest::realLaunchLowersThePriority() {
     errno = 0;
     QCOMPARE(::getpriority(PRIO_PROCESS, id_t(started.id())), 10);
     QCOMPARE(::getpriority(PRIO_PROCESS, id_t(running.id())), 10);
+#endif
+}
+
+// Where today's game would lie on this system, below the game root.
+QString todaysGameProgram() {
+    switch (game::hostPlatform()) {
+    case game::Platform::Windows:
+        return u"win64/starbound.exe"_s;
+    case game::Platform::Linux:
+        return u"linux/run-client.sh"_s;
+    case game::Platform::MacOS:
+        break;
+    }
+    return u"osx/Starbound.app/Contents/MacOS/starbound"_s;
+}
+
+void GameBarTest::gameThatCannotStartIsReported_data() {
+    QTest::addColumn<QStringList>("files"); // made below the game folder; a "/" ends a folder
+    QTest::addColumn<bool>("startRefused"); // the system refuses the start
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("reason");
+    const QString missing =
+        u"找不到游戏程序。请确认游戏路径是否正确，或在Steam中验证游戏文件的完整性。"_s;
+    QTest::newRow("2014 game missing") << QStringList{u"player/"_s, u"win32/starbound.exe"_s}
+                                       << false << u"win32/starbound_opengl.exe"_s << missing;
+    QTest::newRow("today's game missing")
+        << QStringList{u"storage/"_s, u"win64/sbinit.config"_s, u"linux/sbinit.config"_s} << false
+        << todaysGameProgram() << missing;
+    QTest::newRow("2014 game refused by the system")
+        << QStringList{u"win32/starbound_opengl.exe"_s} << true << u"win32/starbound_opengl.exe"_s
+        << u"系统给出的原因：execv: Permission denied"_s;
+    QTest::newRow("today's game refused by the system")
+        << QStringList{u"storage/"_s, todaysGameProgram()} << true << todaysGameProgram()
+        << u"系统给出的原因：execv: Permission denied"_s;
+}
+
+// The window stays in view with the reason, and nothing else happens: no
+// priority is lowered, no check asked, no backup made.
+void GameBarTest::gameThatCannotStartIsReported() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, startRefused);
+    QFETCH(QString, program);
+    QFETCH(QString, reason);
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    for (const QString& file : files) {
+        const QString path = QDir(harness.gameFolder).filePath(file);
+        if (file.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(path));
+        else
+            Harness::writeFile(path);
+    }
+    if (startRefused)
+        harness.fake.failing << u"RunProgram"_s;
+    harness.chooseGameFolder();
+    harness.bar->openGlBox()->setChecked(true);
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    int backups = 0;
+    harness.bar->setBeforeLaunch([&](const game::Installation&) { return ++backups > 0; });
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    const QString path = QDir::toNativeSeparators(QDir(harness.gameFolder).filePath(program));
+    const QString message = u"无法启动游戏："_s + path + u"\r\n\r\n"_s + reason;
+    QStringList expected{u"ShowMessage "_s + message};
+    if (startRefused)
+        expected.prepend(u"RunProgram "_s + path);
+    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(backups, startRefused ? 1 : 0);
+    QTest::qWait(50);
+    QVERIFY(!harness.window.isMinimized());
+}
+
+void GameBarTest::scriptWithoutItsRunBitIsReported() {
+#ifndef Q_OS_LINUX
+    QSKIP("The start script is the Linux game's");
+#else
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
+    QVERIFY(placeFixtureProgram(paths::join(linux, u"starbound"_s)));
+    const QString script = paths::join(linux, u"run-client.sh"_s);
+    QFile scriptFile(script);
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("#!/bin/sh\n./starbound \"$@\"\n");
+    scriptFile.close();
+    // As an unpacked archive without its permissions leaves it.
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner));
+    harness.fake.realProcesses = true;
+    harness.chooseGameFolder();
+    harness.bar->lowerPriorityBox()->setChecked(true);
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    QCOMPARE(harness.fake.calls.size(), 2);
+    QCOMPARE(harness.fake.calls[0], u"RunProgram "_s + script);
+    const QString shown = u"ShowMessage 无法启动游戏："_s + script + u"\r\n\r\n系统给出的原因："_s;
+    QVERIFY2(harness.fake.calls[1].startsWith(shown), qPrintable(harness.fake.calls[1]));
+    QVERIFY2(harness.fake.calls[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(harness.fake.calls[1]));
+    QTest::qWait(50);
+    QVERIFY(!harness.window.isMinimized());
 #endif
 }
 
@@ -548,11 +663,106 @@ void GameBarTest::fontIsLookedForInTheBootFilesModFolder() {
     boot.write(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ], // a comment
                     "storageDirectory" : "../storage/" })");
     boot.close();
-    Harness::writeFile(
-        paths::join(paths::join(harness.gameFolder, u"my mods"_s), u"[中文字体].modpak"_s));
+    const QString fontMod = paths::join(paths::join(harness.gameFolder, u"my mods"_s), u"zh"_s);
+    QVERIFY(testfiles::write(paths::join(fontMod, u"_metadata"_s),
+                             R"({"name": "zh", "friendlyName": "中文字体"})"));
     harness.chooseGameFolder();
     harness.click(u"Command7"_s);
     QCOMPARE(harness.fake.messageTexts(), QStringList{kSecurityReminder});
+}
+
+void GameBarTest::fontReminderOfTodaysGame_data() {
+    QTest::addColumn<QString>("entry"); // below the game root; a "/" ends a folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reminded");
+    QTest::newRow("no MOD") << QString() << QByteArray() << true;
+    // Today's game ignores the 2014 names.
+    QTest::newRow("2014 font MOD file") << u"mods/中文字体.modpak"_s << QByteArray() << true;
+    QTest::newRow("2014 translation folder")
+        << u"mods/[游戏汉化补丁]/GAME-CN.modinfo"_s << QByteArray() << true;
+    QTest::newRow("MOD of another kind")
+        << u"mods/guns/_metadata"_s << QByteArray(R"({"name": "guns"})") << true;
+    QTest::newRow("font MOD named so")
+        << u"mods/zh/_metadata"_s << QByteArray(R"({"friendlyName": "Chinese Font"})") << false;
+    QTest::newRow("MOD holding the game's font files")
+        << u"mods/glyphs/font/hobo.ttf"_s << QByteArray("glyphs") << false;
+    QTest::newRow("font MOD as a .pak") << u"mods/zh.pak"_s << QByteArray() << false;
+}
+
+// The one-time flag works as in the 2014 layout: a reminder shown once is
+// not shown again, whatever the MODs.
+void GameBarTest::fontReminderOfTodaysGame() {
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reminded);
+    Harness harness;
+    QVERIFY(QDir().mkpath(paths::join(harness.gameFolder, u"storage"_s)));
+    QVERIFY(QDir().mkpath(paths::join(harness.gameFolder, u"mods"_s)));
+    const QString path = QDir(harness.gameFolder).filePath(entry);
+    if (entry.endsWith(u".pak"_s))
+        QVERIFY(pakwriter::writeArchive(path, {{u"/font/hobo.ttf"_s, "glyphs"}},
+                                        QJsonObject{{u"name"_s, u"zh"_s}}));
+    else if (!entry.isEmpty())
+        QVERIFY(testfiles::write(path, content));
+    harness.chooseGameFolder();
+    harness.settings.WriteSetting(u"NMR"_s, u"1"_s);
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts(), reminded ? QStringList{kFontReminder} : QStringList());
+    QCOMPARE(harness.setting(u"TTF"_s), reminded ? u"1"_s : u"<absent>"_s);
+
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messages.size(), reminded ? 1 : 0);
+    QCOMPARE(harness.fake.startedPrograms.size(), 2);
+}
+
+void GameBarTest::openGlOptionFollowsTheLayout_data() {
+    QTest::addColumn<QString>("stored"); // Opengl in option.ini
+    QTest::addColumn<Qt::CheckState>("state");
+    QTest::newRow("ticked") << u"1"_s << Qt::Checked;
+    QTest::newRow("clear") << u"0"_s << Qt::Unchecked;
+    QTest::newRow("greyed") << u"2"_s << Qt::PartiallyChecked;
+}
+
+// The folder comes from option.ini at start-up or from the picker later;
+// either way today's game greys the option, a 2014 folder gives it back, and
+// its setting is kept and written as it was.
+void GameBarTest::openGlOptionFollowsTheLayout() {
+    QFETCH(QString, stored);
+    QFETCH(Qt::CheckState, state);
+    Harness harness;
+    const QString today = paths::join(harness.gameRoot.path(), u"today"_s);
+    QVERIFY(QDir().mkpath(paths::join(today, u"storage"_s)));
+    const QString beta = harness.gameFolder;
+    QVERIFY(QDir().mkpath(paths::join(beta, u"player"_s)));
+    const QString oneRenderer =
+        u"现在的游戏只有一种渲染方式，此选项只对旧版（2014年测试版）游戏有效。"_s;
+    QCheckBox* box = harness.bar->openGlBox();
+    const auto expectOption = [&](bool todays) {
+        QCOMPARE(box->isEnabled(), !todays);
+        QCOMPARE(box->toolTip(), todays ? oneRenderer : QString());
+    };
+    expectOption(false); // no folder yet
+
+    harness.settings.WriteSetting(u"GamePath"_s, today);
+    harness.settings.WriteSetting(u"Opengl"_s, stored);
+    const QList<config::ControlSetting> settings = harness.bar->controlSettings();
+    for (const config::ControlSetting& setting : settings)
+        setting.load(harness.settings);
+    expectOption(true);
+    QCOMPARE(box->checkState(), state);
+
+    harness.fake.nextFolders = {beta, today};
+    harness.click(u"Command8"_s);
+    expectOption(false);
+    harness.click(u"Command8"_s);
+    expectOption(true);
+    QCOMPARE(box->checkState(), state);
+
+    harness.settings.WriteSetting(u"Opengl"_s, u"x"_s);
+    for (const config::ControlSetting& setting : settings)
+        setting.save(harness.settings);
+    QCOMPARE(harness.setting(u"Opengl"_s), stored);
+    QCOMPARE(harness.setting(u"GamePath"_s), today);
 }
 
 // One MOD entry below the game root: a folder with this _metadata (none when

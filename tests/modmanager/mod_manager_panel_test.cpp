@@ -63,6 +63,7 @@ private slots:
     void detailsShowWhatTheSelectedModSays_data();
     void detailsShowWhatTheSelectedModSays();
     void the2014LayoutShowsNoDetails();
+    void notesFollowTheLayoutOfTheFolder();
     void workshopItemsAreListedReadOnly();
     void deletesGoToTheTrash();
     void linkedModsMoveAndGoAsLinks();
@@ -409,6 +410,53 @@ void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
         platformFolder.prepend(u"sbinit.config"_s);
     QCOMPARE(QDir(root.filePath(u"linux"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              platformFolder);
+}
+
+// Today's game keeps its saves in storage and has the check before launch;
+// the notes say so, and go back to the 2014 texts with a 2014 folder.
+void ModManagerPanelTest::notesFollowTheLayoutOfTheFolder() {
+    const QString backup2014 =
+        u"建议：停用MOD前，请备份player和universe文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s;
+    const QString check2014 =
+        u"提示：目前MOD管理为测试版本，无MOD验证功能(即无法验证是否正确安装MOD)，后期版本将会添加此功能！"_s;
+    const QString backupToday =
+        u"建议：停用MOD前，请备份storage文件夹，以免在停用MOD后出现造成存档损坏等问题而怒删游戏！"_s;
+    const QString checkToday =
+        u"提示：每次启动游戏前会检查MOD（元数据、.pak文件、依赖和重名），发现问题会先询问是否仍然启动。"_s;
+    auto* backupNote = m_panel->findChild<QLabel*>(u"Label40"_s);
+    auto* checkNote = m_panel->findChild<QLabel*>(u"Label68"_s);
+    QVERIFY(backupNote && checkNote);
+    const QString beta = m_gameFolder;
+    const QString today = QDir::toNativeSeparators(m_dir->filePath(u"today"_s));
+    QVERIFY(testfiles::write(QDir(today).filePath(u"linux/starbound"_s), "game"));
+
+    const struct {
+        QString folder;
+        bool reload; // the folder changes with the panel in front; otherwise it is opened
+        QString backup;
+        QString check;
+    } steps[] = {
+        {beta, false, backup2014, check2014},
+        {today, true, backupToday, checkToday},
+        {beta, true, backup2014, check2014},
+        {today, false, backupToday, checkToday},
+    };
+    for (const auto& step : steps) {
+        m_gameFolder = step.folder;
+        if (step.reload)
+            m_panel->reloadForNewGameFolder();
+        else
+            m_panel->openPanel();
+        QCOMPARE(backupNote->text(), step.backup);
+        QCOMPARE(checkNote->text(), step.check);
+        // Whole on the panel, each on its line, as the design places them.
+        for (const QLabel* note : {backupNote, checkNote}) {
+            QCOMPARE(note->width(), note->sizeHint().width());
+            QVERIFY2(note->geometry().right() < m_panel->width(), qPrintable(note->text()));
+        }
+        QCOMPARE(backupNote->pos(), QPoint(1200 / 15, 5760 / 15));
+        QCOMPARE(checkNote->pos(), QPoint(1200 / 15, 6120 / 15));
+    }
 }
 
 void ModManagerPanelTest::makeTodaysGame() const {

@@ -76,14 +76,23 @@ void FakeDesktopServices::OpenFolderWindow(const QString& folder) {
     openedFolders << folder;
 }
 
-qint64 FakeDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
-                                       WindowStyle style, const QString& workingFolder) {
+ProgramStart FakeDesktopServices::RunProgram(const QString& program, const QStringList& arguments,
+                                             WindowStyle style, const QString& workingFolder) {
     record(QStringLiteral("RunProgram"), QStringList{program} + arguments);
     startedPrograms << StartedProgram{program, arguments, style, workingFolder};
-    if (!realProcesses)
-        return 0;
+    if (!realProcesses) {
+        if (fails(QStringLiteral("RunProgram")))
+            return {false, 0, startFailure};
+        return {true, 0, QString()};
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
     qint64 processId = 0;
-    return QProcess::startDetached(program, arguments, workingFolder, &processId) ? processId : 0;
+    if (!process.startDetached(&processId))
+        return {false, 0, process.errorString()};
+    return {true, processId, QString()};
 }
 
 namespace {

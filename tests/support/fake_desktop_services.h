@@ -37,6 +37,8 @@ public:
     std::deque<bool> questionAnswers; // then questionDefault
     bool questionDefault = false;
     QSet<QString> failing; // operation names, such as "CopyFolder"
+    // The reason a failing RunProgram gives (without realProcesses).
+    QString startFailure = QStringLiteral("execv: Permission denied");
     // An operation whose n-th call (counted from 1) fails, and only that one, for a
     // failure half-way through an action: {"MoveEntry", 3}.
     QHash<QString, int> failingCall;
@@ -66,8 +68,10 @@ public:
     std::optional<QString> PickSaveFile(const QString& title,
                                         const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;
-    qint64 RunProgram(const QString& program, const QStringList& arguments, WindowStyle style,
-                      const QString& workingFolder = QString()) override;
+    // Started (with process id 0) unless failing holds "RunProgram"; with
+    // realProcesses, started for real, and failing as the system fails it.
+    ProgramStart RunProgram(const QString& program, const QStringList& arguments, WindowStyle style,
+                            const QString& workingFolder = QString()) override;
     // Recorded in startedPrograms too. Without realProcesses the program has
     // already exited with watchedExitCode.
     std::unique_ptr<WatchedProgram> RunWatchedProgram(const QString& program,
