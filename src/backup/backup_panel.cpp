@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -53,10 +54,6 @@ const QString kAutoBackupCaption = u"启动游戏前自动备份存档"_s;
 const QString kAutoBackupTip =
     u"每次从这里启动游戏前，把player和universe备份为“自动_日期时间”，"
     u"只保留最近的几份（option.ini中的AutoBackupKeep，默认5份）。未改动的文件不占额外空间。"_s;
-
-const QString kPlayer = u"player"_s;
-const QString kUniverse = u"universe"_s;
-const QString kMods = u"mods"_s;
 
 // A box of the choice trees: only the parent boxes take clicks.
 QCheckBox* addChoiceBox(QWidget* parent, const QString& name, const QString& caption,
@@ -253,18 +250,10 @@ bool BackupPanel::makeBackup(const game::Installation& game, const QString& targ
     const bool created = m_services.MakeFolder(target);
     if (!created && !QFileInfo(target).isDir())
         return false;
-    const struct {
-        const QCheckBox* choice;
-        QString source;
-        QString name;
-    } choices[] = {{m_playerBox, game.playerFolder(), kPlayer},
-                   {m_universeBox, game.universeFolder(), kUniverse},
-                   {m_modsBox, game.modsFolder(), kMods}};
-    for (const auto& [choice, source, name] : choices) {
-        if (choice->checkState() == Qt::Unchecked)
-            continue;
+    for (const backup::SavePart& part : chosenParts(game)) {
         // A save folder the game has not made yet is simply not copied.
-        if (!copying.copy(source, paths::join(target, name)) && QFileInfo(source).isDir()) {
+        if (!copying.copy(part.liveFolder, paths::join(target, part.name)) &&
+            QFileInfo(part.liveFolder).isDir()) {
             // A half backup restored later would mix old and missing files.
             if (created)
                 m_services.DeleteFolder(target);
@@ -366,14 +355,23 @@ void BackupPanel::mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox
         child->setChecked(on);
 }
 
+// The folders the three choices stand for, in the order of saveParts, as far
+// as they are ticked (the grey state counts as ticked).
+QList<backup::SavePart> BackupPanel::chosenParts(const game::Installation& game) const {
+    const QCheckBox* choices[] = {m_playerBox, m_universeBox, m_modsBox};
+    const QList<backup::SavePart> parts = backup::saveParts(game);
+    QList<backup::SavePart> chosen;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (choices[i]->checkState() != Qt::Unchecked)
+            chosen << parts[i];
+    return chosen;
+}
+
 bool BackupPanel::anythingToBackUp(const game::Installation& game) const {
-    const std::pair<const QCheckBox*, QString> choices[] = {{m_playerBox, game.playerFolder()},
-                                                            {m_universeBox, game.universeFolder()},
-                                                            {m_modsBox, game.modsFolder()}};
-    for (const auto& [choice, source] : choices)
-        if (choice->checkState() != Qt::Unchecked && QFileInfo(source).isDir())
-            return true;
-    return false;
+    const QList<backup::SavePart> chosen = chosenParts(game);
+    return std::any_of(chosen.cbegin(), chosen.cend(), [](const backup::SavePart& part) {
+        return QFileInfo(part.liveFolder).isDir();
+    });
 }
 
 QString BackupPanel::selectedEntry() const {

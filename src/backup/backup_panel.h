@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/save_transactions.h"
 #include "game/game_installation.h"
 
 #include "ui/panel.h"
@@ -52,6 +53,7 @@ private:
     void onGameCopiesClicked();
     void mirrorChoice(const QCheckBox* parentBox, const QList<QCheckBox*>& children);
 
+    QList<backup::SavePart> chosenParts(const game::Installation& game) const;
     bool anythingToBackUp(const game::Installation& game) const;
     // Fills target with the chosen save folders; false when the backup is not
     // whole, in which case the entry this call created is gone again.

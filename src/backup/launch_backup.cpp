@@ -4,14 +4,12 @@
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "platform/desktop_services.h"
+#include "ui/wait_aside.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QLabel>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -48,8 +46,16 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
 
     std::atomic<qint64> files = 0;
     std::atomic<qint64> bytes = 0;
-    backup::SaveOperation result;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    QTimer refresh;
+    refresh.setInterval(kRefreshMs);
+    connect(&refresh, &QTimer::timeout, this, [&] { showProgress(files, bytes); });
+    showProgress(0, 0);
+    m_footerStatus->show();
+    m_footerStatus->raise();
+    refresh.start();
+    // Clicks and keys wait: a restore or a second launch must not run under
+    // the copy. The refresh ticks in the waiting loop.
+    const backup::SaveOperation result = ui::waitAside([&] {
         const backup::CopyStep copy = [&](const QString& from, const QString& to,
                                           const QString& linkFrom) {
             const qint64 filesBefore = files;
@@ -59,23 +65,9 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
                 bytes = bytesBefore + b;
             });
         };
-        result = backup::automaticBackup(m_services, game, entry, keep, copy);
-    }));
-    QEventLoop waiting;
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    QTimer refresh;
-    refresh.setInterval(kRefreshMs);
-    connect(&refresh, &QTimer::timeout, &waiting, [&] { showProgress(files, bytes); });
-
-    showProgress(0, 0);
-    m_footerStatus->show();
-    m_footerStatus->raise();
-    worker->start();
-    refresh.start();
-    // Clicks and keys wait: a restore or a second launch must not run under
-    // the copy.
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
+        return backup::automaticBackup(m_services, game, entry, keep, copy);
+    });
+    refresh.stop();
     m_footerStatus->hide();
 
     if (result.status != backup::SaveOperation::Status::CopyFailed)

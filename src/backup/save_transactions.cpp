@@ -7,18 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace backup {
 namespace {
 
-// A part the restore replaces, with the names it goes by on the way.
-struct Replacement {
-    SavePart part;
-    QString fromEntry; // the entry's copy
-    QString staging;   // the new copy, beside the live folder
-    QString kept;      // where the live folder goes; empty when there is none
+// One thing a restore replaces, a save folder or a single file, with the
+// names it goes by on the way.
+struct Placement {
+    QString source;    // the copy brought back
+    QString live;      // what it replaces
+    QString keptAs;    // where the live one is kept, relative to the entry of what was replaced
+    QString staging{}; // the copy, beside the live one
+    QString kept{};    // where the live one went; empty while it has not moved
     bool committed = false;
 };
 
@@ -46,57 +49,24 @@ SaveOperation failed(SaveOperation::Status status, const fileops::Outcome& outco
     return {status, outcome, QString()};
 }
 
-void removeStagings(DesktopServices& services, const QList<Replacement>& replacements) {
-    for (const Replacement& r : replacements)
-        if (exists(r.staging))
-            services.DeleteEntry(r.staging);
-}
-
-// Puts every live folder back where it was, after a failure part-way.
-void rollBack(DesktopServices& services, QList<Replacement>& replacements,
-              const QString& keepEntry) {
-    for (Replacement& r : replacements) {
-        if (r.committed)
-            services.MoveEntry(r.part.liveFolder, r.staging);
-        if (!r.kept.isEmpty() && exists(r.kept))
-            services.MoveEntry(r.kept, r.part.liveFolder);
-    }
-    removeStagings(services, replacements);
-    if (!keepEntry.isEmpty() && QDir(keepEntry).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                        QDir::Hidden | QDir::System))
-        services.DeleteEntry(keepEntry);
-}
-
-// A file the restore brings back, with the names it goes by on the way.
-struct FilePlacement {
-    FileRestore file;
-    QString staging; // the copy's content, beside the live file
-    QString kept;    // where the live file went; empty when there was none
-    bool committed = false;
-};
-
-QString besideFile(const QString& file) {
-    return besideName(file, u"quillmere-restore"_s);
-}
-
-void removeFileStagings(DesktopServices& services, const QList<FilePlacement>& placements) {
-    for (const FilePlacement& p : placements)
+void removeStagings(DesktopServices& services, const QList<Placement>& placements) {
+    for (const Placement& p : placements)
         if (exists(p.staging))
             services.DeleteEntry(p.staging);
 }
 
-// Puts every live file back, then removes the stagings and the folders the
-// restore made for what it kept, deepest first, as long as they are empty (a
-// file that could not be put back stays kept there).
-void putFilesBack(DesktopServices& services, QList<FilePlacement>& placements,
-                  const QStringList& madeFolders) {
-    for (FilePlacement& p : placements) {
+// Puts every live folder or file back, then removes the stagings and the
+// folders the restore made for what it kept, deepest first, as long as they
+// are empty (what could not be put back stays kept there).
+void putBack(DesktopServices& services, QList<Placement>& placements,
+             const QStringList& madeFolders) {
+    for (Placement& p : placements) {
         if (p.committed)
-            services.MoveEntry(p.file.live, p.staging);
+            services.MoveEntry(p.live, p.staging);
         if (!p.kept.isEmpty() && exists(p.kept))
-            services.MoveEntry(p.kept, p.file.live);
+            services.MoveEntry(p.kept, p.live);
     }
-    removeFileStagings(services, placements);
+    removeStagings(services, placements);
     for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
         if (QDir(*folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                   QDir::System))
@@ -112,6 +82,80 @@ bool ensureFolder(DesktopServices& services, const QString& folder, QStringList&
         return false;
     madeFolders << folder;
     return true;
+}
+
+// Copies one source to its staging place.
+using StagingCopy = std::function<fileops::Outcome(const QString& from, const QString& to)>;
+
+// The transaction of every restore: the copies made beside what they
+// replace, the live ones moved into a new entry keepEntryName (made only when
+// there is something to keep, never one that is there already), then the
+// copies renamed into place; any failure puts everything back.
+SaveOperation replaceAll(DesktopServices& services, const game::Installation& game,
+                         QList<Placement>& placements, const QString& keepEntryName,
+                         const StagingCopy& copy) {
+    if (placements.isEmpty())
+        return {SaveOperation::Status::NothingToDo, {}, QString()};
+
+    // First the slow part, which may fail for want of space. Nothing of the
+    // game changes yet.
+    for (Placement& p : placements) {
+        p.staging = besideName(p.live, u"quillmere-restore"_s);
+        QDir().mkpath(QFileInfo(p.live).path());
+        if (exists(p.staging))
+            services.DeleteEntry(p.staging); // left by a restore cut off
+        const fileops::Outcome copied = copy(p.source, p.staging);
+        if (!copied.ok) {
+            removeStagings(services, placements);
+            return failed(SaveOperation::Status::CopyFailed, copied);
+        }
+    }
+
+    const QString keepEntry = paths::join(game.backupRoot(), keepEntryName);
+    QStringList madeFolders;
+    for (Placement& p : placements) {
+        if (!exists(p.live))
+            continue;
+        if (!madeFolders.contains(keepEntry)) {
+            ensureFolder(services, game.backupRoot(), madeFolders);
+            // Never mixed into an entry that is there already.
+            const bool taken = QFileInfo::exists(keepEntry);
+            if (taken || !services.MakeFolder(keepEntry)) {
+                putBack(services, placements, madeFolders);
+                return failed(SaveOperation::Status::KeepFailed,
+                              {false, keepEntry,
+                               std::make_error_code(taken ? std::errc::file_exists
+                                                          : std::errc::permission_denied)});
+            }
+            madeFolders << keepEntry;
+        }
+        const QString kept = paths::join(keepEntry, p.keptAs);
+        const QString keptIn = QDir::toNativeSeparators(QFileInfo(kept).path());
+        if (!ensureFolder(services, keptIn, madeFolders)) {
+            putBack(services, placements, madeFolders);
+            return failed(SaveOperation::Status::KeepFailed,
+                          {false, keptIn, std::make_error_code(std::errc::permission_denied)});
+        }
+        const fileops::Outcome moved = services.MoveEntry(p.live, kept);
+        if (!moved.ok) {
+            putBack(services, placements, madeFolders);
+            return failed(SaveOperation::Status::KeepFailed, moved);
+        }
+        p.kept = kept;
+    }
+
+    // Renames beside each other on one volume: the copies take the places.
+    for (Placement& p : placements) {
+        const fileops::Outcome placed = services.MoveEntry(p.staging, p.live);
+        if (!placed.ok) {
+            putBack(services, placements, madeFolders);
+            return failed(SaveOperation::Status::CommitFailed, placed);
+        }
+        p.committed = true;
+    }
+    return {SaveOperation::Status::Done,
+            {},
+            madeFolders.contains(keepEntry) ? keepEntryName : QString()};
 }
 
 const QByteArray kSingleFilesNoteText =
@@ -154,133 +198,30 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
     const QString entry = paths::join(game.backupRoot(), entryName);
     if (QFileInfo(paths::join(entry, kSingleFilesNote)).isFile())
         return restoreFiles(services, game, singleFilesOf(entry, game), keepEntryName);
-    QList<Replacement> replacements;
+    QList<Placement> placements;
     for (const SavePart& part : saveParts(game)) {
         const QString fromEntry = paths::join(entry, part.name);
-        if (!QFileInfo(fromEntry).isDir())
-            continue;
-        const SavePart live{part.name, followedLink(part.liveFolder)};
-        replacements.append({live, fromEntry, besideName(live.liveFolder, u"quillmere-restore"_s),
-                             QString(), false});
+        if (QFileInfo(fromEntry).isDir())
+            placements.append({fromEntry, followedLink(part.liveFolder), part.name});
     }
-    if (replacements.isEmpty())
-        return {SaveOperation::Status::NothingToDo, {}, QString()};
-
-    // First the slow part, which may fail for want of space: the copies,
-    // beside the saves they will replace. Nothing of the game changes yet.
-    for (const Replacement& r : replacements) {
-        QDir().mkpath(QFileInfo(r.part.liveFolder).path());
-        if (exists(r.staging))
-            services.DeleteEntry(r.staging); // left by a restore cut off
-        const fileops::Outcome copied = copy(r.fromEntry, r.staging, QString());
-        if (!copied.ok) {
-            removeStagings(services, replacements);
-            return failed(SaveOperation::Status::CopyFailed, copied);
-        }
-    }
-
-    // The saves that will be replaced go into an entry of their own.
-    QString keepEntry;
-    for (Replacement& r : replacements) {
-        if (!exists(r.part.liveFolder))
-            continue;
-        if (keepEntry.isEmpty()) {
-            keepEntry = paths::join(game.backupRoot(), keepEntryName);
-            services.MakeFolder(game.backupRoot());
-            if (!services.MakeFolder(keepEntry)) {
-                removeStagings(services, replacements);
-                return failed(SaveOperation::Status::KeepFailed,
-                              {false, keepEntry, std::make_error_code(std::errc::file_exists)});
-            }
-        }
-        const QString kept = paths::join(keepEntry, r.part.name);
-        const fileops::Outcome moved = services.MoveEntry(r.part.liveFolder, kept);
-        if (!moved.ok) {
-            rollBack(services, replacements, keepEntry);
-            return failed(SaveOperation::Status::KeepFailed, moved);
-        }
-        r.kept = kept;
-    }
-
-    // Renames beside each other on one volume: the copies take the places.
-    for (Replacement& r : replacements) {
-        const fileops::Outcome placed = services.MoveEntry(r.staging, r.part.liveFolder);
-        if (!placed.ok) {
-            rollBack(services, replacements, keepEntry);
-            return failed(SaveOperation::Status::CommitFailed, placed);
-        }
-        r.committed = true;
-    }
-    return {SaveOperation::Status::Done, {}, keepEntry.isEmpty() ? QString() : keepEntryName};
+    return replaceAll(
+        services, game, placements, keepEntryName,
+        [&copy](const QString& from, const QString& to) { return copy(from, to, QString()); });
 }
 
 SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
                            const QList<FileRestore>& files, const QString& keepEntryName) {
-    if (files.isEmpty())
-        return {SaveOperation::Status::NothingToDo, {}, QString()};
-    QList<FilePlacement> placements;
+    QList<Placement> placements;
     for (const FileRestore& file : files)
-        placements.append({file, besideFile(file.live), QString(), false});
-
-    // Each copy's content beside the file it will replace; the game's files
-    // do not change yet.
-    for (const FilePlacement& p : placements) {
-        if (exists(p.staging))
-            services.DeleteEntry(p.staging); // left by a restore cut off
-        const fileops::Outcome copied = services.CopyFileEntry(p.file.copy, p.staging);
-        if (!copied.ok) {
-            removeFileStagings(services, placements);
-            return failed(SaveOperation::Status::CopyFailed, copied);
-        }
-    }
-
-    // The live files that will be replaced go into an entry of their own.
-    const QString keepEntry = paths::join(game.backupRoot(), keepEntryName);
-    QStringList madeFolders;
-    for (FilePlacement& p : placements) {
-        if (!exists(p.file.live))
-            continue;
-        if (!madeFolders.contains(keepEntry)) {
-            ensureFolder(services, game.backupRoot(), madeFolders);
-            // Never mixed into an entry that is there already.
-            const bool taken = QFileInfo::exists(keepEntry);
-            if (taken || !services.MakeFolder(keepEntry)) {
-                putFilesBack(services, placements, madeFolders);
-                return failed(SaveOperation::Status::KeepFailed,
-                              {false, keepEntry,
-                               std::make_error_code(taken ? std::errc::file_exists
-                                                          : std::errc::permission_denied)});
-            }
-            madeFolders << keepEntry;
-        }
-        const QString partFolder = paths::join(keepEntry, p.file.part);
-        if (!ensureFolder(services, partFolder, madeFolders)) {
-            putFilesBack(services, placements, madeFolders);
-            return failed(SaveOperation::Status::KeepFailed,
-                          {false, partFolder, std::make_error_code(std::errc::permission_denied)});
-        }
-        const QString kept = paths::join(partFolder, QFileInfo(p.file.live).fileName());
-        const fileops::Outcome moved = services.MoveEntry(p.file.live, kept);
-        if (!moved.ok) {
-            putFilesBack(services, placements, madeFolders);
-            return failed(SaveOperation::Status::KeepFailed, moved);
-        }
-        p.kept = kept;
-    }
-
-    // Renames in one folder: the copies' content takes the places.
-    for (FilePlacement& p : placements) {
-        const fileops::Outcome placed = services.MoveEntry(p.staging, p.file.live);
-        if (!placed.ok) {
-            putFilesBack(services, placements, madeFolders);
-            return failed(SaveOperation::Status::CommitFailed, placed);
-        }
-        p.committed = true;
-    }
-    if (!madeFolders.contains(keepEntry))
-        return {SaveOperation::Status::Done, {}, QString()};
-    writeSingleFilesNote(keepEntry);
-    return {SaveOperation::Status::Done, {}, keepEntryName};
+        placements.append(
+            {file.copy, file.live, paths::join(file.part, QFileInfo(file.live).fileName())});
+    const SaveOperation result = replaceAll(services, game, placements, keepEntryName,
+                                            [&services](const QString& from, const QString& to) {
+                                                return services.CopyFileEntry(from, to);
+                                            });
+    if (!result.keptEntry.isEmpty())
+        writeSingleFilesNote(paths::join(game.backupRoot(), keepEntryName));
+    return result;
 }
 
 SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,

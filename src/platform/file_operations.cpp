@@ -165,14 +165,7 @@ bool deleteFolder(const QString& path) {
 }
 
 bool copyFolder(const QString& source, const QString& destination, const CopyProgress& progress) {
-    nativefs::TreeCopyOptions options;
-    if (progress)
-        options.progress = [&progress](std::int64_t files, std::int64_t bytes) {
-            progress(files, bytes);
-        };
-    return nativefs::copyTree(paths::toFsPath(withoutTrailingSeparator(source)),
-                              paths::toFsPath(withoutTrailingSeparator(destination)), options)
-        .ok();
+    return copyTree(source, destination, QString(), progress).ok;
 }
 
 namespace {

@@ -74,6 +74,15 @@ struct CopyState {
     std::int64_t bytes = 0;
 };
 
+// The time lets the next automatic backup see the file as unchanged, and a
+// restored save keeps its own.
+void keepModificationTime(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const auto time = fs::last_write_time(from, ec);
+    if (!ec)
+        fs::last_write_time(to, time, ec);
+}
+
 // The earlier copy's file, when it is the same as the source by size and
 // modification time.
 bool unchangedIn(const fs::path& counterpart, const EntryFacts& source) {
@@ -102,10 +111,7 @@ std::error_code copyFile(const fs::path& source, const EntryFacts& facts, const 
     ec.clear();
     if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
         return ec ? ec : std::make_error_code(std::errc::io_error);
-    // The time lets the next automatic backup see the file as unchanged.
-    const auto time = fs::last_write_time(source, ec);
-    if (!ec)
-        fs::last_write_time(target, time, ec);
+    keepModificationTime(source, target);
     return {};
 }
 
@@ -213,9 +219,7 @@ TreeOutcome copyOneFile(const fs::path& from, const fs::path& to) {
             fs::remove(to, ec);
         return failure(copyError, to);
     }
-    const auto time = fs::last_write_time(from, ec);
-    if (!ec)
-        fs::last_write_time(to, time, ec);
+    keepModificationTime(from, to);
     return {};
 }
 
@@ -264,11 +268,7 @@ TreeOutcome moveByCopy(const fs::path& from, const fs::path& to) {
     } else if (fs::is_directory(from, ec)) {
         copied = copyTree(from, part);
     } else {
-        fs::copy_file(from, part, ec);
-        if (!ec)
-            fs::last_write_time(part, fs::last_write_time(from, ec), ec);
-        if (ec)
-            copied = failure(ec, from);
+        copied = copyOneFile(from, part);
     }
     if (copied.ok()) {
         if (const int renamed = renameNoReplace(part, to))

@@ -208,17 +208,22 @@ bool FakeDesktopServices::CopyFolder(const QString& source, const QString& desti
     return CopyFolderWithProgress(source, destination, {});
 }
 
-bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QString& destination,
-                                                 const CopyProgress& progress) {
-    record(QStringLiteral("CopyFolder"), {source, destination});
-    const CopyProgress reporting = [this, &progress](qint64 files, qint64 bytes) {
+// The caller's progress, then the test's hook, after each copied file.
+DesktopServices::CopyProgress
+FakeDesktopServices::withCopyHook(const CopyProgress& progress) const {
+    return [this, progress](qint64 files, qint64 bytes) {
         if (progress)
             progress(files, bytes);
         if (afterEachCopiedFile)
             afterEachCopiedFile();
     };
+}
+
+bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QString& destination,
+                                                 const CopyProgress& progress) {
+    record(QStringLiteral("CopyFolder"), {source, destination});
     return !fails(QStringLiteral("CopyFolder")) &&
-           fileops::copyFolder(source, destination, reporting);
+           fileops::copyFolder(source, destination, withCopyHook(progress));
 }
 
 namespace {
@@ -251,15 +256,9 @@ fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QStr
                                                const QString& linkUnchangedFrom,
                                                const CopyProgress& progress) {
     record(QStringLiteral("CopyTree"), {source, destination, linkUnchangedFrom});
-    const CopyProgress reporting = [this, &progress](qint64 files, qint64 bytes) {
-        if (progress)
-            progress(files, bytes);
-        if (afterEachCopiedFile)
-            afterEachCopiedFile();
-    };
     return fails(QStringLiteral("CopyTree"))
                ? injectedFailure(source)
-               : fileops::copyTree(source, destination, linkUnchangedFrom, reporting);
+               : fileops::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress));
 }
 
 bool FakeDesktopServices::MoveToTrash(const QString& path) {

@@ -114,5 +114,6 @@ protected:
 private:
     void record(const QString& operation, const QStringList& arguments);
     bool fails(const QString& operation) const;
+    CopyProgress withCopyHook(const CopyProgress& progress) const;
     QHash<QString, int> m_callCounts;
 };
