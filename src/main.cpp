@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "build_config.h"
 #include "bulletin/bulletin_source.h"
-#include "platform/paths.h"
+#include "platform/program_places.h"
 #include "platform/startup_preload.h"
 #include "platform/system_desktop_services.h"
 #include "ui/classic_font.h"
@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
     SystemDesktopServices services;
     const BulletinSource bulletin{QString::fromUtf8(QUILLMERE_BULLETIN_URL),
                                   QString::fromUtf8(QUILLMERE_PROBE_HOST)};
-    // The web views and their browser engine lie beside the executable and
-    // are loaded only when a web view is first made.
-    webviews::ModuleLoader webViews(paths::programFolder());
-    MainWindow window(services, bulletin, webViews, paths::programFolder());
+    const ProgramPlaces places = ProgramPlaces::forRunningProgram();
+    // The web views and their browser engine are loaded only when a web view
+    // is first made.
+    webviews::ModuleLoader webViews(places.moduleFolder());
+    MainWindow window(services, bulletin, webViews, places);
     services.setDialogOwner(&window);
     window.show();
     return app.exec();

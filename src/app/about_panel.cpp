@@ -15,9 +15,10 @@ namespace {
 constexpr int kTextLeft = 360;
 } // namespace
 
-AboutPanel::AboutPanel(DesktopServices& services, QWidget* parent)
+AboutPanel::AboutPanel(DesktopServices& services, const QString& settingsFile, QWidget* parent)
     : ui::Panel(u"Frame18"_s, parent)
-    , m_services(services) {
+    , m_services(services)
+    , m_settingsFile(settingsFile) {
     createControls();
 }
 
@@ -62,6 +63,14 @@ void AboutPanel::createControls() {
     ui::setTextColour(invitation, Qt::red);
     twips::move(invitation, kTextLeft, 4320);
     invitation->adjustSize();
+
+    // Beside the program or in the user's folder (an installed program): the
+    // player who looks for option.ini reads here which one is in use.
+    auto* settingsLine = new QLabel(u"设置文件："_s + m_settingsFile, this);
+    settingsLine->setObjectName(u"Label102"_s);
+    settingsLine->setWordWrap(true);
+    settingsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    twips::place(settingsLine, kTextLeft, 4800, 7200, 600);
 
     addLine(u"—— Harrowdeen　敬上"_s, 6120);
 

@@ -10,7 +10,7 @@ class DesktopServices;
 class AboutPanel : public ui::Panel {
     Q_OBJECT
 public:
-    explicit AboutPanel(DesktopServices& services, QWidget* parent = nullptr);
+    AboutPanel(DesktopServices& services, const QString& settingsFile, QWidget* parent = nullptr);
 
     void openPanel() override;
 
@@ -19,4 +19,5 @@ private:
     void addLine(const QString& text, int top);
 
     DesktopServices& m_services;
+    const QString m_settingsFile;
 };

@@ -58,7 +58,7 @@ int topInTwips(const QWidget* widget) {
 } // namespace
 
 MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin,
-                       webviews::ModuleLoader& webViews, const QString& programFolder,
+                       webviews::ModuleLoader& webViews, const ProgramPlaces& places,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -66,8 +66,8 @@ MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin
     , m_services(services)
     , m_bulletin(bulletin)
     , m_webViews(webViews)
-    , m_programFolder(programFolder)
-    , m_settings(paths::join(programFolder, u"option.ini"_s)) {
+    , m_places(places)
+    , m_settings(places.settingsFile()) {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Quillmere"_s);
     setWindowIcon(QIcon(pngPicture(u":/pictures/icon.png"_s)));
@@ -98,7 +98,7 @@ void MainWindow::createControls() {
 
     createPanels();
 
-    m_gameBar = new GameBar(m_services, m_settings, m_programFolder, m_bulletin.probeHost, this);
+    m_gameBar = new GameBar(m_services, m_settings, m_places, m_bulletin.probeHost, this);
     twips::move(m_gameBar, 0, 6720);
 
     createFooter();
@@ -201,13 +201,13 @@ void MainWindow::createPanelsBehind() {
         return;
     // Read at each use: the folder can change after the panels are made.
     const game::ReadGameFolder gameFolder = [this] { return m_gameBar->gameFolder(); };
-    m_faqPanel = new FaqPanel(m_services, m_bulletin, m_programFolder, this);
+    m_faqPanel = new FaqPanel(m_services, m_bulletin, m_places, this);
     m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
     m_backupPanel = new BackupPanel(m_services, m_settings, gameFolder, this);
-    m_assetToolsPanel = new AssetToolsPanel(m_services, m_programFolder, gameFolder, this);
+    m_assetToolsPanel = new AssetToolsPanel(m_services, m_places, gameFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
     m_serverPanel = new ServerPanel(m_services, this);
-    m_aboutPanel = new AboutPanel(m_services, this);
+    m_aboutPanel = new AboutPanel(m_services, m_places.settingsFile(), this);
 
     // Front to back as they lie at start; each new one goes right under the
     // one before it, so the news panel stays in front.

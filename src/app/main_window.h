@@ -4,6 +4,7 @@
 #include "config/control_setting.h"
 #include "config/saved_settings.h"
 #include "game/game_installation.h"
+#include "platform/program_places.h"
 
 #include <QList>
 #include <QWidget>
@@ -45,7 +46,7 @@ public:
     // webViews loads the web views of the news panel and the built-in browser
     // when they are first needed.
     MainWindow(DesktopServices& services, const BulletinSource& bulletin,
-               webviews::ModuleLoader& webViews, const QString& programFolder,
+               webviews::ModuleLoader& webViews, const ProgramPlaces& places,
                QWidget* parent = nullptr);
 
     // What runs once closing has written the settings. By default the process
@@ -100,7 +101,7 @@ private:
     DesktopServices& m_services;
     const BulletinSource& m_bulletin;
     webviews::ModuleLoader& m_webViews;
-    QString m_programFolder;
+    ProgramPlaces m_places;
     SavedSettings m_settings;
     std::function<void()> m_endProgram = &MainWindow::endProgramNow;
 

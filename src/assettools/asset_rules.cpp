@@ -9,11 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace assettools {
 
-QString toolPath(const QString& programFolder, Tool tool) {
+QString toolPath(Tool tool) {
     const QString setFolder = tool.set == ToolSet::Set95 ? u"95"_s : u"96"_s;
     const QString executable =
         tool.kind == ToolKind::Unpacker ? game::kUnpackerExecutable : game::kPackerExecutable;
-    return paths::join(paths::join(programFolder, setFolder), executable);
+    return paths::join(setFolder, executable);
 }
 
 QString foundCaption(ToolSet set) {

@@ -28,9 +28,9 @@ inline constexpr std::array<Tool, 4> kDetectionOrder{{
     {ToolSet::Set96, ToolKind::Packer},
 }};
 
-// ProgramFolder\95\asset_unpacker.exe and its three siblings (the program's
-// own sets only).
-QString toolPath(const QString& programFolder, Tool tool);
+// 95\asset_unpacker.exe and its three siblings, relative to the program's
+// folders (the program's own sets only).
+QString toolPath(Tool tool);
 
 // An option's caption without "[!]" is the record that its tool was found.
 QString foundCaption(ToolSet set);

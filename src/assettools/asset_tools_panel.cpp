@@ -118,16 +118,16 @@ QString failureMessage(ToolKind kind, bool exited, int exitCode) {
 
 } // namespace
 
-AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& programFolder,
+AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const ProgramPlaces& places,
                                  QWidget* parent)
     : AssetToolsPanel(
-          services, programFolder, [] { return game::kFolderPlaceholder; }, parent) {}
+          services, places, [] { return game::kFolderPlaceholder; }, parent) {}
 
-AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const QString& programFolder,
+AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const ProgramPlaces& places,
                                  game::ReadGameFolder gameFolder, QWidget* parent)
     : ui::Panel(u"Frame9"_s, parent)
     , m_services(services)
-    , m_programFolder(programFolder)
+    , m_places(places)
     , m_gameFolder(std::move(gameFolder))
     , m_unpackJob(new assettools::ToolJob(services, assettools::unpackJobKind(), {}, this))
     , m_packJob(new assettools::ToolJob(
@@ -245,7 +245,7 @@ void AssetToolsPanel::reloadForNewGameFolder() {
 // opening found.
 void AssetToolsPanel::detectToolSets() {
     for (const Tool tool : assettools::kDetectionOrder)
-        if (m_services.FileExists(assettools::toolPath(m_programFolder, tool)))
+        if (m_services.FileExists(m_places.findFile(assettools::toolPath(tool))))
             enableFoundTool(tool);
     detectGameTools();
 }
@@ -347,7 +347,7 @@ QRadioButton* AssetToolsPanel::optionFor(Tool tool) const {
 assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind) const {
     for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96})
         if (optionFor({set, kind})->isChecked())
-            return {assettools::toolPath(m_programFolder, {set, kind}), {}, {}, {}};
+            return {m_places.findFile(assettools::toolPath({set, kind})), {}, {}, {}};
     if (!optionFor({ToolSet::Game, kind})->isChecked())
         return {};
     const game::Installation installation = game::Installation::read(m_gameFolder());

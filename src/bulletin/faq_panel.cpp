@@ -19,11 +19,11 @@ const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地�
 } // namespace
 
 FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
-                   const QString& programFolder, QWidget* parent)
+                   const ProgramPlaces& places, QWidget* parent)
     : ui::Panel(u"Frame22"_s, parent)
     , m_services(services)
     , m_source(source)
-    , m_programFolder(programFolder) {
+    , m_places(places) {
     createControls();
 }
 
@@ -68,18 +68,15 @@ void FaqPanel::loadFromServer() {
     if (!section)
         return;
     showFaq(bulletin::withoutBreakTags(*section));
-    bulletin::writeFaqFile(faqFilePath(), m_faqText);
+    bulletin::writeFaqFile(m_places.writePath(bulletin::kFaqFileName), m_faqText);
 }
 
 void FaqPanel::loadFromFile() {
-    showFaq(bulletin::readFaqFile(faqFilePath()).value_or(kNoFaqAvailable));
+    showFaq(
+        bulletin::readFaqFile(m_places.findFile(bulletin::kFaqFileName)).value_or(kNoFaqAvailable));
 }
 
 void FaqPanel::showFaq(const QString& text) {
     m_faqText = text;
     m_faqBox->setPlainText(text);
-}
-
-QString FaqPanel::faqFilePath() const {
-    return paths::join(m_programFolder, bulletin::kFaqFileName);
 }

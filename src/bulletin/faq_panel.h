@@ -2,6 +2,7 @@
 
 #include "bulletin/bulletin_source.h"
 #include "platform/desktop_services.h"
+#include "platform/program_places.h"
 
 #include "ui/panel.h"
 #include <QString>
@@ -14,7 +15,7 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(DesktopServices& services, const BulletinSource& source, const QString& programFolder,
+    FaqPanel(DesktopServices& services, const BulletinSource& source, const ProgramPlaces& places,
              QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ.
@@ -29,11 +30,10 @@ private:
     void loadFromServer();
     void loadFromFile();
     void showFaq(const QString& text);
-    QString faqFilePath() const;
 
     DesktopServices& m_services;
     const BulletinSource& m_source;
-    const QString m_programFolder;
+    const ProgramPlaces m_places;
     QString m_faqText;
     QPlainTextEdit* m_faqBox = nullptr;
 };

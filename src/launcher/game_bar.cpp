@@ -135,12 +135,12 @@ QString launchQuestion(const QList<game::LaunchFinding>& findings) {
 
 } // namespace
 
-GameBar::GameBar(DesktopServices& services, SavedSettings& settings, const QString& programFolder,
+GameBar::GameBar(DesktopServices& services, SavedSettings& settings, const ProgramPlaces& places,
                  const QString& probeHost, QWidget* parent)
     : QFrame(parent)
     , m_services(services)
     , m_settings(settings)
-    , m_programFolder(programFolder)
+    , m_places(places)
     , m_probeHost(probeHost) {
     setObjectName(u"Frame3"_s);
     setAutoFillBackground(true);
@@ -240,7 +240,7 @@ void GameBar::showRendererOptionFor(const QString& folder) {
 }
 
 QString GameBar::chatToolPath() const {
-    return paths::join(m_programFolder, kChatToolExecutable);
+    return m_places.findFile(kChatToolExecutable);
 }
 
 void GameBar::chooseGameFolder() {

@@ -63,7 +63,8 @@ public:
     // The window as its constructor leaves it: the panels behind the front
     // one are not made yet.
     MainWindow& openAsMade() {
-        m_window = std::make_unique<MainWindow>(services, m_bulletin, m_webViews, folder.path());
+        m_window = std::make_unique<MainWindow>(services, m_bulletin, m_webViews,
+                                                ProgramPlaces::beside(folder.path()));
         m_window->setProgramEnd([this] { ++programEnds; });
         return *m_window;
     }

@@ -14,16 +14,11 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-TEST(AssetRules, ToolPathsUnderTheProgramFolder) {
-    const QString program = native(u"/apps/Quill 程序"_s);
-    EXPECT_EQ(toolPath(program, {ToolSet::Set95, ToolKind::Unpacker}),
-              native(u"/apps/Quill 程序/95/asset_unpacker.exe"_s));
-    EXPECT_EQ(toolPath(program, {ToolSet::Set96, ToolKind::Unpacker}),
-              native(u"/apps/Quill 程序/96/asset_unpacker.exe"_s));
-    EXPECT_EQ(toolPath(program, {ToolSet::Set95, ToolKind::Packer}),
-              native(u"/apps/Quill 程序/95/asset_packer.exe"_s));
-    EXPECT_EQ(toolPath(program, {ToolSet::Set96, ToolKind::Packer}),
-              native(u"/apps/Quill 程序/96/asset_packer.exe"_s));
+TEST(AssetRules, ToolPathsRelativeToTheProgramFolders) {
+    EXPECT_EQ(toolPath({ToolSet::Set95, ToolKind::Unpacker}), native(u"95/asset_unpacker.exe"_s));
+    EXPECT_EQ(toolPath({ToolSet::Set96, ToolKind::Unpacker}), native(u"96/asset_unpacker.exe"_s));
+    EXPECT_EQ(toolPath({ToolSet::Set95, ToolKind::Packer}), native(u"95/asset_packer.exe"_s));
+    EXPECT_EQ(toolPath({ToolSet::Set96, ToolKind::Packer}), native(u"96/asset_packer.exe"_s));
     EXPECT_EQ(missingCaption(ToolSet::Set95), foundCaption(ToolSet::Set95) + u"[!]"_s);
     EXPECT_EQ(missingCaption(ToolSet::Set96), foundCaption(ToolSet::Set96) + u"[!]"_s);
 }

@@ -80,7 +80,8 @@ public:
     }
 
     MainWindow& open() {
-        m_window = std::make_unique<MainWindow>(services, m_source, m_webViews, folder.path());
+        m_window = std::make_unique<MainWindow>(services, m_source, m_webViews,
+                                                ProgramPlaces::beside(folder.path()));
         m_window->setProgramEnd([this] {
             ++programEnds;
             callsAtEnd = services.calls;

@@ -47,7 +47,8 @@ void FaqPanelTest::init() {
         BulletinSource{m_server->url(u"/bulletin.html"_s), u"127.0.0.1"_s});
     // The panel lies under another one, as in the main window.
     m_window = std::make_unique<QWidget>();
-    m_panel = new FaqPanel(*m_services, *m_source, m_folder->path(), m_window.get());
+    m_panel = new FaqPanel(*m_services, *m_source, ProgramPlaces::beside(m_folder->path()),
+                           m_window.get());
     auto* other = new QFrame(m_window.get());
     other->setGeometry(m_panel->geometry());
     other->setAutoFillBackground(true);
