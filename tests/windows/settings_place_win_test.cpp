@@ -1,0 +1,70 @@
+#include "config/ini_profile.h"
+#include "platform/settings_place.h"
+#include "windows_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+// The settings place of an installed program on Windows: %APPDATA%\Quillmere,
+// with an option.ini beside a read-only program folder taken over once.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppDataVariable {
+public:
+    AppDataVariable() {
+        if (const wchar_t* value = _wgetenv(L"APPDATA"))
+            m_saved = value;
+    }
+    ~AppDataVariable() { _wputenv_s(L"APPDATA", m_saved.c_str()); }
+
+private:
+    std::wstring m_saved;
+};
+
+TEST(SettingsPlaceWin, UserFolderIsQuillmereInTheRoamingAppData) {
+    AppDataVariable restore;
+    WindowsFolder folder;
+    const fs::path roaming = folder.path() / L"用户" / L"AppData" / L"Roaming";
+    ASSERT_EQ(_wputenv_s(L"APPDATA", roaming.c_str()), 0);
+    EXPECT_EQ(settingsplace::userSettingsFolder(), roaming / L"Quillmere");
+    ASSERT_EQ(_wputenv_s(L"APPDATA", L""), 0);
+    EXPECT_EQ(settingsplace::userSettingsFolder(), fs::path());
+}
+
+TEST(SettingsPlaceWin, OldSettingsBesideAReadOnlyProgramAreTakenOverOnce) {
+    WindowsFolder folder;
+    const fs::path program = folder.path() / L"Program Files" / L"Quillmere 程序";
+    const fs::path user = folder.path() / L"Roaming" / L"Quillmere";
+    fs::create_directories(program);
+    // GamePath=D:\星界边境 in code page 936.
+    const std::string oldPath = "D:\\\xD0\xC7\xBD\xE7\xB1\xDF\xBE\xB3";
+    std::ofstream(program / "option.ini", std::ios::binary)
+        << "[option]\r\nGamePath=" << oldPath << "\r\n";
+
+    const auto first = settingsplace::choose(program, false, user);
+    ASSERT_EQ(first.settingsFile, user / "option.ini");
+    ASSERT_FALSE(settingsplace::prepare(first));
+    EXPECT_EQ(ini::readProfileString(first.settingsFile, "option", "GamePath"), oldPath);
+    ASSERT_TRUE(ini::writeProfileString(first.settingsFile, "option", "GamePath", "E:\\Starbound"));
+
+    const auto later = settingsplace::choose(program, false, user);
+    EXPECT_TRUE(later.takeOverFrom.empty());
+    ASSERT_FALSE(settingsplace::prepare(later));
+    EXPECT_EQ(ini::readProfileString(later.settingsFile, "option", "GamePath"), "E:\\Starbound");
+    EXPECT_EQ(ini::readProfileString(program / "option.ini", "option", "GamePath"), oldPath);
+}
+
+TEST(SettingsPlaceWin, AFolderTakesNewFilesOnlyWhenOneCanBeMade) {
+    WindowsFolder folder;
+    EXPECT_TRUE(settingsplace::takesNewFiles(folder.path()));
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    EXPECT_FALSE(settingsplace::takesNewFiles(folder.path() / L"不存在"));
+    EXPECT_TRUE(
+        settingsplace::choose(folder.path(), true, folder.path() / "user").takeOverFrom.empty());
+}
+
+} // namespace
