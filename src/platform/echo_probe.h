@@ -22,7 +22,8 @@ std::uint32_t addressOf(std::string_view dotted);
 using MessageSink = std::function<void(const std::string& text, int style)>;
 
 // Sends one echo with kPayload to address (network byte order) and waits at
-// most kTimeoutMs; true only for an echo reply that carried data back.
+// most kTimeoutMs; true only for an echo reply that carried data back, or
+// where the system lets this user send no echo at all.
 bool sendEcho(std::uint32_t address, const MessageSink& messages);
 
 } // namespace echo

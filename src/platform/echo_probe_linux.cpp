@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <netinet/in.h>
@@ -58,8 +59,11 @@ bool sendEcho(std::uint32_t address, const MessageSink&) {
     if (address == 0)
         return false;
     Socket socket;
+    // Without ping rights (ping_group_range leaves the user out, no
+    // CAP_NET_RAW) nothing can be asked: the host counts as reachable and
+    // the page fetch itself tells, where Windows lets every user ask.
     if (socket.fd() < 0)
-        return false;
+        return errno == EACCES || errno == EPERM;
 
     const std::uint16_t identifier = static_cast<std::uint16_t>(::getpid());
     const std::uint16_t sequence = nextSequence++;

@@ -112,6 +112,8 @@ CONTROLS = {
     "Command21": in_panel(120 + 9120, 240 + 400, 975, 300),
     "Command22": in_panel(120 + 9120, 240 + 880, 975, 300),
     "Command25": in_panel(120 + 6960, 240 + 1800, 1455, 495),
+    # News (Frame10)
+    "Command28": in_panel(7080, 6120, 975, 255),
     # Servers (Frame8)
     "Command15": in_panel(8520, 900, 1215, 375),
     # Bottom bar (Frame3 at 0,6720) and footer (Frame5 at 0,7560)
@@ -346,11 +348,22 @@ class Session:
         })
         return environment
 
-    def start_program(self, executable):
+    def start_program(self, executable, user=None):
+        """Starts the program; with user (a pwd entry), as that user, who then
+        owns the home and runtime folders of the session."""
+        environment = self.desktop_environment()
+        as_user = {}
+        if user:
+            for folder in (self.work / "home", self.work / "runtime"):
+                for path in [folder, *folder.rglob("*")]:
+                    os.chown(path, user.pw_uid, user.pw_gid, follow_symlinks=False)
+            as_user = {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
+            environment.update({"USER": user.pw_name, "LOGNAME": user.pw_name})
         with open(self.program_log, "w") as log:
-            self.program = subprocess.Popen([str(executable)], env=self.desktop_environment(),
+            self.program = subprocess.Popen([str(executable)], env=environment,
                                             stdout=log, stderr=subprocess.STDOUT,
-                                            cwd=str(self.work), preexec_fn=_end_with_parent)
+                                            cwd=str(self.work), preexec_fn=_end_with_parent,
+                                            **as_user)
         self.processes.append(self.program)
         self.main_window = wait_until(self._find_main_window, "the main window to show", 60)
         x, y, _, _ = self.geometry(self.main_window)

@@ -70,4 +70,27 @@ TEST(ReachabilityProbe, SilentHostIsFalseAfterTheTimeOut) {
     EXPECT_LT(parts[1].toInt(), 600);
 }
 
+// A user the system lets send no echo at all (ping_group_range leaves them
+// out, no raw sockets): the probe cannot ask, so it does not stop the page
+// from being read. Here the host would stay silent, so only an answer given
+// without asking is true, and at once.
+TEST(ReachabilityProbe, UserWithoutPingRightsCountsTheHostReachable) {
+    QProcess isolated;
+    isolated.start(u"unshare"_s,
+                   {u"-n"_s, u"sh"_s, u"-c"_s,
+                    u"ip link set lo up && echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all && "
+                    "echo '1 0' > /proc/sys/net/ipv4/ping_group_range && "
+                    "exec setpriv --reuid=nobody --regid=nogroup --clear-groups \"$0\" 127.0.0.1"_s,
+                    QStringLiteral(PROBE_CLI_PATH)});
+    ASSERT_TRUE(isolated.waitForFinished(10000));
+    const QString output = QString::fromLocal8Bit(isolated.readAllStandardOutput()).trimmed();
+    if (isolated.exitCode() != 0 || output.isEmpty())
+        GTEST_SKIP() << "no private network namespace or user change here: "
+                     << isolated.readAllStandardError().toStdString();
+    const QStringList parts = output.split(u' ');
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], u"1");
+    EXPECT_LT(parts[1].toInt(), 100);
+}
+
 } // namespace

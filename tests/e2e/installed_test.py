@@ -1,0 +1,116 @@
+"""Runs the installed Quillmere as a player on a Linux desktop meets it.
+
+The program is installed into a folder tree (a DESTDIR of `cmake --install`,
+or a .deb unpacked with dpkg-deb -x), which the player cannot write, and
+started as an unprivileged user (nobody) with a home of its own. The window
+must show; "Refresh" must show the news with the web views module of the
+installed tree; after the window is closed, option.ini must be in the user's
+$XDG_CONFIG_HOME/quillmere, and nothing may have been written into the
+installed tree.
+"""
+
+import argparse
+import os
+import pwd
+import sys
+import time
+from pathlib import Path
+
+import program_session as ps
+from program_session import wait_until
+
+
+def snapshot(root):
+    """Every entry of the tree with its size and modification time."""
+    entries = {}
+    for path in sorted(Path(root).rglob("*")):
+        info = path.lstat()
+        entries[str(path.relative_to(root))] = (info.st_size, info.st_mtime_ns)
+    return entries
+
+
+def mapped_files(pid):
+    with open(f"/proc/{pid}/maps") as maps:
+        return {line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6}
+
+
+def read_settings(path):
+    text = path.read_bytes().decode("gbk")
+    return dict(line.split("=", 1) for line in text.split("\r\n") if "=" in line)
+
+
+def run(args, session, user):
+    root = args.root.resolve()
+    executable = root / "usr" / "bin" / "quillmere"
+    modules = list(root.glob("usr/lib/**/quillmere/quillmere_webviews.so"))
+    assert executable.is_file(), f"no installed program at {executable}"
+    assert len(modules) == 1, f"the installed web views module: {modules}"
+    before = snapshot(root)
+
+    session.start_program(executable, user=user)
+    print("the window shows")
+    wait_until(lambda: session.requests_of("/bulletin.html") >= 5, "the start-up to read the page")
+
+    fetched = session.requests_of("/bulletin.html")
+    session.settled(ps.CONTENT, timeout=40)
+    session.click("Command28")
+    wait_until(lambda: session.requests_of("/bulletin.html") > fetched, "Refresh to read the page")
+    news = session.settled(ps.CONTENT, timeout=40)
+    assert len(news.bands()) > 5, "the news view shows no text"
+    assert str(modules[0]) in mapped_files(session.program.pid), \
+        "the news view does not come from the installed module"
+    print("Refresh shows the news with the installed module")
+
+    session.close_window(session.main_window)
+    wait_until(lambda: session.program.poll() is not None, "the program to end")
+    assert session.program.returncode == 0, f"the program ended with {session.program.returncode}"
+
+    settings = session.work / "home" / ".config" / "quillmere" / "option.ini"
+    assert settings.is_file(), f"no settings at {settings}"
+    assert settings.stat().st_uid == user.pw_uid
+    values = read_settings(settings)
+    assert values.get("Server") == "127.0.0.1", values
+    after = snapshot(root)
+    assert after == before, f"the installed tree changed: {set(after) ^ set(before)}"
+    print(f"option.ini is in {settings.parent}, the installed tree is untouched")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=Path, required=True,
+                        help="the installed tree, holding usr/bin/quillmere")
+    parser.add_argument("--demo-server", type=Path, required=True)
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--user", default="nobody")
+    parser.add_argument("--failure-screenshot", type=Path,
+                        default=Path("installed_failure.png"))
+    args = parser.parse_args()
+    user = pwd.getpwnam(args.user)
+
+    if ps.enter_private_network(sys.argv):
+        print("network: a private namespace with loopback only")
+    with ps.temporary_work_folder(prefix="quillmere-installed-") as work:
+        os.chmod(work, 0o755)  # the player reaches their home inside it
+        session = ps.Session(work, args.port)
+        started = time.monotonic()
+        try:
+            session.start_display()
+            session.start_server(args.demo_server)
+            run(args, session, user)
+        except BaseException:
+            if session.display:
+                session.screenshot(args.failure_screenshot.resolve())
+                print(f"screen at the failure: {args.failure_screenshot.resolve()}")
+            for log in (session.program_log, session.server_log):
+                if log.exists():
+                    print(f"--- {log.name} (last lines)")
+                    print("\n".join(log.read_text(errors="replace").splitlines()[-25:]))
+            raise
+        finally:
+            session.stop()
+        print(f"done in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
