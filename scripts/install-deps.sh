@@ -12,7 +12,9 @@ packages=(
   fonts-noto-cjk libfontconfig-dev          # Chinese text on Linux; its configuration read at start-up
   xvfb xauth imagemagick                    # headless runs and screenshots
   xdotool python3                           # the end-to-end test drives the window
-  iproute2 util-linux                       # private network namespaces in the probe tests
+  iproute2 util-linux                       # private network namespaces in the probe tests; setpriv
+  dpkg-dev lintian                          # the Debian package: dpkg-shlibdeps, its check
+  desktop-file-utils appstream              # the menu entry's and the description's validators
   clang-format
 )
 

@@ -10,6 +10,10 @@ cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TE
 cmake --build build-tests -j "$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2
 
+# Installed into a scratch DESTDIR and packaged as a .deb, each run as an
+# unprivileged player.
+scripts/test-installed.sh
+
 # The Windows pieces: built for Windows with mingw-w64, tested under Wine.
 cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"

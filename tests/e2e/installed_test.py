@@ -41,7 +41,9 @@ def read_settings(path):
 
 def run(args, session, user):
     root = args.root.resolve()
-    executable = root / "usr" / "bin" / "quillmere"
+    # cmake --install puts it in bin, the Debian package in games.
+    executables = [root / "usr" / folder / "quillmere" for folder in ("bin", "games")]
+    executable = next((path for path in executables if path.is_file()), executables[0])
     modules = list(root.glob("usr/lib/**/quillmere/quillmere_webviews.so"))
     assert executable.is_file(), f"no installed program at {executable}"
     assert len(modules) == 1, f"the installed web views module: {modules}"
@@ -55,8 +57,9 @@ def run(args, session, user):
     session.settled(ps.CONTENT, timeout=40)
     session.click("Command28")
     wait_until(lambda: session.requests_of("/bulletin.html") > fetched, "Refresh to read the page")
-    news = session.settled(ps.CONTENT, timeout=40)
-    assert len(news.bands()) > 5, "the news view shows no text"
+    # The view alone (Frame10's web view at 0,120): heading, line, list.
+    news = session.settled(ps.in_panel(0, 120, 10575, 5895), timeout=40)
+    assert len(news.bands()) >= 3, f"the news view shows no news: {news.bands()}"
     assert str(modules[0]) in mapped_files(session.program.pid), \
         "the news view does not come from the installed module"
     print("Refresh shows the news with the installed module")
@@ -78,7 +81,7 @@ def run(args, session, user):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=Path, required=True,
-                        help="the installed tree, holding usr/bin/quillmere")
+                        help="the installed tree, holding usr/bin/quillmere or usr/games/quillmere")
     parser.add_argument("--demo-server", type=Path, required=True)
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--user", default="nobody")
