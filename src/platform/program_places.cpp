@@ -30,8 +30,7 @@ ProgramPlaces ProgramPlaces::beside(const QString& programFolder) {
 
 ProgramPlaces ProgramPlaces::forRunningProgram() {
     const QString programFolder = paths::programFolder();
-    return settled(programFolder,
-                   settingsplace::takesNewFiles(paths::toFsPath(programFolder)),
+    return settled(programFolder, settingsplace::takesNewFiles(paths::toFsPath(programFolder)),
                    paths::fromFsPath(settingsplace::userSettingsFolder()));
 }
 
