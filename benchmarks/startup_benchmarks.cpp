@@ -45,8 +45,9 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         // Without a window manager, every top-level window is a child of the
         // root, so its mapping is reported to a client that watches the
-        // root's substructure.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // root's substructure. Qt sends its answers to _NET_WM_PING to the
+        // root for the root's structure events.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
         m_pidAtom = atom("_NET_WM_PID");
         m_protocolsAtom = atom("WM_PROTOCOLS");
