@@ -4,15 +4,22 @@
 // scripts/bench.sh) and notes when a top-level window of the started process
 // is mapped. Neither program knows it is measured.
 
+#include "generated_page.h"
 #include "platform/paths.h"
 #include "process_launch.h"
 #include "ratio_reporter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <thread>
@@ -20,6 +27,7 @@
 #include <xcb/xcb.h>
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,16 +45,13 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         // Without a window manager, every top-level window is a child of the
         // root, so its mapping is reported to a client that watches the
-        // root's substructure.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // root's substructure. Qt sends its answers to _NET_WM_PING to the
+        // root for the root's structure events.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
-        if (atom) {
-            m_pidAtom = atom->atom;
-            free(atom);
-        }
+        m_pidAtom = atom("_NET_WM_PID");
+        m_protocolsAtom = atom("WM_PROTOCOLS");
+        m_pingAtom = atom("_NET_WM_PING");
         xcb_flush(m_connection);
     }
     ~WindowWatch() { xcb_disconnect(m_connection); }
@@ -60,12 +65,15 @@ public:
         while (Clock::now() < deadline) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
                 const Clock::time_point seen = Clock::now();
+                const xcb_window_t window =
+                    reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
                 const bool mine =
-                    (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                    ownerOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid;
+                    (event->response_type & 0x7f) == XCB_MAP_NOTIFY && ownerOf(window) == pid;
                 free(event);
-                if (mine)
+                if (mine) {
+                    m_window = window;
                     return seen;
+                }
             }
             if (xcb_connection_has_error(m_connection))
                 return std::nullopt;
@@ -75,6 +83,87 @@ public:
         return std::nullopt;
     }
 
+    // The window waitForWindowOf saw mapped last.
+    xcb_window_t window() const { return m_window; }
+
+    // Where the window lies on the screen (no window manager: its client
+    // area is the whole window).
+    std::optional<std::pair<int, int>> originOf(xcb_window_t window) {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (!geometry)
+            return std::nullopt;
+        const std::pair<int, int> origin{geometry->x, geometry->y};
+        free(geometry);
+        return origin;
+    }
+
+    struct Stalls {
+        double longest = -1;   // seconds; -1: the window never answered
+        int windowsMapped = 0; // other windows of the process mapped meanwhile
+    };
+
+    // Sends _NET_WM_PING to window every interval for span, as a window manager
+    // does to see whether a program still answers; Qt answers it from the
+    // window's event loop. The longest wait for an answer, counting pings
+    // still unanswered when the span ends until they are answered (at most
+    // ten seconds more).
+    Stalls pingFor(xcb_window_t window, pid_t pid, Clock::duration span,
+                   Clock::duration interval = std::chrono::milliseconds(10)) {
+        Stalls stalls;
+        std::map<uint32_t, Clock::time_point> unanswered;
+        uint32_t sequence = 0;
+        const Clock::time_point end = Clock::now() + span;
+        const Clock::time_point giveUp = end + std::chrono::seconds(10);
+        Clock::time_point next = Clock::now();
+        double longest = 0;
+        bool answered = false;
+        while (true) {
+            const Clock::time_point now = Clock::now();
+            if (now >= giveUp || (now >= end && unanswered.empty()))
+                break;
+            if (now < end && now >= next) {
+                sendPing(window, sequence);
+                unanswered.emplace(sequence++, now);
+                next += interval;
+            }
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const Clock::time_point seen = Clock::now();
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_CLIENT_MESSAGE) {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    if (message->type == m_protocolsAtom && message->data.data32[0] == m_pingAtom) {
+                        if (const auto sent = unanswered.find(message->data.data32[3]);
+                            sent != unanswered.end()) {
+                            longest = std::max(
+                                longest,
+                                std::chrono::duration<double>(seen - sent->second).count());
+                            unanswered.erase(sent);
+                            answered = true;
+                        }
+                    }
+                } else if (type == XCB_MAP_NOTIFY) {
+                    const xcb_window_t mapped =
+                        reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                    if (mapped != window && ownerOf(mapped) == pid)
+                        ++stalls.windowsMapped;
+                }
+                free(event);
+            }
+            if (xcb_connection_has_error(m_connection))
+                return stalls;
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                (now < end ? next : giveUp) - Clock::now());
+            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&descriptor, 1, int(std::clamp<long>(wait.count(), 0, 10)));
+        }
+        for (const auto& [number, sent] : unanswered)
+            longest = std::max(longest, std::chrono::duration<double>(giveUp - sent).count());
+        if (answered)
+            stalls.longest = longest;
+        return stalls;
+    }
+
     // Forget the events of earlier runs.
     void drain() {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
@@ -82,6 +171,32 @@ public:
     }
 
 private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        free(reply);
+        return found;
+    }
+
+    // The sequence number rides in the fourth word, which the answer copies;
+    // the time stays CurrentTime, so the program's idea of the server's time
+    // is not touched.
+    void sendPing(xcb_window_t window, uint32_t sequence) {
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = window;
+        ping.type = m_protocolsAtom;
+        ping.data.data32[0] = m_pingAtom;
+        ping.data.data32[1] = XCB_CURRENT_TIME;
+        ping.data.data32[2] = window;
+        ping.data.data32[3] = sequence;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&ping));
+        xcb_flush(m_connection);
+    }
+
     pid_t ownerOf(xcb_window_t window) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             m_connection,
@@ -96,6 +211,9 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
     xcb_atom_t m_pidAtom = 0;
+    xcb_atom_t m_protocolsAtom = 0;
+    xcb_atom_t m_pingAtom = 0;
+    xcb_window_t m_window = 0;
 };
 
 bool isLoopback(const QString& host) {
@@ -114,17 +232,31 @@ public:
                         "host (scripts/bench.sh does)";
             return;
         }
-        launch::Options server;
-        server.arguments = {"--port", std::to_string(bulletin.port(80))};
-        m_server = launch::start(DEMO_SERVER_PATH, server);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        serve({});
     }
     ~DemoServer() { launch::endGroup(m_server); }
 
     const char* problem() const { return m_problem; }
 
+    // Serves the page of the file (UTF-8) in place of the demo page; the
+    // empty name: the demo page again.
+    void serve(const std::string& pageFile) const {
+        if (m_problem || pageFile == m_pageFile)
+            return;
+        launch::endGroup(m_server);
+        launch::Options server;
+        server.arguments = {"--port",
+                            std::to_string(QUrl(QString::fromUtf8(PROGRAM_BULLETIN_URL)).port(80))};
+        if (!pageFile.empty())
+            server.arguments.insert(server.arguments.end(), {"--page", pageFile});
+        m_server = launch::start(DEMO_SERVER_PATH, server);
+        m_pageFile = pageFile;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
 private:
-    pid_t m_server = -1;
+    mutable std::string m_pageFile = "-";
+    mutable pid_t m_server = -1;
     const char* m_problem = nullptr;
 };
 
@@ -133,12 +265,15 @@ const DemoServer& demoServer() {
     return server;
 }
 
+const QByteArray kNewsSkipped = "[option]\r\nShowNew=1\r\n";
+
 // The real executable in a program folder of its own, as users have it: the
 // web views module beside it, and option.ini (read and written there), which
 // may switch the start-up news off.
 class ProgramUnderTest {
 public:
-    explicit ProgramUnderTest(bool newsSkipped) {
+    // optionIni: the settings file it starts with; empty: none.
+    explicit ProgramUnderTest(const QByteArray& optionIni) {
         m_program = paths::toFsPath(m_folder.filePath(QStringLiteral("quillmere"))).string();
         const QString module = QString::fromUtf8(QUILLMERE_WEBVIEWS_PATH);
         if (!QFile::copy(QString::fromUtf8(QUILLMERE_PROGRAM_PATH),
@@ -148,8 +283,8 @@ public:
             return;
         }
         QFile settings(m_folder.filePath(QStringLiteral("option.ini")));
-        if (newsSkipped && (!settings.open(QIODevice::WriteOnly) ||
-                            settings.write("[option]\r\nShowNew=1\r\n") < 0)) {
+        if (!optionIni.isEmpty() &&
+            (!settings.open(QIODevice::WriteOnly) || settings.write(optionIni) < 0)) {
             m_problem = "cannot write option.ini";
             return;
         }
@@ -166,8 +301,8 @@ private:
 };
 
 const ProgramUnderTest& programUnderTest(bool newsSkipped) {
-    static const ProgramUnderTest program(false);
-    static const ProgramUnderTest programWithoutNews(true);
+    static const ProgramUnderTest program({});
+    static const ProgramUnderTest programWithoutNews(kNewsSkipped);
     return newsSkipped ? programWithoutNews : program;
 }
 
@@ -362,5 +497,207 @@ const bool registered = [] {
                         "rss_kib"});
     return true;
 }();
+
+// How long the window stops answering at the moments the engine comes in, and
+// at the long reads of the panels: _NET_WM_PING sent to the main window every
+// 10 ms from the moment the window is mapped (start-up) or from the click that
+// starts the moment, for four seconds; the longest wait for an answer.
+enum class Moment {
+    StartUp,
+    StartUpNewsSkipped,
+    FirstRefresh,
+    FirstBrowser,
+    Catalogue,
+    ModManager,
+};
+
+constexpr auto kPingSpan = std::chrono::seconds(4);
+// Long enough for the start-up reads (100 ms after the window) to be done.
+constexpr auto kSettled = std::chrono::seconds(2);
+
+// A point of the main window's client area in twips: the layout is fixed at
+// 15 twips to the pixel.
+struct Twips {
+    int x;
+    int y;
+};
+// A panel's origin in the window, and the controls clicked.
+constexpr Twips inPanel(int x, int y) {
+    return {2400 + x, 360 + y};
+}
+constexpr Twips menuButton(int index) {
+    return {1207, 360 + 1320 + 480 * index + 247};
+}
+constexpr Twips kRefresh = inPanel(7080 + 487, 6120 + 127);
+constexpr Twips kCatalogueMenu = menuButton(1);
+constexpr Twips kModManagerMenu = menuButton(2);
+// The first entries of the MOD list and of the version list.
+constexpr Twips kFirstMod = inPanel(30 * 15 + 30, 480 + 8 * 15 + 30);
+constexpr Twips kFirstVersion = inPanel(4320 + 30 * 15 + 30, 480 + 8 * 15 + 30);
+constexpr Twips kUntranslatedDownload = inPanel(6480 + 1440 + 607, 5400 + 187);
+
+// A click from outside, as a user's, by xdotool.
+void clickAt(std::pair<int, int> origin, Twips point) {
+    launch::Options options;
+    options.arguments = {"mousemove",
+                         "--sync",
+                         std::to_string(origin.first + point.x / 15),
+                         std::to_string(origin.second + point.y / 15),
+                         "click",
+                         "1"};
+    launch::run("/usr/bin/xdotool", options);
+}
+
+// A game folder of the 2014 layout whose mods folder holds 2,500 MOD folders
+// and 2,500 .modpak files, as the MOD lists benchmark's.
+struct ManyModsGame {
+    QTemporaryDir root;
+    ManyModsGame() {
+        const fs::path game = paths::toFsPath(root.path());
+        fs::create_directories(game / "win32");
+        fs::create_directories(game / "mods");
+        fs::create_directories(game / "modsbak");
+        std::ofstream(game / "win32" / "starbound.exe");
+        std::ofstream(game / "win32" / "starbound_opengl.exe");
+        for (int i = 0; i < 2500; ++i) {
+            fs::create_directory(game / "mods" / ("Folder MOD " + std::to_string(i)));
+            std::ofstream(game / "mods" / ("Packed MOD " + std::to_string(i) + ".modpak"))
+                << "modpak";
+        }
+    }
+};
+
+// The benchmark's 2 MB page (2,000 MODs) in a file for the demo server.
+struct LargePageFile {
+    QTemporaryDir folder;
+    std::string path;
+    LargePageFile() {
+        path = paths::toFsPath(folder.filePath(QStringLiteral("page.html"))).string();
+        QFile file(QString::fromStdString(path));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(generatedPage(2000, 2'100'000).text.toUtf8());
+    }
+};
+
+struct MomentSetup {
+    const ProgramUnderTest* program = nullptr;
+    std::string pageFile; // empty: the demo page
+};
+
+MomentSetup setUp(Moment moment) {
+    static const ProgramUnderTest newsRead({});
+    static const ProgramUnderTest newsSkipped(kNewsSkipped);
+    static const ProgramUnderTest builtInBrowser("[option]\r\nShowNew=1\r\nWeb=1\r\n");
+    switch (moment) {
+    case Moment::StartUp:
+        return {&newsRead, {}};
+    case Moment::StartUpNewsSkipped:
+    case Moment::FirstRefresh:
+        return {&newsSkipped, {}};
+    case Moment::FirstBrowser:
+        return {&builtInBrowser, {}};
+    case Moment::Catalogue: {
+        static const LargePageFile page;
+        return {&newsSkipped, page.path};
+    }
+    case Moment::ModManager: {
+        static const ManyModsGame game;
+        static const ProgramUnderTest withGame(
+            "[option]\r\nShowNew=1\r\nGamePath=" +
+            QDir::toNativeSeparators(game.root.path()).toLocal8Bit() + "\r\n");
+        return {&withGame, {}};
+    }
+    }
+    return {};
+}
+
+void measureStalls(benchmark::State& state, Moment moment) {
+    WindowWatch& watch = windowWatch();
+    if (!watch.ok()) {
+        state.SkipWithError("needs an X display: run under xvfb-run (scripts/bench.sh does)");
+        return;
+    }
+    const MomentSetup setup = setUp(moment);
+    if (setup.program->problem()) {
+        state.SkipWithError(setup.program->problem());
+        return;
+    }
+    demoServer().serve(setup.pageFile);
+    const bool atStartUp = moment == Moment::StartUp || moment == Moment::StartUpNewsSkipped;
+    double worst = 0;
+    for (auto _ : state) {
+        const Shown shown = startAndWaitForWindow(watch, setup.program->program());
+        if (shown.pid < 0) {
+            state.SkipWithError("no window was shown");
+            return;
+        }
+        const xcb_window_t window = watch.window();
+        const auto origin = watch.originOf(window);
+        WindowWatch::Stalls stalls;
+        if (atStartUp || !origin) {
+            stalls = watch.pingFor(window, shown.pid, kPingSpan);
+        } else {
+            std::this_thread::sleep_for(kSettled);
+            Twips last = kRefresh;
+            if (moment == Moment::FirstBrowser) {
+                for (const Twips step : {kCatalogueMenu, kFirstMod, kFirstVersion}) {
+                    clickAt(*origin, step);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                }
+                last = kUntranslatedDownload;
+            } else if (moment == Moment::Catalogue) {
+                last = kCatalogueMenu;
+            } else if (moment == Moment::ModManager) {
+                last = kModManagerMenu;
+            }
+            std::thread click([&] { clickAt(*origin, last); });
+            stalls = watch.pingFor(window, shown.pid, kPingSpan);
+            click.join();
+        }
+        launch::endGroup(shown.pid);
+        if (stalls.longest < 0) {
+            state.SkipWithError("the window never answered");
+            return;
+        }
+        if (moment == Moment::FirstBrowser && stalls.windowsMapped == 0) {
+            state.SkipWithError("the built-in browser did not open");
+            return;
+        }
+        worst = std::max(worst, stalls.longest);
+        state.SetIterationTime(stalls.longest);
+    }
+    state.counters["worst_ms"] = worst * 1000;
+}
+
+BENCHMARK_CAPTURE(measureStalls, startUp, Moment::StartUp)
+    ->Name("longest stop/start-up, news read")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStalls, startUpNewsSkipped, Moment::StartUpNewsSkipped)
+    ->Name("longest stop/start-up, ShowNew set")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStalls, firstRefresh, Moment::FirstRefresh)
+    ->Name("longest stop/first Refresh, ShowNew set")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStalls, firstBrowser, Moment::FirstBrowser)
+    ->Name("longest stop/first opening of Form2")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStalls, catalogue, Moment::Catalogue)
+    ->Name("longest stop/MOD catalogue opened on the 2 MB page")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStalls, modManager, Moment::ModManager)
+    ->Name("longest stop/MOD manager opened with 5,000 MODs")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

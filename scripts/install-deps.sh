@@ -7,11 +7,11 @@ packages=(
   cmake ninja-build g++ pkg-config          # build
   qt6-base-dev qt6-webengine-dev libgl-dev  # Qt Widgets, Network, Test, WebEngine
   libgtest-dev googletest                   # GoogleTest (built, and sources for Windows)
-  libbenchmark-dev libxcb1-dev              # benchmarks: Google Benchmark, X client of the start-up watch
+  libbenchmark-dev libxcb1-dev              # benchmarks: Google Benchmark, X client of the start-up watch and the pings
   clang-14 libclang-rt-14-dev               # fuzz targets (libFuzzer), sanitizer runtimes
   fonts-noto-cjk libfontconfig-dev          # Chinese text on Linux; its configuration read at start-up
   xvfb xauth imagemagick                    # headless runs and screenshots
-  xdotool python3                           # the end-to-end test drives the window
+  xdotool python3                           # the end-to-end test and the benchmarks drive the window
   iproute2 util-linux                       # private network namespaces in the probe tests; setpriv
   dpkg-dev lintian                          # the Debian package: dpkg-shlibdeps, its check
   desktop-file-utils appstream              # the menu entry's and the description's validators

@@ -58,7 +58,8 @@ void NewsPanel::openPanel() {
 }
 
 void NewsPanel::loadNews() {
-    createView();
+    if (requestView())
+        m_placeholder->setText(webviews::loadingText());
     m_newsText.clear();
     resetView();
     // The fragment is HTML and goes into the view as it is, tags and all.
@@ -73,7 +74,8 @@ void NewsPanel::resetView() {
         return;
     }
     m_firstDocument.reset();
-    m_placeholder->clear();
+    if (!m_viewComing)
+        m_placeholder->clear();
 }
 
 void NewsPanel::writeDocument(const QString& html) {
@@ -82,25 +84,41 @@ void NewsPanel::writeDocument(const QString& html) {
         return;
     }
     m_firstDocument = html;
-    m_placeholder->setText(html);
+    if (!m_viewComing)
+        m_placeholder->setText(html);
 }
 
 void NewsPanel::createViewOnceDrawn() {
-    // The engine takes a moment to load: what is drawn reaches the screen first.
+    // What is drawn reaches the screen before the engine starts loading.
     if (!m_view)
-        ui::afterFirstDraw(m_placeholder, [this] { createView(); });
+        ui::afterFirstDraw(m_placeholder, [this] { requestView(); });
 }
 
-bool NewsPanel::createView() {
-    if (m_view)
-        return true;
-    webviews::Module* module = m_webViews.module();
-    if (!module)
+bool NewsPanel::requestView() {
+    if (m_view || m_viewComing)
         return false;
+    m_viewComing = true;
+    m_webViews.whenLoaded(this, [this](webviews::Module* module) {
+        m_viewComing = false;
+        if (module)
+            createView(*module);
+        else
+            keepTextInPlace();
+    });
+    // Told at once when the module is known to be missing.
+    return m_viewComing;
+}
+
+void NewsPanel::keepTextInPlace() {
+    if (m_placeholder)
+        m_placeholder->setText(m_firstDocument.value_or(QString()));
+}
+
+void NewsPanel::createView(webviews::Module& module) {
     // The stand-in stays in front until the view draws its first document,
     // so the text does not blink away while the engine starts.
     m_placeholder->setObjectName(QString());
-    m_view = module->createNewsView(m_services, this, [this] { dropPlaceholder(); });
+    m_view = module.createNewsView(m_services, this, [this] { dropPlaceholder(); });
     QWidget* view = m_view->widget();
     view->setObjectName(kViewName);
     placeView(view);
@@ -110,7 +128,6 @@ bool NewsPanel::createView() {
         m_view->showDocument(*m_firstDocument);
     else
         m_view->showBlank();
-    return true;
 }
 
 void NewsPanel::dropPlaceholder() {

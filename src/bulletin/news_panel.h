@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 namespace webviews {
+class Module;
 class ModuleLoader;
 class NewsView;
 } // namespace webviews
@@ -24,8 +25,9 @@ class NewsView;
 // refresh button and the box that skips the news at the next start.
 //
 // The news view is a web view, whose engine is loaded only when the view is
-// made: by the first news load, or once the window is up (createViewOnceDrawn).
-// Until then a plain text stands in its place.
+// asked for: by the first news load, or once the window is up
+// (createViewOnceDrawn). The engine's libraries load aside, and the view is
+// made once they are in; until then a plain text stands in its place.
 class NewsPanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
@@ -44,12 +46,13 @@ public:
     // Drops whatever document the view shows.
     void resetView();
     // Makes html the view's whole document, whatever its size. Before the
-    // view exists, its place shows the text as it stands (what comes here
-    // then are the start-up placeholders, plain text), and the view starts
-    // with it as its document.
+    // view is asked for, its place shows the text as it stands (what comes
+    // here then are the start-up placeholders, plain text); while the engine
+    // loads, the place keeps its text. The view starts with the last document
+    // written as its own.
     void writeDocument(const QString& html);
 
-    // Makes the news view once its place has been drawn: the window shows
+    // Asks for the news view once its place has been drawn: the window shows
     // first, with the text in the view's place, and the engine comes after.
     void createViewOnceDrawn();
 
@@ -65,8 +68,12 @@ public:
 private:
     void createControls();
     void connectControls();
-    // Makes the news view; false when the web views module cannot be loaded.
-    bool createView();
+    // Loads the engine aside, unless the view is made or coming, and makes
+    // the view once it is in; true when this call started the loading.
+    bool requestView();
+    void createView(webviews::Module& module);
+    // Without the module the text written last stays in the view's place.
+    void keepTextInPlace();
     void dropPlaceholder();
 
     DesktopServices& m_services;
@@ -77,6 +84,8 @@ private:
     QLabel* m_placeholder = nullptr;
     // The document the view starts with; nothing: a blank view.
     std::optional<QString> m_firstDocument;
+    // The engine loads for the view.
+    bool m_viewComing = false;
     LinkLabel* m_officialSiteLink = nullptr;
     LinkLabel* m_storePageLink = nullptr;
     QPushButton* m_refreshButton = nullptr;

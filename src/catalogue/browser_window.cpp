@@ -7,10 +7,12 @@
 #include "ui/web_views.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +25,8 @@ constexpr int kClientHeight = 7680;
 
 } // namespace
 
-BrowserWindow::BrowserWindow(DesktopServices& services, webviews::Module& webViews, QWidget* parent)
+BrowserWindow::BrowserWindow(DesktopServices& services, webviews::ModuleLoader& webViews,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_services(services) {
@@ -32,26 +35,25 @@ BrowserWindow::BrowserWindow(DesktopServices& services, webviews::Module& webVie
     setAttribute(Qt::WA_QuitOnClose, false);
     // No caption text, where Qt would show the program's name.
     ui::keepCaptionEmpty(this);
-    createControls(webViews);
+    createControls();
+    webViews.whenLoaded(this, [this](webviews::Module* module) {
+        if (module)
+            createView(*module);
+        else
+            handOverToDefaultBrowser();
+    });
 }
 
 // The view goes first, while the window it draws in is still whole.
 BrowserWindow::~BrowserWindow() = default;
 
-void BrowserWindow::createControls(webviews::Module& webViews) {
+void BrowserWindow::createControls() {
     setFixedSize(twips::toPixels(kClientWidth), twips::toPixels(kClientHeight));
 
-    webviews::DownloadProgress progress;
-    progress.changed = [this](const QString& text, int percent) {
-        showDownloadProgress(text, percent);
-    };
-    progress.allFinished = [this] { m_progress->hide(); };
-    m_view = webViews.createBrowserView(
-        m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
-        this);
-    QWidget* view = m_view->widget();
-    view->setObjectName(u"WebBrowser1"_s);
-    twips::place(view, 0, 240, kClientWidth, kClientHeight - 240);
+    m_standIn = new QLabel(webviews::loadingText(), this);
+    m_standIn->setObjectName(u"WebBrowser1"_s);
+    m_standIn->setAlignment(Qt::AlignCenter);
+    twips::place(m_standIn, 0, 240, kClientWidth, kClientHeight - 240);
 
     m_address = new QLineEdit(this);
     m_address->setObjectName(u"Text1"_s);
@@ -64,6 +66,33 @@ void BrowserWindow::createControls(webviews::Module& webViews) {
     m_progress->hide();
 }
 
+void BrowserWindow::createView(webviews::Module& webViews) {
+    webviews::DownloadProgress progress;
+    progress.changed = [this](const QString& text, int percent) {
+        showDownloadProgress(text, percent);
+    };
+    progress.allFinished = [this] { m_progress->hide(); };
+    m_view = webViews.createBrowserView(
+        m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
+        this);
+    QWidget* view = m_view->widget();
+    delete m_standIn;
+    m_standIn = nullptr;
+    view->setObjectName(u"WebBrowser1"_s);
+    twips::place(view, 0, 240, kClientWidth, kClientHeight - 240);
+    // Under the address box and the progress bar, as if made before them.
+    view->lower();
+    view->show();
+    if (const auto address = std::exchange(m_pendingAddress, std::nullopt))
+        m_view->open(*address);
+}
+
+void BrowserWindow::handOverToDefaultBrowser() {
+    hide();
+    if (std::exchange(m_pendingAddress, std::nullopt) && !m_address->text().isEmpty())
+        m_services.ViewIE(m_address->text());
+}
+
 void BrowserWindow::showAddress(const QString& address) {
     if (!address.isEmpty() && !DesktopServices::isWebAddress(address))
         return;
@@ -73,12 +102,19 @@ void BrowserWindow::showAddress(const QString& address) {
     raise();
     activateWindow();
     m_address->setText(address);
-    m_view->open(address.isEmpty() ? QUrl() : QUrl(address, QUrl::TolerantMode));
+    const QUrl url = address.isEmpty() ? QUrl() : QUrl(address, QUrl::TolerantMode);
+    if (m_view)
+        m_view->open(url);
+    else
+        m_pendingAddress = url;
 }
 
 void BrowserWindow::closeEvent(QCloseEvent* event) {
     // The window goes away as if unloaded, but downloads keep running.
-    m_view->open(QUrl());
+    if (m_view)
+        m_view->open(QUrl());
+    else
+        m_pendingAddress.reset();
     QWidget::closeEvent(event);
 }
 

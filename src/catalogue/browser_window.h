@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class DesktopServices;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 namespace webviews {
 class BrowserView;
 class Module;
+class ModuleLoader;
 } // namespace webviews
 
 // The built-in browser ("Form2") for download pages that do not open properly
@@ -17,11 +21,16 @@ class Module;
 // caption. One window serves the whole run; closing hides it and the next
 // hand-off shows it again. Files the pages download are saved where the user
 // chooses.
+//
+// The window comes at once; its view comes once the browser engine has loaded
+// aside, and a short text stands in its place until then. Without the engine
+// the window goes and the address goes to the default browser.
 class BrowserWindow : public QWidget {
     Q_OBJECT
 public:
-    // The window's web view comes from webViews, as the window is made.
-    BrowserWindow(DesktopServices& services, webviews::Module& webViews, QWidget* parent = nullptr);
+    // The window's web view comes from webViews, as soon as it is loaded.
+    BrowserWindow(DesktopServices& services, webviews::ModuleLoader& webViews,
+                  QWidget* parent = nullptr);
     ~BrowserWindow() override;
 
     // Shows the window without blocking (an open one comes forward), puts
@@ -33,12 +42,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createControls(webviews::Module& webViews);
+    void createControls();
+    void createView(webviews::Module& webViews);
+    // Without the engine: the window goes, and the address it was to show
+    // goes to the default browser.
+    void handOverToDefaultBrowser();
     void centreOnScreen();
     void showDownloadProgress(const QString& text, int percent);
 
     DesktopServices& m_services;
     QLineEdit* m_address = nullptr;
     std::unique_ptr<webviews::BrowserView> m_view;
+    QLabel* m_standIn = nullptr;
+    // What the view is to open once it is made; nothing: nothing asked yet.
+    std::optional<QUrl> m_pendingAddress;
     QProgressBar* m_progress = nullptr;
 };

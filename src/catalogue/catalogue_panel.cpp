@@ -215,8 +215,11 @@ void CataloguePanel::handOff(const QString& link, const QString& noDownloadMessa
 BrowserWindow* CataloguePanel::browserWindow() {
     // Not a child of the panel: the browser is a window of its own that can
     // lie behind the main window.
+    // Without its engine (known at once when the module's file is missing, or
+    // once a loading failed) there is no built-in browser.
+    if (m_webViews.isUnavailable())
+        return nullptr;
     if (!m_browser)
-        if (webviews::Module* module = m_webViews.module())
-            m_browser = std::make_unique<BrowserWindow>(m_services, *module);
+        m_browser = std::make_unique<BrowserWindow>(m_services, m_webViews);
     return m_browser.get();
 }

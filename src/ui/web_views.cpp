@@ -1,29 +1,93 @@
 #include "ui/web_views.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPluginLoader>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
 
 namespace webviews {
 
+QString loadingText() {
+    return u"正在加载…"_s;
+}
+
 ModuleLoader::ModuleLoader(const QString& folder)
     : m_path(QDir(folder).filePath(QString::fromUtf8(QUILLMERE_WEBVIEWS_FILE)))
-    , m_loader(std::make_unique<QPluginLoader>(m_path)) {
+    , m_loader(std::make_unique<QPluginLoader>(m_path))
+    , m_receiver(std::make_unique<QObject>()) {
     // Unloading would pull the engine's code from under its own threads and
     // the objects it keeps to the end of the process.
     m_loader->setLoadHints(QLibrary::PreventUnloadHint);
 }
 
-ModuleLoader::~ModuleLoader() = default;
+ModuleLoader::~ModuleLoader() {
+    // The libraries cannot be left half loaded under a thread that goes on.
+    if (m_worker)
+        m_worker->wait();
+}
+
+void ModuleLoader::whenLoaded(QObject* context, std::function<void(Module*)> then) {
+    if (m_tried && !m_worker) {
+        then(m_module);
+        return;
+    }
+    m_waiting.push_back({context, context != nullptr, std::move(then)});
+    startLoading();
+}
 
 Module* ModuleLoader::module() {
-    if (m_tried)
-        return m_module;
-    m_tried = true;
-    m_module = qobject_cast<Module*>(m_loader->instance());
-    if (!m_module)
-        qWarning("The web views module %s cannot be loaded: %s", qPrintable(path()),
-                 qPrintable(m_loader->errorString()));
+    startLoading();
+    if (m_worker)
+        finishLoading();
     return m_module;
+}
+
+bool ModuleLoader::isLoading() const {
+    return m_worker != nullptr;
+}
+
+bool ModuleLoader::isUnavailable() {
+    if (!m_tried && !QFileInfo(m_path).isFile())
+        startLoading();
+    return m_tried && !m_worker && !m_module;
+}
+
+void ModuleLoader::startLoading() {
+    if (m_tried)
+        return;
+    m_tried = true;
+    // A folder without the module answers at once, without a thread.
+    if (!QFileInfo(m_path).isFile()) {
+        qWarning("The web views module %s cannot be loaded: there is no such file",
+                 qPrintable(path()));
+        finishLoading();
+        return;
+    }
+    // The dynamic linker does the long part; it has its own lock, and the
+    // loader object is not touched by anyone else until the worker is done.
+    m_worker.reset(QThread::create([loader = m_loader.get()] { loader->load(); }));
+    QObject::connect(m_worker.get(), &QThread::finished, m_receiver.get(),
+                     [this] { finishLoading(); });
+    m_worker->start();
+}
+
+void ModuleLoader::finishLoading() {
+    if (m_worker) {
+        m_worker->wait();
+        m_worker.reset();
+        // instance() finds the libraries loaded and only makes the root.
+        m_module = qobject_cast<Module*>(m_loader->instance());
+        if (!m_module)
+            qWarning("The web views module %s cannot be loaded: %s", qPrintable(path()),
+                     qPrintable(m_loader->errorString()));
+    }
+    // What a call made here adds is told by that call.
+    std::vector<Waiting> waiting = std::exchange(m_waiting, {});
+    for (Waiting& each : waiting)
+        if (!each.hasContext || each.context)
+            each.then(m_module);
 }
 
 QString ModuleLoader::path() const {

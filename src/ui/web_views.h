@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DesktopServices;
 class QPluginLoader;
+class QThread;
 class QWidget;
 
 // The web views of the news panel and the built-in browser live in a module of
@@ -67,6 +70,14 @@ public:
 // Finds the module in a folder (the program's own: beside the executable)
 // and loads it when first asked. A loaded module stays for the life of the
 // process: the engine cannot be started twice.
+//
+// Loading maps the engine's libraries and relocates them, which takes the
+// better part of a second: that part runs on a worker thread, so the window
+// keeps answering; only the module's root object is made on the window's
+// thread, once the libraries are in.
+// What stands in a web view's place while the engine loads for it.
+QString loadingText();
+
 class ModuleLoader {
 public:
     explicit ModuleLoader(const QString& folder);
@@ -74,15 +85,42 @@ public:
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-    // The module, loaded at the first call; nullptr when it cannot be loaded
-    // (the reason goes to the warning output once).
+    // Runs then on the window's thread with the module, or nullptr when it
+    // cannot be loaded: at once when that is known, otherwise once the
+    // libraries loaded aside. Starts the loading if it has not started.
+    // Nothing runs if context goes first.
+    void whenLoaded(QObject* context, std::function<void(Module*)> then);
+    // The module, loaded at the first call (waiting for a loading under way);
+    // nullptr when it cannot be loaded (the reason goes to the warning output
+    // once).
     Module* module();
+    // The libraries are being loaded aside.
+    bool isLoading() const;
+    // The module cannot be loaded: its file is missing (known without
+    // loading), or a loading failed.
+    bool isUnavailable();
     // The module's file.
     QString path() const;
 
 private:
+    struct Waiting {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void(Module*)> then;
+    };
+    // Starts the worker, or settles the answer at once when the module's file
+    // is missing or no module.
+    void startLoading();
+    // On the window's thread, once the worker is done: makes the module's
+    // root and tells the waiting.
+    void finishLoading();
+
     QString m_path;
     std::unique_ptr<QPluginLoader> m_loader;
+    // Lives on the window's thread: the worker's end is told to it.
+    std::unique_ptr<QObject> m_receiver;
+    std::unique_ptr<QThread> m_worker;
+    std::vector<Waiting> m_waiting;
     Module* m_module = nullptr;
     bool m_tried = false;
 };

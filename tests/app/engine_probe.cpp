@@ -7,7 +7,8 @@
 //   started    the start-up reads are done (Timer3 has run, and a second
 //              more has passed): engine loaded?
 //   view       a web view stands in the news view's place?
-// and with the news skipped at start-up, after a click on "Refresh":
+// and with the news skipped at start-up, after a click on "Refresh" and the
+// view it asks for (or 30 s):
 //   refreshed  engine loaded?
 //   refreshedView, news   a web view in its place, and the news text read.
 
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
         tell("view", webViewInPlace(window));
         if (!engineLoaded()) {
             window.findChild<QPushButton*>(u"Command28"_s)->click();
+            // The engine loads aside; the view comes once it is in.
+            QElapsedTimer waiting;
+            waiting.start();
+            while (!webViewInPlace(window) && waiting.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             tell("refreshed", engineLoaded());
             tell("refreshedView", webViewInPlace(window));
             tell("news", window.findChild<QPlainTextEdit*>(u"Text4"_s)->toPlainText());

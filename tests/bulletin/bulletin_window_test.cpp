@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -90,6 +92,7 @@ public:
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
+    webviews::ModuleLoader& webViews() { return m_webViews; }
 
     void serve(const Page& page) { m_server->serve(kPath, page.served()); }
     void serve(const LoopbackHttpServer::Route& route) { m_server->setRoute(kPath, route); }
@@ -143,6 +146,27 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
+// Runs then from inside the first paint event of a widget.
+class FirstPaintThen : public QObject {
+public:
+    FirstPaintThen(QWidget* watched, std::function<void()> then)
+        : m_then(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            std::exchange(m_then, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
 } // namespace
 
 class BulletinWindowTest : public QObject {
@@ -161,6 +185,7 @@ private slots:
     void tickerTurnsOnlyALineTooWideForTheStrip_data();
     void tickerTurnsOnlyALineTooWideForTheStrip();
     void menuOpensTheFaqAndServerPanels();
+    void menuAnswersWhileTheEngineLoadsAndTheNewsComes();
 };
 
 void BulletinWindowTest::startUpShowsAnnouncementVersionAndNews() {
@@ -218,10 +243,11 @@ void BulletinWindowTest::showNewSkipsTheStartUpNewsUntilRefresh() {
     QCOMPARE(harness.child<QLabel>(u"WebBrowser1"_s)->text(), skipped);
     QVERIFY(!window.findChild<QWebEngineView*>());
 
-    // The first refresh makes the view, which shows the news.
+    // The first refresh asks for the view, which comes once the engine has
+    // loaded aside and shows the news.
     QTest::mouseClick(harness.child<QPushButton>(u"Command28"_s), Qt::LeftButton);
     QCOMPARE(harness.downloads(), 5);
-    QVERIFY(harness.newsView());
+    QTRY_VERIFY_WITH_TIMEOUT(harness.newsView(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(documentText(harness.newsView()).contains(u"最新资讯"_s), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<QWidget*>(u"WebBrowser1"_s),
                               QList<QWidget*>{harness.newsView()}, 15000);
@@ -443,6 +469,63 @@ void BulletinWindowTest::menuOpensTheFaqAndServerPanels() {
     QTest::mouseClick(harness.child<QPushButton>(u"Command15"_s), Qt::LeftButton);
     QCOMPARE(harness.services.clipboard, harness.child<QListWidget>(u"List3"_s)->item(0)->text());
     QCOMPARE(harness.services.messageTexts(), QStringList{u"复制IP成功"_s});
+}
+
+void BulletinWindowTest::menuAnswersWhileTheEngineLoadsAndTheNewsComes() {
+    Harness harness;
+    MainWindow& window = harness.open();
+    // The start-up reads wait until the click is seen, so that only the first
+    // drawing starts the engine's loading.
+    auto* versionTimer = harness.child<QTimer>(u"Timer3"_s);
+    versionTimer->stop();
+    auto* standIn = harness.child<QLabel>(u"WebBrowser1"_s);
+    auto* aboutButton = harness.child<QPushButton>(u"Command29"_s);
+
+    // A click posted as the news view's place is first drawn arrives right
+    // after the engine starts loading: it is to be handled at once, while the
+    // libraries load aside, not once the view has been made.
+    struct Click {
+        bool handled = false;
+        bool whileLoading = false;
+        bool viewMade = false;
+        QString front;
+    } click;
+    connect(aboutButton, &QPushButton::clicked, this, [&] {
+        click.handled = true;
+        click.whileLoading = harness.webViews().isLoading();
+        click.viewMade = harness.newsView() != nullptr;
+        click.front = harness.frontPanel();
+    });
+    const auto postClick = [aboutButton] {
+        const QPointF centre = QRectF(aboutButton->rect()).center();
+        const QPointF global = aboutButton->mapToGlobal(centre);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                aboutButton,
+                new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+    };
+    // Watches before the window's own watch of the first drawing, so the
+    // click is posted in the same turn as the start of the loading.
+    FirstPaintThen firstPaint(standIn, [&] { QTimer::singleShot(0, aboutButton, postClick); });
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(click.handled, 15000);
+    QVERIFY(click.whileLoading);
+    QVERIFY(!click.viewMade);
+    QCOMPARE(click.front, u"Frame18"_s);
+
+    // The view still comes, in the news panel, and shows the news.
+    versionTimer->start();
+    QTRY_VERIFY_WITH_TIMEOUT(harness.newsView(), 15000);
+    QCOMPARE(harness.newsView()->parentWidget()->objectName(), u"Frame10"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        documentText(harness.newsView()).contains(u"新版本已经发布，点此查看"_s), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<QWidget*>(u"WebBrowser1"_s),
+                              QList<QWidget*>{harness.newsView()}, 15000);
+    QCOMPARE(harness.frontPanel(), u"Frame18"_s);
 }
 
 QUILLMERE_GUI_TEST_MAIN(BulletinWindowTest)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -38,6 +39,7 @@ private slots:
     void cleanup();
 
     void showsOnlyWebAddresses();
+    void viewComesOnceTheEngineIsLoaded();
     void addressBoxRefusesTyping();
     void pageDialogsAreSuppressed();
     void linkForANewWindowOpensHere();
@@ -64,9 +66,10 @@ void BrowserWindowTest::init() {
     m_server = std::make_unique<LoopbackHttpServer>();
     QVERIFY(m_server->listen());
     m_services = std::make_unique<FakeDesktopServices>();
-    webviews::Module* module = m_webViews.module();
-    QVERIFY(module);
-    m_window = std::make_unique<BrowserWindow>(*m_services, *module);
+    // Loaded ahead, so the view is made with the window.
+    QVERIFY(m_webViews.module());
+    m_window = std::make_unique<BrowserWindow>(*m_services, m_webViews);
+    QVERIFY(view());
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
 }
@@ -101,6 +104,32 @@ void BrowserWindowTest::showsOnlyWebAddresses() {
     m_window->showAddress(u"file:///etc/passwd"_s);
     QCOMPARE(addressBox()->text(), m_server->url(u"/page.html"_s));
     QCOMPARE(view()->url().toString(), m_server->url(u"/page.html"_s));
+}
+
+void BrowserWindowTest::viewComesOnceTheEngineIsLoaded() {
+    // A loader that has not loaded yet: the window and its address come at
+    // once, a short text stands in the view's place, and the view opens the
+    // address once the engine is in.
+    webviews::ModuleLoader fresh(builtWebViewsFolder());
+    BrowserWindow window(*m_services, fresh);
+    m_server->serve(u"/page.html"_s, "<html><body>page</body></html>");
+    const QString address = m_server->url(u"/page.html"_s);
+    window.showAddress(address);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.findChild<QLineEdit*>(u"Text1"_s)->text(), address);
+    auto* standIn = window.findChild<QLabel*>(u"WebBrowser1"_s);
+    QVERIFY(standIn);
+    QCOMPARE(standIn->text(), u"正在加载…"_s);
+    const QRect place = standIn->geometry();
+    QVERIFY(!window.findChild<QWebEngineView*>());
+    QVERIFY(fresh.isLoading());
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<QWebEngineView*>(u"WebBrowser1"_s), 15000);
+    auto* view = window.findChild<QWebEngineView*>(u"WebBrowser1"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(view->url().toString(), address, 15000);
+    QTRY_VERIFY(m_server->requestCount(u"/page.html"_s) >= 1);
+    QCOMPARE(window.findChildren<QWidget*>(u"WebBrowser1"_s), QList<QWidget*>{view});
+    QCOMPARE(view->geometry(), place);
 }
 
 void BrowserWindowTest::addressBoxRefusesTyping() {

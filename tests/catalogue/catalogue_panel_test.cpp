@@ -362,16 +362,16 @@ void CataloguePanelTest::builtInBrowserShowsTheLink() {
     control<QCheckBox>(u"Check3"_s)->setCheckState(web);
     chooseVersionWithLinks(original, localized);
 
-    // The browser and its view are made at the first hand-off, which they
-    // show at once.
+    // The browser is made at the first hand-off, which it shows at once.
     QVERIFY(browserWindows().isEmpty());
     click(u"Command10"_s);
     QCOMPARE(browserWindows().size(), 1);
     QWidget* browser = browserWindows().first();
     QVERIFY(browser->isVisible());
     QCOMPARE(browser->findChild<QLineEdit*>(u"Text1"_s)->text(), original);
+    // Its view comes once the engine has loaded aside.
+    QTRY_VERIFY_WITH_TIMEOUT(browser->findChild<QWebEngineView*>(u"WebBrowser1"_s), 15000);
     auto* view = browser->findChild<QWebEngineView*>(u"WebBrowser1"_s);
-    QVERIFY(view);
     QTRY_COMPARE_WITH_TIMEOUT(documentText(view), u"original"_s, 15000);
     QCOMPARE(m_server->requestCount(u"/original.html"_s), 1);
 
