@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "build_config.h"
 #include "bulletin/bulletin_source.h"
+#include "bulletin/text_news_view.h"
 #include "platform/program_places.h"
 #include "platform/startup_preload.h"
 #include "platform/system_desktop_services.h"
@@ -25,9 +26,14 @@ int main(int argc, char** argv) {
     const BulletinSource bulletin{QString::fromUtf8(QUILLMERE_BULLETIN_URL),
                                   QString::fromUtf8(QUILLMERE_PROBE_HOST)};
     const ProgramPlaces places = ProgramPlaces::forRunningProgram();
+#ifdef QUILLMERE_WEB_ENGINE
     // The web views and their browser engine are loaded only when a web view
     // is first made.
     webviews::ModuleLoader webViews(places.moduleFolder());
+#else
+    bulletin::TextViews textViews;
+    webviews::ModuleLoader webViews(textViews);
+#endif
     MainWindow window(services, bulletin, webViews, places);
     services.setDialogOwner(&window);
     window.show();

@@ -27,6 +27,16 @@ bool isCodePage936(const QString& charset) {
            name.compare(u"windows-936", Qt::CaseInsensitive) == 0;
 }
 
+QNetworkRequest requestFor(const QUrl& address, std::chrono::milliseconds transferTimeout) {
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(int(transferTimeout.count()));
+    return request;
+}
+
 } // namespace
 
 QString GetResponse(const QString& url, const QString& charset,
@@ -37,14 +47,7 @@ QString GetResponse(const QString& url, const QString& charset,
 
     // One manager per call: nothing is shared between fetches.
     QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(int(transferTimeout.count()));
-
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    std::unique_ptr<QNetworkReply> reply(manager.get(requestFor(address, transferTimeout)));
     if (!reply->isFinished()) {
         QEventLoop wait;
         QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
@@ -56,6 +59,25 @@ QString GetResponse(const QString& url, const QString& charset,
     if (body.isEmpty())
         return {};
     return EncodingConvertor(body, charset);
+}
+
+void fetchBytes(const QString& url, QObject* context, std::function<void(QByteArray)> done,
+                std::chrono::milliseconds transferTimeout) {
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.isRelative()) {
+        done({});
+        return;
+    }
+    // The manager goes with the reply, or with the context.
+    auto* manager = new QNetworkAccessManager(context);
+    QNetworkReply* reply = manager->get(requestFor(address, transferTimeout));
+    QObject::connect(reply, &QNetworkReply::finished, manager,
+                     [manager, reply, done = std::move(done)] {
+                         const QByteArray body =
+                             transferFailed(reply->error()) ? QByteArray() : reply->readAll();
+                         manager->deleteLater();
+                         done(body);
+                     });
 }
 
 QString EncodingConvertor(const QByteArray& content, const QString& charset) {

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <functional>
+
+class QObject;
 
 // The program's only HTTP transfer. GetResponse waits in a nested event loop,
 // so the window keeps repainting and handling clicks (and their own fetches)
@@ -16,6 +19,11 @@ inline constexpr std::chrono::milliseconds kTransferTimeout{20000};
 // gives its body. Redirects are followed.
 QString GetResponse(const QString& url, const QString& charset,
                     std::chrono::milliseconds transferTimeout = kTransferTimeout);
+
+// Fetches url without waiting and gives its body to done on this thread
+// (empty on any failure). Nothing is given if context goes first.
+void fetchBytes(const QString& url, QObject* context, std::function<void(QByteArray)> done,
+                std::chrono::milliseconds transferTimeout = kTransferTimeout);
 
 // content decoded in charset ("GB2312" means code page 936); "" on failure.
 QString EncodingConvertor(const QByteArray& content, const QString& charset);

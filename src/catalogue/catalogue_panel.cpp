@@ -30,6 +30,7 @@ const QString kUpdateTimeFailed = u"列表最后更新时间：获取失败.."_s
 const QString kNoUntranslatedDownload = u"暂无原版下载"_s;
 const QString kNoLocalizedDownload = u"暂无汉化下载"_s;
 const QString kWebOption = u"使用内置浏览(无法正常打开下载页面时用)"_s;
+const QString kNoBuiltInBrowser = u"此版本没有内置浏览器，下载页面将用系统的默认浏览器打开"_s;
 
 // The details column's own origin inside the panel.
 constexpr int kColumnLeft = 6480;
@@ -105,6 +106,11 @@ void CataloguePanel::createControls() {
     m_webOption = new QCheckBox(kWebOption, column);
     m_webOption->setObjectName(u"Check3"_s);
     twips::place(m_webOption, 120, 6240, 3975, 255);
+    // Greyed, but it keeps its setting for a build that has the browser.
+    if (!m_webViews.offersBrowser()) {
+        m_webOption->setEnabled(false);
+        m_webOption->setToolTip(kNoBuiltInBrowser);
+    }
 }
 
 void CataloguePanel::connectControls() {
@@ -217,7 +223,7 @@ BrowserWindow* CataloguePanel::browserWindow() {
     // lie behind the main window.
     // Without its engine (known at once when the module's file is missing, or
     // once a loading failed) there is no built-in browser.
-    if (m_webViews.isUnavailable())
+    if (!m_webViews.offersBrowser() || m_webViews.isUnavailable())
         return nullptr;
     if (!m_browser)
         m_browser = std::make_unique<BrowserWindow>(m_services, m_webViews);

@@ -22,6 +22,12 @@ ModuleLoader::ModuleLoader(const QString& folder)
     m_loader->setLoadHints(QLibrary::PreventUnloadHint);
 }
 
+ModuleLoader::ModuleLoader(Module& builtIn)
+    : m_receiver(std::make_unique<QObject>())
+    , m_module(&builtIn)
+    , m_tried(true)
+    , m_builtIn(true) {}
+
 ModuleLoader::~ModuleLoader() {
     // The libraries cannot be left half loaded under a thread that goes on.
     if (m_worker)

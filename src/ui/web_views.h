@@ -81,6 +81,9 @@ QString loadingText();
 class ModuleLoader {
 public:
     explicit ModuleLoader(const QString& folder);
+    // A module built into the program: the text views of a build without
+    // the browser engine. It is there at once and offers no browser.
+    explicit ModuleLoader(Module& builtIn);
     ~ModuleLoader();
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
@@ -101,6 +104,8 @@ public:
     bool isUnavailable();
     // The module's file.
     QString path() const;
+    // The built-in browser can exist: only the engine's module has one.
+    bool offersBrowser() const { return !m_builtIn; }
 
 private:
     struct Waiting {
@@ -123,6 +128,7 @@ private:
     std::vector<Waiting> m_waiting;
     Module* m_module = nullptr;
     bool m_tried = false;
+    bool m_builtIn = false;
 };
 
 } // namespace webviews

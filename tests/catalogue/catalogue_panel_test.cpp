@@ -1,5 +1,6 @@
 #include "built_web_views.h"
 #include "bulletin/bulletin_source.h"
+#include "bulletin/text_news_view.h"
 #include "catalogue/catalogue_panel.h"
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
@@ -69,6 +70,7 @@ private slots:
     void builtInBrowserShowsTheLink();
     void builtInBrowserRefusesOtherAddresses();
     void builtInBrowserWithoutItsModuleLeavesTheLinkToTheDefaultBrowser();
+    void buildWithoutTheEngineGreysTheBuiltInBrowser();
     void userClicksGiveOnlyTickedOrClear();
     void descriptionRefusesTyping();
 
@@ -424,6 +426,29 @@ void CataloguePanelTest::builtInBrowserWithoutItsModuleLeavesTheLinkToTheDefault
     QCOMPARE(m_services->openedAddresses, QStringList{original});
     QVERIFY(browserWindows().isEmpty());
     QVERIFY(m_services->messages.isEmpty());
+    m_panel.reset();
+}
+
+// The MinGW build for Windows has no browser engine: the choice is greyed,
+// keeps its setting, and a ticked one still sends links to the default
+// browser.
+void CataloguePanelTest::buildWithoutTheEngineGreysTheBuiltInBrowser() {
+    bulletin::TextViews textViews;
+    webviews::ModuleLoader builtIn(textViews);
+    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source, builtIn);
+    m_panel->show();
+    QCheckBox* web = control<QCheckBox>(u"Check3"_s);
+    QVERIFY(!web->isEnabled());
+    QCOMPARE(web->toolTip(), u"此版本没有内置浏览器，下载页面将用系统的默认浏览器打开"_s);
+    checkdigit::apply(web, u"1"_s);
+    QCOMPARE(web->checkState(), Qt::Checked);
+
+    const QString original = m_server->url(u"/original.html"_s);
+    chooseVersionWithLinks(original, u"file:///etc/passwd"_s);
+    click(u"Command10"_s);
+    click(u"Command11"_s);
+    QCOMPARE(m_services->openedAddresses, QStringList{original});
+    QVERIFY(browserWindows().isEmpty());
     m_panel.reset();
 }
 

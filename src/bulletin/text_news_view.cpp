@@ -1,0 +1,111 @@
+#include "bulletin/text_news_view.h"
+
+#include "bulletin/page_fetch.h"
+#include "platform/desktop_services.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace bulletin {
+namespace {
+
+bool isWebAddress(const QUrl& url) {
+    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
+}
+
+// Qt's rich text asks for each picture while it lays the document out; a web
+// picture is fetched aside and the document laid out again when it comes.
+class NewsTextBrowser : public QTextBrowser {
+public:
+    explicit NewsTextBrowser(QWidget* parent)
+        : QTextBrowser(parent) {}
+
+    void showHtml(const QString& html) {
+        ++m_generation;
+        m_pending.clear();
+        setHtml(html);
+    }
+
+protected:
+    // An empty value, never a null one: for a null one the document reads a
+    // local file of that name itself.
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QVariant nothing = QByteArray();
+        if (type != QTextDocument::ImageResource || !isWebAddress(name))
+            return nothing; // nothing read from disk or anywhere else
+        if (!m_pending.contains(name)) {
+            m_pending.insert(name);
+            fetchBytes(name.toString(), this,
+                       [this, name, generation = m_generation](const QByteArray& bytes) {
+                           pictureArrived(name, generation, bytes);
+                       });
+        }
+        return nothing;
+    }
+
+private:
+    void pictureArrived(const QUrl& name, int generation, const QByteArray& bytes) {
+        QImage picture;
+        if (generation != m_generation || !picture.loadFromData(bytes))
+            return;
+        document()->addResource(QTextDocument::ImageResource, name, picture);
+        document()->markContentsDirty(0, document()->characterCount());
+    }
+
+    QSet<QUrl> m_pending;
+    int m_generation = 0;
+};
+
+class TextNewsView : public webviews::NewsView {
+public:
+    TextNewsView(DesktopServices& services, QWidget* parent, std::function<void()> firstLoaded)
+        : m_browser(new NewsTextBrowser(parent))
+        , m_firstLoaded(std::move(firstLoaded)) {
+        m_browser->setOpenLinks(false);
+        m_browser->setFrameShape(QFrame::NoFrame);
+        QObject::connect(m_browser, &QTextBrowser::anchorClicked, m_browser,
+                         [&services](const QUrl& link) {
+                             if (isWebAddress(link))
+                                 services.ViewIE(link.toString());
+                         });
+    }
+    ~TextNewsView() override { delete m_browser.data(); }
+
+    QWidget* widget() const override { return m_browser; }
+
+    void showDocument(const QString& html) override {
+        m_browser->showHtml(html);
+        if (m_firstLoaded) {
+            // Told after the call, as the engine's view tells it.
+            QTimer::singleShot(0, m_browser, std::exchange(m_firstLoaded, nullptr));
+        }
+    }
+
+    void showBlank() override { m_browser->showHtml({}); }
+
+private:
+    QPointer<NewsTextBrowser> m_browser;
+    std::function<void()> m_firstLoaded;
+};
+
+} // namespace
+
+std::unique_ptr<webviews::NewsView> TextViews::createNewsView(DesktopServices& services,
+                                                              QWidget* parent,
+                                                              std::function<void()> firstLoaded) {
+    return std::make_unique<TextNewsView>(services, parent, std::move(firstLoaded));
+}
+
+std::unique_ptr<webviews::BrowserView> TextViews::createBrowserView(DesktopServices&,
+                                                                    const QString&,
+                                                                    webviews::DownloadProgress,
+                                                                    QWidget*) {
+    return nullptr;
+}
+
+} // namespace bulletin
