@@ -14,6 +14,7 @@ packages=(
   xdotool python3                           # the end-to-end test drives the window
   iproute2 util-linux                       # private network namespaces in the probe tests
   clang-format
+  dpkg-dev                                  # apt-get source: Qt's source for the Windows kit
 )
 
 # The Windows pieces, cross-compiled and tested under Wine. Installed without
@@ -23,6 +24,8 @@ lean_packages=(
   g++-mingw-w64-x86-64-posix  # mingw-w64 for 64-bit Windows, posix thread model
   wine wine64                 # 64-bit Wine only: no i386 multiarch
   locales                     # locale sources for the tests' code page 936
+  fonts-wine                  # Wine's own fonts: Qt's dialog font under Wine
+  fonts-wqy-microhei          # a Chinese font Wine finds through fontconfig
 )
 
 missing_of() {
