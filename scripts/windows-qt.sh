@@ -128,25 +128,34 @@ fi
 upstream="$(find "$source_dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
 [ -d "$upstream" ] || { echo "windows-qt.sh: the source of qt6-base did not unpack" >&2; exit 1; }
 
-# A fresh copy of the source for each configuration, patched for Windows.
+# A copy of the source for each configuration, patched for Windows. A build
+# that was stopped (it takes the better part of an hour) goes on where it
+# stopped: the copy and its configuration are kept until the kit is whole.
 work="$cache/qt-$qt_version-mingw-$hash-work"
-rm -rf "$work" "$kit"
-mkdir -p "$work"
-cp -a "$upstream" "$work/src"
-for patch in "${patches[@]}"; do
-  patch -d "$work/src" -p1 --quiet <"$patch"
-done
+rm -rf "$kit"
+if [ ! -f "$work/.patched" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp -a "$upstream" "$work/src"
+  for patch in "${patches[@]}"; do
+    patch -d "$work/src" -p1 --quiet <"$patch"
+  done
+  touch "$work/.patched"
+fi
 
-start=$SECONDS
-cmake -S "$work/src" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_INSTALL_PREFIX="$kit" \
-  "${configuration[@]}" >"$work/configure.log" 2>&1 || {
-  tail -n 40 "$work/configure.log" >&2
-  echo "windows-qt.sh: Qt did not configure; the log is $work/configure.log" >&2
-  exit 1
-}
-echo "windows-qt.sh: configured in $((SECONDS - start)) s" >&2
+if [ ! -f "$work/.configured" ]; then
+  start=$SECONDS
+  cmake -S "$work/src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$kit" \
+    "${configuration[@]}" >"$work/configure.log" 2>&1 || {
+    tail -n 40 "$work/configure.log" >&2
+    echo "windows-qt.sh: Qt did not configure; the log is $work/configure.log" >&2
+    exit 1
+  }
+  touch "$work/.configured"
+  echo "windows-qt.sh: configured in $((SECONDS - start)) s" >&2
+fi
 
 start=$SECONDS
 cmake --build "$work/build" -j "$jobs"
