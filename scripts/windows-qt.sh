@@ -97,7 +97,22 @@ hash="$( {
 kit="$cache/qt-$qt_version-mingw-$hash"
 stamp="$kit/.quillmere-kit-complete"
 
+# The kit's toolchain file loads the one Qt was configured with, by its
+# path: a copy inside the kit is loaded instead, so that the kit does not
+# depend on the clone that made it.
+own_toolchain() {
+  local copy="$kit/lib/cmake/quillmere/mingw-w64-x86_64.cmake"
+  local qt_toolchain="$kit/lib/cmake/Qt6/qt.toolchain.cmake"
+  if [ ! -f "$copy" ] || grep -q '^set(__qt_initially_configured_toolchain_file "/' "$qt_toolchain"; then
+    mkdir -p "$(dirname "$copy")"
+    cp "$toolchain" "$copy"
+    sed -i 's|^set(__qt_initially_configured_toolchain_file ".*")$|set(__qt_initially_configured_toolchain_file "${CMAKE_CURRENT_LIST_DIR}/../quillmere/mingw-w64-x86_64.cmake")|' \
+      "$qt_toolchain"
+  fi
+}
+
 if [ -f "$stamp" ]; then
+  own_toolchain
   echo "$kit"
   exit 0
 fi
@@ -107,6 +122,7 @@ $sudo chown "$(id -u):$(id -g)" "$cache"
 exec 9>"$cache/qt-kit.lock"
 flock 9
 if [ -f "$stamp" ]; then # made by another run while this one waited
+  own_toolchain
   echo "$kit"
   exit 0
 fi
@@ -162,6 +178,7 @@ cmake --build "$work/build" -j "$jobs"
 echo "windows-qt.sh: built in $((SECONDS - start)) s" >&2
 
 cmake --install "$work/build" >/dev/null
+own_toolchain
 cp "$work/configure.log" "$kit/quillmere-configure.log"
 printf '%s\n' "$debian_version" "${configuration[@]}" >"$kit/quillmere-configuration.txt"
 rm -rf "$work"
