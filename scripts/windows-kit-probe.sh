@@ -77,7 +77,8 @@ servers=$!
 trap 'kill $servers 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$build/servers.txt" ] && break; sleep 0.1; done
 read -r http_port https_port <"$build/servers.txt"
-addresses=("http://127.0.0.1:$http_port/plain" "https://127.0.0.1:$https_port/tls")
+# A plain string: the run on the virtual display is a shell of its own.
+addresses="http://127.0.0.1:$http_port/plain https://127.0.0.1:$https_port/tls"
 
 # A prefix of its own, in a Simplified Chinese locale (code page 936).
 if [ ! -f "$build/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
@@ -96,7 +97,7 @@ run_probe() { # <name> <stay ms> [platform]
   local name=$1 stay=$2 started
   started=$(now)
   QT_QPA_PLATFORM=$3 wine "$app/kit_probe.exe" "$(win "$out/$name.txt")" \
-    "$(win "$out/$name-window.png")" "$stay" "${addresses[@]}" >/dev/null 2>&1 &
+    "$(win "$out/$name-window.png")" "$stay" $addresses >/dev/null 2>&1 &
   local probe=$!
   until grep -qs '^shown' "$out/$name.txt"; do
     kill -0 $probe 2>/dev/null || break
@@ -114,7 +115,7 @@ wineserver --kill || true
 wineserver --wait || true
 
 export -f run_probe note elapsed now win
-export app out build
+export app out build addresses
 xvfb-run -a -s "-screen 0 640x400x24" bash -c '
   set -e
   run_probe windows 3000 windows
