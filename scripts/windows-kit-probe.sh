@@ -5,7 +5,7 @@
 # (Schannel) from servers on 127.0.0.1:
 #   - with the offscreen platform, headless;
 #   - with the windows platform on a virtual X display, where a screenshot of
-#     the display shows whether Chinese is drawn.
+#     the window as X shows it tells whether Chinese is drawn.
 # Everything is made in build-kit-probe/; the times of each step are
 # printed and written to build-kit-probe/times.txt.
 set -euo pipefail
@@ -91,6 +91,13 @@ start=$(now)
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait
 note "wineboot in $(elapsed "$start") ms"
+# A Chinese Windows has Microsoft YaHei and SimSun; Wine draws them with the
+# WenQuanYi font that fontconfig finds (Debian's fonts-wqy-microhei).
+for face in "Microsoft YaHei" "SimSun"; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+    /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+done
+wineserver --wait
 win() { winepath -w "$1"; }
 
 run_probe() { # <name> <stay ms> [platform]
@@ -119,9 +126,12 @@ export app out build addresses
 xvfb-run -a -s "-screen 0 640x400x24" bash -c '
   set -e
   run_probe windows 3000 windows
-  sleep 1
-  import -window root "$out/windows-display.png"
-  wait $!
+  probe=$!
+  # Wine'"'"'s windows are taken by their own id: a picture of the root
+  # window of Xvfb does not show them.
+  window=$(xdotool search --name "Quillmere 工具包检查" | head -n 1)
+  import -window "$window" "$out/windows-display.png"
+  wait $probe
 ' && result=0 || result=$?
 cat "$out/windows.txt"
 wineserver --kill || true
