@@ -19,6 +19,40 @@ elapsed() { echo "$(($(date +%s%N) / 1000000 - $1))"; }
 now() { echo "$(($(date +%s%N) / 1000000))"; }
 note() { echo "kit probe: $*" | tee -a "$build/times.txt"; }
 
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Given to Wine alone: the shell itself cannot take a locale from LOCPATH.
+wine() { env LOCPATH="$build/locale" LC_ALL=zh_CN.UTF-8 wine "$@"; }
+win() { winepath -w "$1"; }
+
+# Starts the probe in the background and returns once it has shown its
+# window (or ended); $! is the probe.
+run_probe() { # <name> <stay ms> <platform>
+  local name=$1 stay=$2 started
+  started=$(now)
+  QT_QPA_PLATFORM=$3 wine "$app/kit_probe.exe" "$(win "$out/$name.txt")" \
+    "$(win "$out/$name-window.png")" "$stay" $QUILLMERE_PROBE_ADDRESSES >/dev/null 2>&1 &
+  local probe=$!
+  until grep -qs '^shown' "$out/$name.txt"; do
+    kill -0 $probe 2>/dev/null || break
+    sleep 0.1
+  done
+  note "$name: shown after $(elapsed "$started") ms"
+}
+
+# The run on the virtual display: this script again, started by xvfb-run
+# below (a shell of its own, which knows none of the functions above).
+if [ "${1:-}" = "--on-display" ]; then
+  run_probe windows 3000 windows
+  probe=$!
+  # Wine's windows are taken by their own id: a picture of the root window
+  # of Xvfb does not show them.
+  window=$(xdotool search --name "Quillmere 工具包检查" | head -n 1)
+  sleep 1 # Wine's first paint of the window
+  import -window "$window" "$out/windows-display.png"
+  wait $probe
+  exit
+fi
+
 kit="$("$root/scripts/windows-qt.sh" | tail -n 1)"
 mkdir -p "$build"
 : >"$build/times.txt"
@@ -77,16 +111,13 @@ servers=$!
 trap 'kill $servers 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$build/servers.txt" ] && break; sleep 0.1; done
 read -r http_port https_port <"$build/servers.txt"
-# A plain string: the run on the virtual display is a shell of its own.
-addresses="http://127.0.0.1:$http_port/plain https://127.0.0.1:$https_port/tls"
+export QUILLMERE_PROBE_ADDRESSES="http://127.0.0.1:$http_port/plain https://127.0.0.1:$https_port/tls"
 
 # A prefix of its own, in a Simplified Chinese locale (code page 936).
 if [ ! -f "$build/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
   mkdir -p "$build/locale"
   localedef -i zh_CN -f UTF-8 "$build/locale/zh_CN.UTF-8"
 fi
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$build/locale" LC_ALL=zh_CN.UTF-8
 start=$(now)
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait
@@ -98,20 +129,6 @@ for face in "Microsoft YaHei" "SimSun"; do
     /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
 done
 wineserver --wait
-win() { winepath -w "$1"; }
-
-run_probe() { # <name> <stay ms> [platform]
-  local name=$1 stay=$2 started
-  started=$(now)
-  QT_QPA_PLATFORM=$3 wine "$app/kit_probe.exe" "$(win "$out/$name.txt")" \
-    "$(win "$out/$name-window.png")" "$stay" $addresses >/dev/null 2>&1 &
-  local probe=$!
-  until grep -qs '^shown' "$out/$name.txt"; do
-    kill -0 $probe 2>/dev/null || break
-    sleep 0.1
-  done
-  note "$name: shown after $(elapsed "$started") ms"
-}
 
 run_probe offscreen 0 offscreen
 wait $! && result=0 || result=$?
@@ -121,18 +138,7 @@ cat "$out/offscreen.txt"
 wineserver --kill || true
 wineserver --wait || true
 
-export -f run_probe note elapsed now win
-export app out build addresses
-xvfb-run -a -s "-screen 0 640x400x24" bash -c '
-  set -e
-  run_probe windows 3000 windows
-  probe=$!
-  # Wine'"'"'s windows are taken by their own id: a picture of the root
-  # window of Xvfb does not show them.
-  window=$(xdotool search --name "Quillmere 工具包检查" | head -n 1)
-  import -window "$window" "$out/windows-display.png"
-  wait $probe
-' && result=0 || result=$?
+xvfb-run -a -s "-screen 0 640x400x24" "$0" --on-display && result=0 || result=$?
 cat "$out/windows.txt"
 wineserver --kill || true
 [ "$result" -eq 0 ] || { note "windows run failed ($result)"; exit 1; }
