@@ -16,6 +16,7 @@ packages=(
   dpkg-dev lintian                          # the Debian package: dpkg-shlibdeps, its check
   desktop-file-utils appstream              # the menu entry's and the description's validators
   clang-format
+  dpkg-dev                                  # apt-get source: Qt's source for the Windows kit
 )
 
 # The Windows pieces, cross-compiled and tested under Wine. Installed without
@@ -25,6 +26,8 @@ lean_packages=(
   g++-mingw-w64-x86-64-posix  # mingw-w64 for 64-bit Windows, posix thread model
   wine wine64                 # 64-bit Wine only: no i386 multiarch
   locales                     # locale sources for the tests' code page 936
+  fonts-wine                  # Wine's own fonts: Qt's dialog font under Wine
+  fonts-wqy-microhei          # a Chinese font Wine finds through fontconfig
 )
 
 missing_of() {
