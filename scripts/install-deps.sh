@@ -13,10 +13,10 @@ packages=(
   xvfb xauth imagemagick                    # headless runs and screenshots
   xdotool python3                           # the end-to-end test and the benchmarks drive the window
   iproute2 util-linux                       # private network namespaces in the probe tests; setpriv
-  dpkg-dev lintian                          # the Debian package: dpkg-shlibdeps, its check
+  dpkg-dev lintian                          # the Debian package: dpkg-shlibdeps, its check;
+                                            # apt-get source: Qt's source for the Windows kit
   desktop-file-utils appstream              # the menu entry's and the description's validators
   clang-format
-  dpkg-dev                                  # apt-get source: Qt's source for the Windows kit
 )
 
 # The Windows pieces, cross-compiled and tested under Wine. Installed without
