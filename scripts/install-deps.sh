@@ -28,6 +28,7 @@ lean_packages=(
   locales                     # locale sources for the tests' code page 936
   fonts-wine                  # Wine's own fonts: Qt's dialog font under Wine
   fonts-wqy-microhei          # a Chinese font Wine finds through fontconfig
+  nsis                        # the Windows installer, made with makensis
 )
 
 missing_of() {
