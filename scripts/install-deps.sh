@@ -13,6 +13,7 @@ packages=(
   xvfb xauth imagemagick                    # headless runs and screenshots
   xdotool python3                           # the end-to-end test drives the window
   iproute2 util-linux                       # private network namespaces in the probe tests
+  libarchive-dev libarchive-tools           # MOD archives; bsdtar for the install benchmark
   clang-format
 )
 
