@@ -46,6 +46,9 @@ void BrowserWindow::createControls(webviews::Module& webViews) {
         showDownloadProgress(text, percent);
     };
     progress.allFinished = [this] { m_progress->hide(); };
+    progress.completed = [this](const QString& savedPath) {
+        return m_downloadOffer && m_downloadOffer(savedPath);
+    };
     m_view = webViews.createBrowserView(
         m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
         this);
@@ -74,6 +77,10 @@ void BrowserWindow::showAddress(const QString& address) {
     activateWindow();
     m_address->setText(address);
     m_view->open(address.isEmpty() ? QUrl() : QUrl(address, QUrl::TolerantMode));
+}
+
+void BrowserWindow::setDownloadOffer(std::function<bool(const QString& savedPath)> offer) {
+    m_downloadOffer = std::move(offer);
 }
 
 void BrowserWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class DesktopServices;
@@ -28,6 +29,9 @@ public:
     // address into the address box and opens it. Only http:// and https://
     // addresses are opened; the empty address shows an empty page.
     void showAddress(const QString& address);
+    // Hears of each finished download; true when it has offered to install
+    // the file, so the window's own finished message is left out.
+    void setDownloadOffer(std::function<bool(const QString& savedPath)> offer);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,4 +45,5 @@ private:
     QLineEdit* m_address = nullptr;
     std::unique_ptr<webviews::BrowserView> m_view;
     QProgressBar* m_progress = nullptr;
+    std::function<bool(const QString&)> m_downloadOffer;
 };

@@ -218,5 +218,13 @@ BrowserWindow* CataloguePanel::browserWindow() {
     if (!m_browser)
         if (webviews::Module* module = m_webViews.module())
             m_browser = std::make_unique<BrowserWindow>(m_services, *module);
+    if (m_browser)
+        m_browser->setDownloadOffer(m_downloadOffer);
     return m_browser.get();
+}
+
+void CataloguePanel::setDownloadOffer(std::function<bool(const QString& savedPath)> offer) {
+    m_downloadOffer = std::move(offer);
+    if (m_browser)
+        m_browser->setDownloadOffer(m_downloadOffer);
 }
