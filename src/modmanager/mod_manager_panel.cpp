@@ -456,6 +456,9 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
 
 // The new MODs, selected together in the enabled list, the first current.
 void ModManagerPanel::selectEntries(const QStringList& names) {
+    // The user still selects one entry at a time; only this selection is
+    // made of several.
+    m_enabledList->setSelectionMode(QAbstractItemView::MultiSelection);
     bool first = true;
     for (int row = 0; row < m_enabledList->count(); ++row) {
         QListWidgetItem* item = m_enabledList->item(row);
@@ -468,6 +471,7 @@ void ModManagerPanel::selectEntries(const QStringList& names) {
             item->setSelected(true);
         }
     }
+    m_enabledList->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 bool ModManagerPanel::eventFilter(QObject* watched, QEvent* event) {
