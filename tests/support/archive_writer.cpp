@@ -5,6 +5,7 @@
 #include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
+#include <functional>
 #include <memory>
 
 namespace archivewriter {
@@ -36,20 +37,20 @@ bool setFormat(archive* writer, Format format) {
     return false;
 }
 
-} // namespace
+using Writer = std::unique_ptr<archive, WriterDeleter>;
+// Opens the writer on its destination.
+using Open = std::function<int(archive*)>;
 
-bool write(const QString& archivePath, Format format, const QList<Entry>& entries, QString* error) {
+bool writeArchive(Format format, const QList<Entry>& entries, const Open& open, QString* error) {
     // The names are handed over in UTF-8; code page 936 is made from them.
     modinstall::detail::Utf8Names utf8;
-    std::unique_ptr<archive, WriterDeleter> writer(archive_write_new());
+    Writer writer(archive_write_new());
     const auto fail = [&] {
         if (error)
             *error = QString::fromLocal8Bit(archive_error_string(writer.get()));
         return false;
     };
-    if (!setFormat(writer.get(), format) ||
-        archive_write_open_filename(writer.get(), QFile::encodeName(archivePath).constData()) !=
-            ARCHIVE_OK)
+    if (!setFormat(writer.get(), format) || open(writer.get()) != ARCHIVE_OK)
         return fail();
     for (const Entry& entry : entries) {
         std::unique_ptr<archive_entry, decltype(&archive_entry_free)> header(archive_entry_new(),
@@ -93,6 +94,34 @@ bool write(const QString& archivePath, Format format, const QList<Entry>& entrie
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return fail();
     return true;
+}
+
+la_ssize_t appendTo(archive*, void* target, const void* buffer, size_t length) {
+    static_cast<QByteArray*>(target)->append(static_cast<const char*>(buffer), qsizetype(length));
+    return la_ssize_t(length);
+}
+
+} // namespace
+
+bool write(const QString& archivePath, Format format, const QList<Entry>& entries, QString* error) {
+    const QByteArray path = QFile::encodeName(archivePath);
+    return writeArchive(
+        format, entries,
+        [&path](archive* writer) { return archive_write_open_filename(writer, path.constData()); },
+        error);
+}
+
+QByteArray bytes(Format format, const QList<Entry>& entries, QString* error) {
+    QByteArray written;
+    const bool ok = writeArchive(
+        format, entries,
+        [&written](archive* writer) {
+            // No padding to a whole block after the last entry.
+            archive_write_set_bytes_in_last_block(writer, 1);
+            return archive_write_open(writer, &written, nullptr, appendTo, nullptr);
+        },
+        error);
+    return ok ? written : QByteArray();
 }
 
 } // namespace archivewriter

@@ -23,6 +23,8 @@ enum class Format { Zip, ZipCp936Names, SevenZip, TarGz, TarXz, Tar };
 // False when libarchive refused; what it said is in error when given.
 bool write(const QString& archivePath, Format format, const QList<Entry>& entries,
            QString* error = nullptr);
+// The same archive in memory (what a server sends); empty when refused.
+QByteArray bytes(Format format, const QList<Entry>& entries, QString* error = nullptr);
 
 // Shorthand for a file entry.
 inline Entry file(const QString& path, const QByteArray& content) {
