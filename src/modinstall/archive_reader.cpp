@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
@@ -87,8 +88,9 @@ QByteArray readAll(archive* reader, qint64 limit) {
     return content;
 }
 
-// Streams a .pak through, keeping its header and what lies from its index on.
-ArchiveListing::PakParts readPakParts(archive* reader) {
+// Streams a .pak through, keeping its header and what lies from its index on
+// (none of it when that is more than maxTail bytes).
+ArchiveListing::PakParts readPakParts(archive* reader, qint64 maxTail) {
     ArchiveListing::PakParts parts;
     qint64 indexOffset = -1;
     const void* block = nullptr;
@@ -107,12 +109,12 @@ ArchiveListing::PakParts readPakParts(archive* reader) {
         }
         const qint64 blockEnd = offset + qint64(length);
         parts.size = std::max(parts.size, blockEnd);
-        if (indexOffset >= 0 && blockEnd > indexOffset && parts.tail.size() <= kMaxPakTailBytes) {
+        if (indexOffset >= 0 && blockEnd > indexOffset && parts.tail.size() <= maxTail) {
             const qint64 from = std::max<qint64>(0, indexOffset - offset);
             parts.tail.append(bytes + from, qsizetype(qint64(length) - from));
         }
     }
-    if (parts.tail.size() > kMaxPakTailBytes)
+    if (parts.tail.size() > maxTail)
         parts.tail.clear();
     return parts;
 }
@@ -120,6 +122,7 @@ ArchiveListing::PakParts readPakParts(archive* reader) {
 ArchiveListing listOpened(archive* reader, qint64 archiveBytes) {
     ArchiveListing listing;
     listing.archiveBytes = archiveBytes;
+    qint64 keptBytes = 0;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader, &entry);
@@ -131,13 +134,20 @@ ArchiveListing listOpened(archive* reader, qint64 archiveBytes) {
         }
         ArchiveEntry read{pathOf(entry), kindOf(entry),
                           archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0};
+        const qint64 room = kMaxKeptTotalBytes - keptBytes;
         if (read.kind == EntryKind::File && isKeptName(read.path) &&
-            read.size <= kMaxKeptFileBytes) {
-            const QByteArray content = readAll(reader, kMaxKeptFileBytes);
-            if (content.size() <= kMaxKeptFileBytes)
+            read.size <= std::min(kMaxKeptFileBytes, room)) {
+            const qint64 limit = std::min(kMaxKeptFileBytes, room);
+            const QByteArray content = readAll(reader, limit);
+            if (content.size() <= limit) {
                 listing.keptFiles.insert(read.path, content);
+                keptBytes += content.size();
+            }
         } else if (read.kind == EntryKind::File && isPakPath(read.path)) {
-            listing.pakParts.insert(read.path, readPakParts(reader));
+            const ArchiveListing::PakParts parts =
+                readPakParts(reader, std::min(kMaxPakTailBytes, room));
+            keptBytes += parts.head.size() + parts.tail.size();
+            listing.pakParts.insert(read.path, parts);
         }
         listing.entries.append(std::move(read));
     }

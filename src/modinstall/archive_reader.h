@@ -25,6 +25,10 @@ struct ArchiveEntry {
 
 // Metadata files larger than this are not kept from the listing.
 inline constexpr qint64 kMaxKeptFileBytes = 16 * 1024 * 1024;
+// Nor more than this of all metadata and .pak indexes together: the listing
+// is read before the archive is judged, and a bomb of metadata files must
+// not fill the memory.
+inline constexpr qint64 kMaxKeptTotalBytes = 64 * 1024 * 1024;
 
 struct ArchiveListing {
     QString error; // libarchive's words when the archive cannot be read

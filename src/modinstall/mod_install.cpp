@@ -45,7 +45,8 @@ const QString kReplacedToTrash = u"被替换的MOD会移到回收站。"_s;
 const QString kInstallQuestion = u"是否安装？"_s;
 const QString kStagingFailed = u"无法在MOD文件夹旁建立临时文件夹（%1）"_s;
 const QString kCopyFailed = u"无法复制「%1」（%2：%3）"_s;
-const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）。所有MOD已恢复原样。"_s;
+const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）"_s;
+const QString kNotPutBack = u"「%1」无法放回原处（%2），它现在位于：%3"_s;
 const QString kMissingAfterInstall = u"「%1」需要的MOD“%2”尚未安装，游戏将拒绝启动，请一并安装。"_s;
 
 // The bytes the .pak index reader asks for, and zeros between them.
@@ -380,9 +381,15 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     }
     if (!outcome.ok) {
         for (auto step = done.crbegin(); step != done.crend(); ++step)
-            renameEntry(step->to, step->from);
+            if (const int error = renameEntry(step->to, step->from); error != 0)
+                outcome.notPutBack << kNotPutBack.arg(
+                    QDir::toNativeSeparators(step->from),
+                    fileops::reasonText(std::error_code(error, std::generic_category())),
+                    QDir::toNativeSeparators(step->to));
         outcome.installed.clear();
-        discardStaging(stagingFolder);
+        // What could not go back may be a replaced MOD set aside there.
+        if (outcome.notPutBack.isEmpty())
+            discardStaging(stagingFolder);
         return outcome;
     }
     // Everything is in place: only now do the replaced copies leave.

@@ -76,12 +76,16 @@ struct CommitOutcome {
     QString failure;       // in the player's words
     QStringList installed; // the new MODs' paths
     QStringList keptAt;    // replaced copies that went elsewhere than the trash
+    // After a failure, each entry that could not be renamed back, and where
+    // it lies now, in the player's words; the staging folder is then kept.
+    QStringList notPutBack;
 };
 
 // Renames the staged MODs into place (see the namespace's comment). Replaced
 // copies that the trash does not take go to keepFolder (a folder of their
 // own, made when needed: "<keepFolder>/mods/<name>"). The staging folder is
-// removed, unless a replaced copy could go nowhere else.
+// removed, unless a replaced copy could go nowhere else or could not be put
+// back after a failure.
 CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
                      const MoveToTrash& moveToTrash, const QString& keepFolder,
                      const RenameEntry& rename = {});

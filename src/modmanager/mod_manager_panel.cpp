@@ -43,6 +43,8 @@ const QString kPickArchives = u"请选择要安装的MOD压缩包或.pak文件�
 const QString kArchiveFilter = u"MOD压缩包和.pak文件"_s;
 const QString kInstallCancelled = u"已取消安装「%1」，MOD文件夹没有任何改动。"_s;
 const QString kInstallFailed = u"「%1」安装失败：%2。MOD文件夹没有任何改动。"_s;
+const QString kInstallFailedNotRestored =
+    u"「%1」安装失败：%2。以下文件没能恢复原样，请手动移回："_s;
 const QString kInstalled = u"已从「%1」安装：%2"_s;
 const QString kReplacedKept = u"被替换的MOD无法移到回收站，已保存到：%1"_s;
 const QString kNameSeparator = u"、"_s;
@@ -437,7 +439,11 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
         plan, staged.stagingFolder,
         [this](const QString& path) { return m_services.MoveToTrash(path); }, keepFolder);
     if (!done.ok) {
-        m_services.ShowMessage(kInstallFailed.arg(name, done.failure), MessageStyle::Warning);
+        const QString text = done.notPutBack.isEmpty()
+                                 ? kInstallFailed.arg(name, done.failure)
+                                 : kInstallFailedNotRestored.arg(name, done.failure) + u'\n' +
+                                       done.notPutBack.join(u'\n');
+        m_services.ShowMessage(text, MessageStyle::Warning);
         return {};
     }
     QStringList names;

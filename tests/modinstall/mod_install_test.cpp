@@ -76,10 +76,10 @@ protected:
         const InstallPlan plan = planInstall(archivePath, game(), qint64(1) << 40);
         EXPECT_TRUE(plan.ok()) << plan.refusal.toStdString();
         if (!plan.ok())
-            return CommitOutcome{false, plan.refusal, {}, {}};
+            return CommitOutcome{false, plan.refusal, {}, {}, {}};
         const StageOutcome staged = stage(plan, {});
         if (!staged.ok)
-            return CommitOutcome{false, staged.failure, {}, {}};
+            return CommitOutcome{false, staged.failure, {}, {}, {}};
         return commit(
             plan, staged.stagingFolder,
             [this](const QString& path) {
@@ -202,9 +202,56 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
             return fileops::renameNoReplace(from, to);
         });
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.failure.contains(u"packed.pak"_s)) << outcome.failure.toStdString();
+    // The MOD manager adds that the MOD folder is as before.
+    EXPECT_EQ(outcome.failure, u"无法把「packed.pak」放入MOD文件夹（磁盘空间不足）"_s);
+    EXPECT_TRUE(outcome.notPutBack.isEmpty());
     EXPECT_EQ(snapshot(root()), before);
     EXPECT_TRUE(trashed.isEmpty());
+}
+
+// The undo itself fails for the replaced MOD set aside: it is kept where it
+// lies, and the player is told where.
+TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    QString setAside;
+    const CommitOutcome outcome =
+        install(archive(Format::Zip, kSeveralMods), [&](const QString& from, const QString& to) {
+            if (from == root(u"mods/Other"_s) && setAside.isEmpty())
+                setAside = to;
+            if (to == root(u"mods/packed.pak"_s) || (!setAside.isEmpty() && from == setAside))
+                return EIO;
+            return fileops::renameNoReplace(from, to);
+        });
+    EXPECT_FALSE(outcome.ok);
+    ASSERT_FALSE(setAside.isEmpty());
+    EXPECT_EQ(testfiles::read(setAside + u"/old-only.txt"_s), "old");
+    EXPECT_EQ(outcome.notPutBack,
+              QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
+                  QDir::toNativeSeparators(root(u"mods/Other"_s)),
+                  fileops::reasonText(std::error_code(EIO, std::generic_category())),
+                  QDir::toNativeSeparators(setAside))});
+    // Every other step was undone.
+    EXPECT_EQ(QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(trashed.isEmpty());
+}
+
+// The listing is read before the archive is judged: metadata files that
+// compress to almost nothing must not fill the memory.
+TEST_F(ModInstall, TheListingKeepsABoundedAmountOfMetadata) {
+    QList<archivewriter::Entry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries << archivewriter::file(u"Mod%1/_metadata"_s.arg(i),
+                                       QByteArray(kMaxKeptFileBytes, ' '));
+    const ArchiveListing listing = listArchive(archive(Format::Zip, entries));
+    entries.clear();
+    ASSERT_TRUE(listing.ok()) << listing.error.toStdString();
+    EXPECT_EQ(listing.entries.size(), 5);
+    qint64 kept = 0;
+    for (const QByteArray& content : listing.keptFiles)
+        kept += content.size();
+    EXPECT_EQ(kept, kMaxKeptTotalBytes);
+    EXPECT_EQ(listing.keptFiles.size(), 4);
 }
 
 TEST_F(ModInstall, ABrokenArchiveLeavesNothing) {
