@@ -16,6 +16,7 @@ packages=(
   dpkg-dev lintian                          # the Debian package: dpkg-shlibdeps, its check;
                                             # apt-get source: Qt's source for the Windows kit
   desktop-file-utils appstream              # the menu entry's and the description's validators
+  libarchive-dev libarchive-tools           # MOD archives; bsdtar for the install benchmark
   clang-format
 )
 

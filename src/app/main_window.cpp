@@ -206,6 +206,8 @@ void MainWindow::createPanelsBehind() {
     m_backupPanel = new BackupPanel(m_services, m_settings, gameFolder, this);
     m_assetToolsPanel = new AssetToolsPanel(m_services, m_places, gameFolder, this);
     m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
+    m_cataloguePanel->setDownloadOffer(
+        [this](const QString& savedPath) { return m_modManagerPanel->offerDownload(savedPath); });
     m_serverPanel = new ServerPanel(m_services, this);
     m_aboutPanel = new AboutPanel(m_services, m_places.settingsFile(), this);
 

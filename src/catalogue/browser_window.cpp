@@ -72,6 +72,9 @@ void BrowserWindow::createView(webviews::Module& webViews) {
         showDownloadProgress(text, percent);
     };
     progress.allFinished = [this] { m_progress->hide(); };
+    progress.completed = [this](const QString& savedPath) {
+        return m_downloadOffer && m_downloadOffer(savedPath);
+    };
     m_view = webViews.createBrowserView(
         m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
         this);
@@ -107,6 +110,10 @@ void BrowserWindow::showAddress(const QString& address) {
         m_view->open(url);
     else
         m_pendingAddress = url;
+}
+
+void BrowserWindow::setDownloadOffer(std::function<bool(const QString& savedPath)> offer) {
+    m_downloadOffer = std::move(offer);
 }
 
 void BrowserWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,9 @@ public:
     // address into the address box and opens it. Only http:// and https://
     // addresses are opened; the empty address shows an empty page.
     void showAddress(const QString& address);
+    // Hears of each finished download; true when it has offered to install
+    // the file, so the window's own finished message is left out.
+    void setDownloadOffer(std::function<bool(const QString& savedPath)> offer);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,4 +61,5 @@ private:
     // What the view is to open once it is made; nothing: nothing asked yet.
     std::optional<QUrl> m_pendingAddress;
     QProgressBar* m_progress = nullptr;
+    std::function<bool(const QString&)> m_downloadOffer;
 };

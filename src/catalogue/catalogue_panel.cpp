@@ -227,5 +227,12 @@ BrowserWindow* CataloguePanel::browserWindow() {
         return nullptr;
     if (!m_browser)
         m_browser = std::make_unique<BrowserWindow>(m_services, m_webViews);
+    m_browser->setDownloadOffer(m_downloadOffer);
     return m_browser.get();
+}
+
+void CataloguePanel::setDownloadOffer(std::function<bool(const QString& savedPath)> offer) {
+    m_downloadOffer = std::move(offer);
+    if (m_browser)
+        m_browser->setDownloadOffer(m_downloadOffer);
 }

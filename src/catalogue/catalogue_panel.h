@@ -4,6 +4,7 @@
 #include "config/control_setting.h"
 
 #include "ui/panel.h"
+#include <functional>
 #include <memory>
 
 class BrowserWindow;
@@ -38,6 +39,10 @@ public:
     // Web, held in Check3: ticked or greyed chooses the built-in browser.
     QList<config::ControlSetting> controlSettings() override;
     QCheckBox* webOptionBox() const { return m_webOption; }
+
+    // What the built-in browser does with a finished download: the window
+    // that composes the panels hands it the MOD manager's offer to install.
+    void setDownloadOffer(std::function<bool(const QString& savedPath)> offer);
 
 private:
     void createControls();
@@ -74,4 +79,5 @@ private:
     QString m_untranslatedLink;
     QString m_localizedLink;
     std::unique_ptr<BrowserWindow> m_browser;
+    std::function<bool(const QString&)> m_downloadOffer;
 };

@@ -1,7 +1,10 @@
 #include "modmanager/mod_manager_panel.h"
 
+#include "backup/backup_naming.h"
 #include "game/mod_metadata.h"
 #include "game/mod_sources.h"
+#include "modinstall/mod_install.h"
+#include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
@@ -10,10 +13,15 @@
 #include "ui/twips.h"
 #include "ui/wait_aside.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <system_error>
 
@@ -31,6 +39,17 @@ const QString kMoveFailed = u"%1（%2）。MOD仍在原处，没有任何改动�
 const QString kSourceLeftBehind = u"「%1」已完整移到%2，但原处的文件未能全部删除（%3：%4），"
                                   u"请关闭占用这些文件的程序后手动删除。"_s;
 const QString kDeleteIncomplete = u"「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
+const QString kPickArchives = u"请选择要安装的MOD压缩包或.pak文件："_s;
+const QString kArchiveFilter = u"MOD压缩包和.pak文件"_s;
+const QString kInstallCancelled = u"已取消安装「%1」，MOD文件夹没有任何改动。"_s;
+const QString kInstallFailed = u"「%1」安装失败：%2。MOD文件夹没有任何改动。"_s;
+const QString kInstallFailedNotRestored =
+    u"「%1」安装失败：%2。以下文件没能恢复原样，请手动移回："_s;
+const QString kInstalled = u"已从「%1」安装：%2"_s;
+const QString kReplacedKept = u"被替换的MOD无法移到回收站，已保存到：%1"_s;
+const QString kNameSeparator = u"、"_s;
+// The backup entry that takes a replaced MOD where the system has no trash.
+const QString kReplacedEntryName = u"安装前"_s;
 // The notes below the lists, as each layout needs them: today's game keeps
 // every save in storage, and the game bar checks the MODs before each launch.
 const QString kBackupAdvice2014 =
@@ -106,6 +125,15 @@ void ModManagerPanel::createControls() {
     m_deleteButton =
         ui::addButton(this, modmanager::kDeleteButton, u">删除<"_s, {4800, 3600, 855, 375});
 
+    // Between the lists, above the buttons that move MODs between them.
+    m_installButton =
+        ui::addButton(this, modmanager::kInstallButton, u"安装MOD..."_s, {4620, 1440, 1215, 375});
+    for (QListWidget* list : {m_enabledList, m_disabledList}) {
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(this);
+    }
+
     ui::addLabel(this, u"Label41"_s, u"警告："_s, 4680, 4080);
     ui::addLabel(this, u"Label42"_s, u"删除不可还原"_s, 4680, 4320);
     ui::addLabel(this, u"Label43"_s, u"请谨慎操作！"_s, 4680, 4560);
@@ -136,6 +164,7 @@ void ModManagerPanel::connectControls() {
     connect(m_disableButton, &QPushButton::clicked, this, &ModManagerPanel::disableMod);
     connect(m_enableButton, &QPushButton::clicked, this, &ModManagerPanel::enableMod);
     connect(m_deleteButton, &QPushButton::clicked, this, &ModManagerPanel::deleteMod);
+    connect(m_installButton, &QPushButton::clicked, this, &ModManagerPanel::pickAndInstall);
 }
 
 void ModManagerPanel::openPanel() {
@@ -346,4 +375,141 @@ void ModManagerPanel::deleteEntry(const QString& folder, const QString& name) {
     if (!deleted.ok)
         m_services.ShowMessage(
             kDeleteIncomplete.arg(name, fileops::reasonText(deleted.error), deleted.failedPath));
+}
+
+void ModManagerPanel::pickAndInstall() {
+    const QString folder = m_gameFolder();
+    const game::Layout layout =
+        game::isChosen(folder) ? game::Installation::read(folder).layout() : game::Layout::Today;
+    const QStringList files = m_services.PickFiles(
+        {{kArchiveFilter, modinstall::installablePatterns(layout).join(u' ')}}, kPickArchives);
+    if (!files.isEmpty())
+        installFiles(files);
+}
+
+bool ModManagerPanel::offerDownload(const QString& savedPath) {
+    const QString folder = m_gameFolder();
+    const game::Layout layout =
+        game::isChosen(folder) ? game::Installation::read(folder).layout() : game::Layout::Today;
+    if (!modinstall::isInstallableName(QFileInfo(savedPath).fileName(), layout))
+        return false;
+    if (m_services.AskYesNo(modmanager::kInstallDownloadedQuestion + u'\n' +
+                            QDir::toNativeSeparators(savedPath)))
+        installFiles({savedPath});
+    return true;
+}
+
+void ModManagerPanel::installFiles(const QStringList& files) {
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    if (!gameFolder)
+        return;
+    const game::Installation game = game::Installation::read(*gameFolder);
+    if (refusedWhileGameRuns(game))
+        return;
+    QStringList installed;
+    for (const QString& file : files)
+        installed << installArchive(game, file);
+    refreshModLists();
+    selectEntries(installed);
+}
+
+// One archive, one question, one transaction; every outcome is told.
+QStringList ModManagerPanel::installArchive(const game::Installation& game, const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    const modinstall::InstallPlan plan =
+        ui::waitAside([&file, &game] { return modinstall::planInstall(file, game); });
+    if (!plan.ok()) {
+        m_services.ShowMessage(plan.refusal, MessageStyle::Warning);
+        return {};
+    }
+    if (!m_services.AskYesNo(modinstall::questionText(plan)))
+        return {};
+    const modinstall::StageOutcome staged = ModInstallJob(this).stage(plan);
+    if (!staged.ok) {
+        m_services.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
+                                                : kInstallFailed.arg(name, staged.failure),
+                               MessageStyle::Warning);
+        return {};
+    }
+    const QString keepFolder =
+        paths::join(game.backupRoot(),
+                    backup::entryName(kReplacedEntryName,
+                                      backup::BackupTimestamp(QDateTime::currentDateTime())));
+    const modinstall::CommitOutcome done = modinstall::commit(
+        plan, staged.stagingFolder,
+        [this](const QString& path) { return m_services.MoveToTrash(path); }, keepFolder);
+    if (!done.ok) {
+        const QString text = done.notPutBack.isEmpty()
+                                 ? kInstallFailed.arg(name, done.failure)
+                                 : kInstallFailedNotRestored.arg(name, done.failure) + u'\n' +
+                                       done.notPutBack.join(u'\n');
+        m_services.ShowMessage(text, MessageStyle::Warning);
+        return {};
+    }
+    QStringList names;
+    for (const QString& path : done.installed)
+        names << QFileInfo(path).fileName();
+    QStringList lines{kInstalled.arg(name, names.join(kNameSeparator))};
+    for (const QString& kept : done.keptAt)
+        lines << kReplacedKept.arg(kept);
+    // The check before launch would stop the game over these: say it now.
+    const game::Installation after = game::Installation::read(game.root());
+    lines << ui::waitAside(
+        [&after, &done] { return modinstall::missingRequirementLines(after, done.installed); });
+    m_services.ShowMessage(lines.join(u'\n'));
+    return names;
+}
+
+// The new MODs, selected together in the enabled list, the first current.
+void ModManagerPanel::selectEntries(const QStringList& names) {
+    // The user still selects one entry at a time; only this selection is
+    // made of several.
+    m_enabledList->setSelectionMode(QAbstractItemView::MultiSelection);
+    bool first = true;
+    for (int row = 0; row < m_enabledList->count(); ++row) {
+        QListWidgetItem* item = m_enabledList->item(row);
+        if (item->data(kWorkshopRole).toBool() || !names.contains(item->text()))
+            continue;
+        if (first) {
+            m_enabledList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            first = false;
+        } else {
+            item->setSelected(true);
+        }
+    }
+    m_enabledList->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+bool ModManagerPanel::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList =
+        watched == m_enabledList->viewport() || watched == m_disabledList->viewport();
+    if (!onList)
+        return ui::Panel::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasUrls())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStringList files;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile())
+                files << QDir::toNativeSeparators(url.toLocalFile());
+        if (files.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        // After the drop has ended: the install asks questions in boxes of
+        // its own, which must not run inside the system's drag and drop.
+        QMetaObject::invokeMethod(
+            this, [this, files] { installFiles(files); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

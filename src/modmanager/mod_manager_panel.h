@@ -13,6 +13,9 @@ inline const QString kDisabledList = QStringLiteral("List5");
 inline const QString kDisableButton = QStringLiteral("Command17"); // "停用>>"
 inline const QString kEnableButton = QStringLiteral("Command18");  // "<<启用"
 inline const QString kDeleteButton = QStringLiteral("Command19");  // ">删除<"
+inline const QString kInstallButton = QStringLiteral("Command90"); // "安装MOD..."
+// Asked when a download of the built-in browser is a MOD archive.
+inline const QString kInstallDownloadedQuestion = QStringLiteral("下载完成，是否安装到游戏？");
 // What the selected MOD says about itself (today's layout only).
 inline const QString kDetailsLabel = QStringLiteral("ModDetails");
 // Shown when disable or delete is asked of a Workshop item.
@@ -44,6 +47,18 @@ public:
     void openPanel() override;
     void reloadForNewGameFolder() override { openPanel(); }
 
+    // Installs the MODs of downloaded archives or .pak files, one question
+    // each, then reads the lists again with the new MODs selected.
+    void installFiles(const QStringList& files);
+    // A finished download of the built-in browser: when it is a file the
+    // install takes, asks whether to install it (the file stays in the
+    // download folder either way) and answers true; otherwise false.
+    bool offerDownload(const QString& savedPath);
+
+protected:
+    // Files dropped on either list are installed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
     void connectControls();
@@ -63,6 +78,9 @@ private:
     void moveEntry(const QString& fromFolder, const QString& name, const QString& toFolder,
                    const QString& failureHeading);
     void deleteEntry(const QString& folder, const QString& name);
+    void pickAndInstall();
+    QStringList installArchive(const game::Installation& game, const QString& file);
+    void selectEntries(const QStringList& names);
 
     DesktopServices& m_services;
     game::ReadGameFolder m_gameFolder;
@@ -72,6 +90,7 @@ private:
     QPushButton* m_disableButton = nullptr;
     QPushButton* m_enableButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_installButton = nullptr;
     QLabel* m_details = nullptr;
     QLabel* m_backupAdvice = nullptr; // Label40
     QLabel* m_checkNote = nullptr;    // Label68

@@ -67,6 +67,9 @@ public:
     // and the dialog opens in the program folder.
     virtual std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                             const QString& title) = 0;
+    // Several files picked at once, as the picker lists them; empty when
+    // cancelled. Opens like PickFile.
+    virtual QStringList PickFiles(const QList<FileFilter>& filters, const QString& title) = 0;
     // Where to save a file: a full path, or nothing when cancelled. The dialog
     // opens on suggestedPath and asks before an existing file is replaced.
     virtual std::optional<QString> PickSaveFile(const QString& title,

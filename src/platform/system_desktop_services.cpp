@@ -60,6 +60,18 @@ std::optional<QString> SystemDesktopServices::PickFile(const QList<FileFilter>& 
     return QDir::toNativeSeparators(file);
 }
 
+QStringList SystemDesktopServices::PickFiles(const QList<FileFilter>& filters,
+                                             const QString& title) {
+    QStringList qtFilters;
+    for (const FileFilter& filter : filters)
+        qtFilters << qtFilterOf(filter);
+    QStringList picked;
+    for (const QString& file : QFileDialog::getOpenFileNames(m_owner, title, paths::programFolder(),
+                                                             qtFilters.join(QStringLiteral(";;"))))
+        picked << QDir::toNativeSeparators(file);
+    return picked;
+}
+
 std::optional<QString> SystemDesktopServices::PickSaveFile(const QString& title,
                                                            const QString& suggestedPath) {
     const QString file = QFileDialog::getSaveFileName(m_owner, title, suggestedPath);

@@ -15,6 +15,7 @@ public:
     bool exitproc(const QString& exeName) override;
     std::optional<QString> PickFolder(const QString& title,
                                       const QString& startFolder = QString()) override;
+    QStringList PickFiles(const QList<FileFilter>& filters, const QString& title) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
     std::optional<QString> PickSaveFile(const QString& title,

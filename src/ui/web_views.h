@@ -51,6 +51,9 @@ struct DownloadProgress {
     std::function<void(const QString& text, int percent)> changed;
     // No download runs any more.
     std::function<void()> allFinished;
+    // A download has finished into savedPath; true when the callee has told
+    // the user about it (offered to install it), so no other message follows.
+    std::function<bool(const QString& savedPath)> completed;
 };
 
 class Module {

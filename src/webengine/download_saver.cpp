@@ -25,10 +25,11 @@ QString savedPath(const QWebEngineDownloadRequest* request) {
 } // namespace
 
 DownloadSaver::DownloadSaver(DesktopServices& services, const QString& downloadFolder,
-                             QObject* parent)
+                             std::function<bool(const QString&)> completed, QObject* parent)
     : QObject(parent)
     , m_services(services)
-    , m_downloadFolder(downloadFolder) {}
+    , m_downloadFolder(downloadFolder)
+    , m_completed(std::move(completed)) {}
 
 void DownloadSaver::save(QWebEngineDownloadRequest* request) {
     const quint32 id = request->id();
@@ -75,6 +76,10 @@ void DownloadSaver::settle(QWebEngineDownloadRequest* request) {
     if (state == QWebEngineDownloadRequest::DownloadInterrupted)
         request->cancel();
     reportProgress();
+    // The file stays where it was saved whatever the answer.
+    if (state == QWebEngineDownloadRequest::DownloadCompleted && m_completed &&
+        m_completed(savedPath(request)))
+        return;
     const QString& text =
         state == QWebEngineDownloadRequest::DownloadCompleted ? kFinished : kFailed;
     m_services.ShowMessage(text.arg(savedPath(request)));

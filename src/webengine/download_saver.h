@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class DesktopServices;
 class QWebEngineDownloadRequest;
@@ -15,8 +16,10 @@ class QWebEngineDownloadRequest;
 class DownloadSaver : public QObject {
     Q_OBJECT
 public:
+    // completed, when given, hears of each finished download first, and the
+    // finished message is left out when it answers true.
     DownloadSaver(DesktopServices& services, const QString& downloadFolder,
-                  QObject* parent = nullptr);
+                  std::function<bool(const QString&)> completed = {}, QObject* parent = nullptr);
 
     // Takes a request of the profile's downloadRequested: accepted into the
     // chosen place, or cancelled when the user chose none.
@@ -34,6 +37,7 @@ private:
 
     DesktopServices& m_services;
     QString m_downloadFolder;
+    std::function<bool(const QString&)> m_completed;
     QList<QPointer<QWebEngineDownloadRequest>> m_running;
     // The chosen file of each running download, by download id: when a
     // transfer breaks, the engine restarts it as a new request of the same id.

@@ -73,7 +73,7 @@ public:
     EngineBrowserView(DesktopServices& services, const QString& downloadFolder,
                       const webviews::DownloadProgress& progress, QWidget* parent)
         : m_profile(new QWebEngineProfile)
-        , m_downloads(new DownloadSaver(services, downloadFolder))
+        , m_downloads(new DownloadSaver(services, downloadFolder, progress.completed))
         , m_view(new QWebEngineView(parent)) {
         m_view->setPage(new SilentPage(m_profile, m_view));
         QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_downloads,

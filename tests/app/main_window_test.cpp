@@ -2,9 +2,12 @@
 #include "app/release_history_window.h"
 #include "built_web_views.h"
 #include "config/community_links.h"
+#include "demo_site.h"
 #include "fake_desktop_services.h"
+#include "fixture_page.h"
 #include "game/game_installation.h"
 #include "gui_test_main.h"
+#include "loopback_http_server.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "test_files.h"
@@ -54,6 +57,10 @@ public:
             writeFile(u"option.ini"_s, optionIni);
     }
 
+    // Where the window reads the bulletin page; set before it is opened.
+    void setBulletinAddress(const QString& address) {
+        m_bulletin = BulletinSource{address, kProbeHost};
+    }
     // The window with all its panels, as it is once it has been drawn.
     MainWindow& open() {
         openAsMade();
@@ -196,6 +203,8 @@ private slots:
     void launchBacksTheSavesUpFirstWhenAsked();
     void anotherGameFolderReloadsTheListsInFront_data();
     void anotherGameFolderReloadsTheListsInFront();
+    void downloadedModIsOfferedForInstall_data();
+    void downloadedModIsOfferedForInstall();
 };
 
 void MainWindowTest::windowHasItsFixedShape() {
@@ -876,6 +885,90 @@ void MainWindowTest::anotherGameFolderReloadsTheListsInFront() {
     QCOMPARE(testfiles::read(gamePath(u"first"_s, u"mods/Alpha/alpha.modinfo"_s)),
              QByteArray("first"));
     QCOMPARE(harness.services.messageTexts(), QStringList());
+}
+
+void MainWindowTest::downloadedModIsOfferedForInstall_data() {
+    QTest::addColumn<bool>("install");
+    QTest::newRow("yes installs") << true;
+    QTest::newRow("no keeps only the download") << false;
+}
+
+// The way a player takes from the catalogue to the game: the built-in
+// browser opens the MOD's download page on the demo server, the zip it links
+// to is saved, and the MOD manager offers to install it into today's game.
+void MainWindowTest::downloadedModIsOfferedForInstall() {
+    QFETCH(bool, install);
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    const QString page =
+        fixture::bulletinPageText().replace(u"http://127.0.0.1:18936"_s, server.url(QString()));
+    server.serve(u"/bulletin.html"_s, fixture::asServedPage(page));
+    demosite::serveLinkedAddresses(server, page);
+
+    Harness harness;
+    harness.setBulletinAddress(server.url(u"/bulletin.html"_s));
+    const QString game = harness.folder.filePath(u"游戏"_s);
+    QVERIFY(testfiles::write(game + u"/linux/starbound"_s, "game"));
+    QVERIFY(testfiles::write(game + u"/linux/sbinit.config"_s,
+                             R"({"assetDirectories": ["../assets/", "../mods/"],
+                                 "storageDirectory": "../storage/"})"));
+    QVERIFY(QDir().mkpath(game + u"/mods"_s));
+    harness.writeFile(u"option.ini"_s,
+                      optionFile({u"GamePath="_s + QDir::toNativeSeparators(game)}));
+    const QString saved =
+        QDir::toNativeSeparators(harness.folder.filePath(u"下载/cinder-rail-carts-1.0.zip"_s));
+    QVERIFY(QDir().mkpath(QFileInfo(saved).path()));
+    harness.services.nextSaveFiles.push_back(saved);
+    harness.services.questionAnswers = {install, true};
+    harness.open().show();
+    harness.holdBulletinTicks();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+
+    QTest::mouseClick(harness.child(u"Command1"_s), Qt::LeftButton);
+    harness.child<QCheckBox>(u"Check3"_s)->setCheckState(Qt::Checked);
+    for (const auto& [list, entry] :
+         {std::pair{u"List1"_s, u"Cinder Rail Carts"_s}, std::pair{u"List2"_s, u"1.0"_s}}) {
+        auto* entries = harness.child<QListWidget>(list);
+        QTRY_VERIFY(!entries->findItems(entry, Qt::MatchExactly).isEmpty());
+        QListWidgetItem* item = entries->findItems(entry, Qt::MatchExactly).first();
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualItemRect(item).center());
+    }
+    QTest::mouseClick(harness.child(u"Command10"_s), Qt::LeftButton);
+    QWebEngineView* view = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == u"Form2"_s)
+            view = window->findChild<QWebEngineView*>(u"WebBrowser1"_s);
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(documentText(view).contains(u"下载 cinder-rail-carts-1.0.zip"_s),
+                             15000);
+    view->page()->runJavaScript(u"document.querySelector('a').click()"_s);
+
+    QTRY_COMPARE_WITH_TIMEOUT(harness.services.questions.size(), install ? 2 : 1, 15000);
+    // The offer takes the place of the browser's own "finished" message.
+    QCOMPARE(harness.services.questions.first(), u"下载完成，是否安装到游戏？\n"_s + saved);
+    QCOMPARE(testfiles::read(saved), demosite::modArchive());
+    const QStringList modsAfter =
+        QDir(game + u"/mods"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (!install) {
+        QCOMPARE(modsAfter, QStringList());
+        QCOMPARE(harness.services.messageTexts(), QStringList());
+        return;
+    }
+    QCOMPARE(harness.services.questions.last(),
+             u"将从「cinder-rail-carts-1.0.zip」安装以下MOD：\n"
+             u"· CinderRailCarts（Cinder Rail Carts，版本1.0）\n\n是否安装？"_s);
+    // Only the MOD, without the wrapper and its readme.
+    QCOMPARE(modsAfter, QStringList{u"CinderRailCarts"_s});
+    QVERIFY(QFileInfo::exists(
+        game + u"/mods/CinderRailCarts/objects/cinderrailcart/cinderrailcart.object"_s));
+    QCOMPARE(harness.services.messageTexts(),
+             QStringList{u"已从「cinder-rail-carts-1.0.zip」安装：CinderRailCarts"_s});
+    // The MOD manager's list is read again with the new MOD selected.
+    const QList<QListWidgetItem*> selected =
+        harness.child<QListWidget>(u"List4"_s)->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first()->text(), u"CinderRailCarts"_s);
 }
 
 QUILLMERE_GUI_TEST_MAIN(MainWindowTest)

@@ -1,3 +1,4 @@
+#include "archive_writer.h"
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
 #include "modmanager/mod_manager_panel.h"
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,11 @@ private slots:
     void refusedWhileGameOrServerRuns();
     void failuresNameTheModAndTheReason();
     void moveBetweenVolumesIsWholeOrNothing();
+    void installButtonPicksArchivesAndAsksFirst_data();
+    void installButtonPicksArchivesAndAsksFirst();
+    void droppedArchivesAreInstalled();
+    void installIsRefusedWhileGameRuns();
+    void downloadsAreOfferedWhenTheyAreMods();
 
 private:
     QString mods(const QString& name = QString()) const;
@@ -821,6 +828,100 @@ void ModManagerPanelTest::moveBetweenVolumesIsWholeOrNothing() {
     QCOMPARE(testfiles::read(mods.filePath(u"Broken/items/a.item"_s)), QByteArray("a"));
     QCOMPARE(QDir(modsbak()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"Whole"_s});
+}
+
+// An archive of two MODs beside a readme, as download pages offer them.
+static QString writeDownload(const QString& folder) {
+    const QString path = QDir(folder).filePath(u"合集.zip"_s);
+    archivewriter::write(path, archivewriter::Format::ZipCp936Names,
+                         {archivewriter::file(u"合集/说明.txt"_s, "readme"),
+                          archivewriter::file(u"合集/灯具/_metadata"_s,
+                                              R"({"friendlyName": "Lamps", "version": "2.0"})"),
+                          archivewriter::file(u"合集/灯具/objects/lamp.object"_s, "{}"),
+                          archivewriter::file(u"合集/extra.pak"_s, "not read here")});
+    return path;
+}
+
+void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes installs") << true;
+    QTest::newRow("no installs nothing") << false;
+}
+
+void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
+    QFETCH(bool, answer);
+    makeTodaysGame();
+    QVERIFY(testfiles::write(mods(u"灯具/_metadata"_s), R"({"version": "1.0"})"));
+    m_panel->openPanel();
+    auto* button = m_panel->findChild<QPushButton*>(kInstallButton);
+    QVERIFY(button);
+    QCOMPARE(button->text(), u"安装MOD..."_s);
+    m_services->nextFileLists.push_back({writeDownload(m_dir->path())});
+    m_services->questionAnswers.push_back(answer);
+
+    click(kInstallButton);
+    QCOMPARE(m_services->fileFilters.size(), 1);
+    QCOMPARE(m_services->fileFilters.first().first().pattern,
+             u"*.zip *.7z *.rar *.tar *.tar.gz *.tar.xz *.pak"_s);
+    QCOMPARE(m_services->questions, QStringList{u"将从「合集.zip」安装以下MOD：\n"
+                                                u"· 灯具（Lamps，版本2.0）\n"
+                                                u"　将替换MOD文件夹中已有的同名MOD（1.0 → 2.0）\n"
+                                                u"· extra.pak\n"
+                                                u"被替换的MOD会移到回收站。\n\n"
+                                                u"是否安装？"_s});
+    if (!answer) {
+        QCOMPARE(texts(list(kEnabledList)), (QStringList{u"灯具"_s}));
+        QCOMPARE(testfiles::read(mods(u"灯具/_metadata"_s)), QByteArray(R"({"version": "1.0"})"));
+        QVERIFY(m_services->messages.isEmpty());
+        return;
+    }
+    QCOMPARE(texts(list(kEnabledList)), (QStringList{u"灯具"_s, u"extra.pak"_s}));
+    QCOMPARE(list(kEnabledList)->selectedItems().size(), 2);
+    QCOMPARE(testfiles::read(mods(u"灯具/objects/lamp.object"_s)), QByteArray("{}"));
+    QVERIFY(!QFileInfo::exists(mods(u"说明.txt"_s)));
+    QCOMPARE(m_services->messageTexts(), QStringList{u"已从「合集.zip」安装：灯具、extra.pak"_s});
+    // The replaced MOD lies in the trash.
+    QVERIFY(m_trash.exists(u"files/灯具/_metadata"_s));
+}
+
+void ModManagerPanelTest::droppedArchivesAreInstalled() {
+    makeTodaysGame();
+    m_panel->openPanel();
+    m_services->questionAnswers.push_back(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writeDownload(m_dir->path()))});
+    QWidget* target = list(kDisabledList)->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(texts(list(kEnabledList)), (QStringList{u"灯具"_s, u"extra.pak"_s}));
+    QCOMPARE(m_services->questions.size(), 1);
+}
+
+void ModManagerPanelTest::installIsRefusedWhileGameRuns() {
+    makeTodaysGame();
+    m_panel->openPanel();
+    m_services->runningProcesses << u"starbound"_s;
+    m_panel->installFiles({writeDownload(m_dir->path())});
+    QCOMPARE(m_services->messageTexts(), QStringList{u"检测到游戏可能正在运行，请关闭后再试！"_s});
+    QVERIFY(m_services->questions.isEmpty());
+    QVERIFY(QDir(mods()).isEmpty());
+}
+
+void ModManagerPanelTest::downloadsAreOfferedWhenTheyAreMods() {
+    makeTodaysGame();
+    const QString archive = writeDownload(m_dir->path());
+    QVERIFY(!m_panel->offerDownload(m_dir->filePath(u"setup.exe"_s)));
+    QVERIFY(m_services->questions.isEmpty());
+    m_services->questionAnswers = {false};
+    QVERIFY(m_panel->offerDownload(archive));
+    QCOMPARE(m_services->questions.size(), 1);
+    QVERIFY(m_services->questions.first().startsWith(u"下载完成，是否安装到游戏？\n"_s));
+    QVERIFY(QDir(mods()).isEmpty() || !QDir(mods()).exists());
+    QVERIFY(QFileInfo::exists(archive));
 }
 
 QTEST_MAIN(ModManagerPanelTest)

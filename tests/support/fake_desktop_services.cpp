@@ -49,6 +49,16 @@ std::optional<QString> FakeDesktopServices::PickFolder(const QString& title,
     return answer;
 }
 
+QStringList FakeDesktopServices::PickFiles(const QList<FileFilter>& filters, const QString& title) {
+    record(QStringLiteral("PickFiles"), {title});
+    fileFilters.append(filters);
+    if (nextFileLists.empty())
+        return {};
+    QStringList picked = nextFileLists.front();
+    nextFileLists.pop_front();
+    return picked;
+}
+
 std::optional<QString> FakeDesktopServices::PickFile(const QList<FileFilter>& filters,
                                                      const QString& title) {
     record(QStringLiteral("PickFile"), {title});

@@ -28,10 +28,11 @@ public:
     std::deque<std::optional<QString>> nextFolders;
     std::deque<std::optional<QString>> nextFiles;
     std::deque<std::optional<QString>> nextSaveFiles;
-    QSet<QString> runningProcesses; // names exitproc answers true for
-    bool realProcesses = false;     // start programs and ask the real process table
-    int watchedExitCode = 0;        // how a watched program ends without realProcesses
-    std::deque<bool> probeAnswers;  // then probeDefault
+    std::deque<QStringList> nextFileLists; // PickFiles; empty: cancelled
+    QSet<QString> runningProcesses;        // names exitproc answers true for
+    bool realProcesses = false;            // start programs and ask the real process table
+    int watchedExitCode = 0;               // how a watched program ends without realProcesses
+    std::deque<bool> probeAnswers;         // then probeDefault
     bool probeDefault = true;
     bool clipboardKeepsText = true;
     std::deque<bool> questionAnswers; // then questionDefault
@@ -65,6 +66,7 @@ public:
                                       const QString& startFolder = QString()) override;
     std::optional<QString> PickFile(const QList<FileFilter>& filters,
                                     const QString& title) override;
+    QStringList PickFiles(const QList<FileFilter>& filters, const QString& title) override;
     std::optional<QString> PickSaveFile(const QString& title,
                                         const QString& suggestedPath) override;
     void OpenFolderWindow(const QString& folder) override;

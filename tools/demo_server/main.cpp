@@ -1,9 +1,8 @@
 // Serves the demo bulletin page on 127.0.0.1, so the program can be tried
 // without a public bulletin server. Every address of the server that the page
-// links to is answered too: a ".html" address with a small page, any other
-// with a small demo archive, as a download.
+// links to is answered too (demo_site.h), among them a zip of a demo MOD.
 
-#include "demo_archive.h"
+#include "demo_site.h"
 #include "fixture_page.h"
 #include "loopback_http_server.h"
 #include "platform/codepage.h"
@@ -11,7 +10,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -21,43 +19,6 @@ namespace {
 QByteArray pageOf(const QString& title, const QString& body) {
     return fixture::asServedPage(u"<html><head><meta charset=\"gb2312\"><title>"_s + title +
                                  u"</title></head><body>"_s + body + u"</body></html>"_s);
-}
-
-// A MOD's download page names the archive beside it under /files/.
-QString archiveOf(const QString& path) {
-    return u"/files/"_s + path.section(u'/', -1).chopped(5) + u".modpak"_s;
-}
-
-LoopbackHttpServer::Route archiveRoute(const QString& path) {
-    const std::string readme = "Quillmere demo download: " + path.toStdString() + "\n";
-    LoopbackHttpServer::Route route;
-    route.body = QByteArray::fromStdString(demoarchive::pack({{"readme.txt", readme}}));
-    route.contentType = "application/octet-stream";
-    return route;
-}
-
-// Answers each address of this server that the page links to.
-void serveLinkedAddresses(LoopbackHttpServer& server, const QString& page) {
-    static const QRegularExpression link(uR"(http://127\.0\.0\.1:\d+(/[A-Za-z0-9._/-]*))"_s);
-    for (const QRegularExpressionMatch& match : link.globalMatch(page)) {
-        const QString path = match.captured(1);
-        if (path == u"/bulletin.html"_s || path == u"/download.html"_s)
-            continue;
-        if (!path.endsWith(u".html"_s)) {
-            server.setRoute(path, archiveRoute(path));
-        } else if (path.startsWith(u"/mods/"_s)) {
-            const QString archive = archiveOf(path);
-            server.serve(path, pageOf(u"MOD 下载（演示）"_s,
-                                      u"<h1>MOD 下载（演示）</h1><p>这是演示服务器的下载页面："_s +
-                                          path + u"</p><p><a href=\""_s + archive + u"\">下载 "_s +
-                                          archive.section(u'/', -1) + u"</a></p>"_s));
-            server.setRoute(archive, archiveRoute(archive));
-        } else {
-            server.serve(path,
-                         pageOf(u"演示页面"_s, u"<h1>演示页面</h1><p>这是演示服务器的页面："_s +
-                                                   path + u"</p>"_s));
-        }
-    }
 }
 
 } // namespace
@@ -92,7 +53,7 @@ int main(int argc, char** argv) {
     server.serve(u"/download.html"_s,
                  pageOf(u"Quillmere 下载"_s,
                         u"<h1>Quillmere 2.3.0.2</h1><p>这是演示服务器的下载页面。</p>"_s));
-    serveLinkedAddresses(server, codepage::fromCp936(page));
+    demosite::serveLinkedAddresses(server, codepage::fromCp936(page));
     if (parser.isSet(logOption))
         QObject::connect(&server, &LoopbackHttpServer::requestReceived, [](const QString& path) {
             std::printf("GET %s\n", qPrintable(path));

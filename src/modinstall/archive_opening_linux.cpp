@@ -1,0 +1,28 @@
+#include "modinstall/archive_opening.h"
+
+#include <QFile>
+#include <archive.h>
+#include <locale.h>
+
+namespace modinstall::detail {
+
+Utf8Names::Utf8Names() {
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (!utf8)
+        return; // the process's own locale stays; names may then lose characters
+    m_locale = utf8;
+    m_previous = uselocale(utf8);
+}
+
+Utf8Names::~Utf8Names() {
+    if (!m_locale)
+        return;
+    uselocale(static_cast<locale_t>(m_previous));
+    freelocale(static_cast<locale_t>(m_locale));
+}
+
+int openArchiveFile(archive* reader, const QString& path) {
+    return archive_read_open_filename(reader, QFile::encodeName(path).constData(), 1 << 16);
+}
+
+} // namespace modinstall::detail

@@ -1,0 +1,432 @@
+#include "modinstall/mod_install.h"
+
+#include "game/launch_check.h"
+#include "game/mod_metadata.h"
+#include "modinstall/archive_safety.h"
+#include "platform/file_operations.h"
+#include "platform/tree_operations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+
+using namespace Qt::StringLiterals;
+
+namespace modinstall {
+
+namespace {
+
+const QStringList kArchivePatterns = {u"*.zip"_s, u"*.7z"_s,     u"*.rar"_s,
+                                      u"*.tar"_s, u"*.tar.gz"_s, u"*.tar.xz"_s};
+const QString kNothingFoundToday =
+    u"「%1」中没有找到MOD。已查找：含有_metadata或.metadata文件的文件夹、.pak文件，"
+    u"以及含有游戏资源文件夹（items、objects、species、interface等）或.patch文件的文件夹。"
+    u"没有安装任何文件。"_s;
+const QString kNothingFound2014 =
+    u"「%1」中没有找到MOD。已查找：含有.modinfo文件的文件夹和.modpak文件。没有安装任何文件。"_s;
+const QString kCannotRead = u"无法读取「%1」：%2。没有安装任何文件。"_s;
+const QString kNameClash =
+    u"「%1」中有两个MOD都叫「%2」，无法同时装入MOD文件夹。没有安装任何文件。"_s;
+const QString kQuestionHeading = u"将从「%1」安装以下MOD："_s;
+const QString kQuestionLine = u"· %1"_s;
+const QString kTitlePart = u"（%1）"_s;
+const QString kVersionPart = u"版本%1"_s;
+const QString kReplacesEnabled = u"　将替换MOD文件夹中已有的同名MOD"_s;
+const QString kReplacesDisabled = u"　将替换停用列表中的同名MOD"_s;
+const QString kVersionChange = u"（%1 → %2）"_s;
+const QString kUnknownVersion = u"版本未知"_s;
+const QString kReplacedToTrash = u"被替换的MOD会移到回收站。"_s;
+const QString kInstallQuestion = u"是否安装？"_s;
+const QString kStagingFailed = u"无法在MOD文件夹旁建立临时文件夹（%1）"_s;
+const QString kCopyFailed = u"无法复制「%1」（%2：%3）"_s;
+const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）"_s;
+const QString kNotPutBack = u"「%1」无法放回原处（%2），它现在位于：%3"_s;
+const QString kMissingAfterInstall = u"「%1」需要的MOD“%2”尚未安装，游戏将拒绝启动，请一并安装。"_s;
+
+// The bytes the .pak index reader asks for, and zeros between them.
+class PakPartsDevice : public QIODevice {
+public:
+    explicit PakPartsDevice(const ArchiveListing::PakParts& parts)
+        : m_parts(parts) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_parts.size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 start = pos();
+        const qint64 count = std::max<qint64>(0, std::min(maxSize, m_parts.size - start));
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = byteAt(start + i);
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    char byteAt(qint64 at) const {
+        if (at < m_parts.head.size())
+            return m_parts.head[at];
+        const qint64 inTail = at - m_parts.tailOffset;
+        if (inTail >= 0 && inTail < m_parts.tail.size())
+            return m_parts.tail[inTail];
+        return 0;
+    }
+    const ArchiveListing::PakParts& m_parts;
+};
+
+std::optional<game::ModMetadata> metadataOf(const ArchiveListing& listing, const FoundMod& mod,
+                                            game::Layout layout) {
+    if (mod.isFile) {
+        const auto parts = listing.pakParts.constFind(mod.archivePath);
+        if (parts == listing.pakParts.cend() || parts->tail.isEmpty())
+            return std::nullopt;
+        PakPartsDevice device(*parts);
+        const game::PakArchive pak = game::readPak(device, game::PakPart::MetadataOnly);
+        if (!pak.ok())
+            return std::nullopt;
+        return game::modMetadataOf(pak.metadata);
+    }
+    const auto text = listing.keptFiles.constFind(mod.metadataEntry);
+    if (mod.metadataEntry.isEmpty() || text == listing.keptFiles.cend())
+        return std::nullopt;
+    if (layout == game::Layout::Today)
+        return game::parseModMetadata(*text);
+    // The 2014 .modinfo: plain JSON with the MOD's own version in modversion.
+    const QJsonObject object = QJsonDocument::fromJson(*text).object();
+    game::ModMetadata metadata;
+    metadata.name = object.value(u"name"_s).toString();
+    metadata.version = object.value(u"modversion"_s).toString();
+    return metadata;
+}
+
+QString titleOf(const game::ModMetadata& metadata) {
+    if (!metadata.friendlyName.isEmpty())
+        return metadata.friendlyName.simplified();
+    return metadata.name.value_or(QString()).simplified();
+}
+
+bool entryExists(const QString& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path.toStdU16String(), error));
+}
+
+QString oldVersionOf(const QString& path, game::Layout layout) {
+    if (layout != game::Layout::Today)
+        return QString();
+    const game::ModMetadataRead read = game::readModMetadata(path);
+    return read.readable() ? read.metadata.version.simplified() : QString();
+}
+
+qint64 freeSpaceAt(const QString& folder) {
+    QDir().mkpath(folder);
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : std::numeric_limits<qint64>::max();
+}
+
+// Where a plan's MODs are staged: "<staging>/new/<index>/<name>", and the
+// copies they replace are set aside: "<staging>/old/<index>/<folder>/<name>".
+QString stagedPath(const QString& staging, qsizetype index, const QString& name) {
+    return staging + u"/new/"_s + QString::number(index) + u'/' + name;
+}
+
+QString setAsidePath(const QString& staging, qsizetype index, const QString& folder,
+                     const QString& name) {
+    return staging + u"/old/"_s + QString::number(index) + u'/' + folder + u'/' + name;
+}
+
+QString folderNameOf(const QString& folder) {
+    return QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(folder))).fileName();
+}
+
+} // namespace
+
+QStringList installablePatterns(game::Layout layout) {
+    QStringList patterns = kArchivePatterns;
+    patterns << u"*.pak"_s;
+    if (layout == game::Layout::Beta2014)
+        patterns << u"*.modpak"_s;
+    return patterns;
+}
+
+bool isInstallableName(const QString& fileName, game::Layout layout) {
+    for (const QString& pattern : installablePatterns(layout))
+        if (fileName.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+InstallPlan planInstall(const QString& archivePath, const game::Installation& game,
+                        qint64 freeBytes) {
+    InstallPlan plan;
+    plan.archivePath = archivePath;
+    plan.modsFolder = game.modsFolder();
+    plan.disabledModsFolder = game.disabledModsFolder();
+    const QString fileName = QFileInfo(archivePath).fileName();
+    const game::Layout layout = game.layout();
+    if (freeBytes < 0)
+        freeBytes = freeSpaceAt(QFileInfo(plan.modsFolder).absolutePath());
+
+    ArchiveListing listing;
+    Detection detection;
+    const bool packed = fileName.endsWith(u".pak"_s) ||
+                        (layout == game::Layout::Beta2014 && fileName.endsWith(u".modpak"_s));
+    if (packed) {
+        // A .pak is a MOD as it stands: its own name, its own index.
+        plan.packedModItself = true;
+        QFile file(archivePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            plan.refusal = kCannotRead.arg(fileName, file.errorString());
+            return plan;
+        }
+        listing.archiveBytes = file.size();
+        listing.entries.append({fileName, EntryKind::File, file.size()});
+        detection.mods.append(FoundMod{fileName, fileName, true, QString()});
+        plan.archiveBytes = plan.unpackedBytes = file.size();
+        if (plan.unpackedBytes > freeBytes) {
+            plan.refusal = refusalText({Unsafe::NoSpace, QString(), plan.unpackedBytes});
+            return plan;
+        }
+    } else {
+        listing = listArchive(archivePath);
+        plan.archiveBytes = listing.archiveBytes;
+        if (!listing.ok()) {
+            plan.refusal = kCannotRead.arg(fileName, listing.error);
+            return plan;
+        }
+        if (const auto unsafe = findUnsafe(listing, freeBytes)) {
+            plan.refusal = refusalText(*unsafe);
+            return plan;
+        }
+        plan.unpackedBytes = unpackedBytes(listing);
+        detection = findMods(listing.entries, layout, fileName);
+    }
+    if (detection.mods.isEmpty()) {
+        plan.refusal =
+            (layout == game::Layout::Today ? kNothingFoundToday : kNothingFound2014).arg(fileName);
+        return plan;
+    }
+    if (!detection.clashingName.isEmpty()) {
+        plan.refusal = kNameClash.arg(fileName, detection.clashingName);
+        return plan;
+    }
+    for (const FoundMod& found : detection.mods) {
+        PlannedMod mod;
+        mod.found = found;
+        std::optional<game::ModMetadata> metadata;
+        if (packed && layout == game::Layout::Today) {
+            const game::ModMetadataRead read = game::readModMetadata(archivePath);
+            if (read.readable())
+                metadata = read.metadata;
+        } else {
+            metadata = metadataOf(listing, found, layout);
+        }
+        if (metadata) {
+            mod.title = titleOf(*metadata);
+            mod.version = metadata->version.simplified();
+        }
+        const QString enabled = QDir(plan.modsFolder).filePath(found.name);
+        const QString disabled = QDir(plan.disabledModsFolder).filePath(found.name);
+        mod.replacesEnabled = entryExists(enabled);
+        mod.replacesDisabled = entryExists(disabled);
+        if (mod.replacesEnabled)
+            mod.oldVersion = oldVersionOf(enabled, layout);
+        else if (mod.replacesDisabled)
+            mod.oldVersion = oldVersionOf(disabled, layout);
+        plan.mods << mod;
+    }
+    return plan;
+}
+
+QString questionText(const InstallPlan& plan) {
+    QStringList lines{kQuestionHeading.arg(QFileInfo(plan.archivePath).fileName())};
+    bool replaces = false;
+    for (const PlannedMod& mod : plan.mods) {
+        QString line = kQuestionLine.arg(mod.found.name);
+        QStringList about;
+        if (!mod.title.isEmpty() && mod.title != mod.found.name)
+            about << mod.title;
+        if (!mod.version.isEmpty())
+            about << kVersionPart.arg(mod.version);
+        if (!about.isEmpty())
+            line += kTitlePart.arg(about.join(u"，"_s));
+        lines << line;
+        for (const auto& [replaced, text] : {std::pair{mod.replacesEnabled, kReplacesEnabled},
+                                             std::pair{mod.replacesDisabled, kReplacesDisabled}}) {
+            if (!replaced)
+                continue;
+            replaces = true;
+            QString note = text;
+            if (!mod.oldVersion.isEmpty() || !mod.version.isEmpty())
+                note +=
+                    kVersionChange.arg(mod.oldVersion.isEmpty() ? kUnknownVersion : mod.oldVersion,
+                                       mod.version.isEmpty() ? kUnknownVersion : mod.version);
+            lines << note;
+        }
+    }
+    if (replaces)
+        lines << kReplacedToTrash;
+    lines << QString() << kInstallQuestion;
+    return lines.join(u'\n');
+}
+
+StageOutcome stage(const InstallPlan& plan, const UnpackControl& control) {
+    StageOutcome outcome;
+    const QString beside = QFileInfo(QDir::fromNativeSeparators(plan.modsFolder)).absolutePath();
+    QTemporaryDir staging(beside + u"/.quillmere-install-XXXXXX"_s);
+    if (!staging.isValid()) {
+        outcome.ok = false;
+        outcome.failure = kStagingFailed.arg(staging.errorString());
+        return outcome;
+    }
+    // Kept by hand from here: commit needs it after this returns.
+    staging.setAutoRemove(false);
+    outcome.stagingFolder = staging.path();
+    for (qsizetype i = 0; i < plan.mods.size(); ++i)
+        QDir().mkpath(
+            QFileInfo(stagedPath(outcome.stagingFolder, i, plan.mods[i].found.name)).path());
+
+    if (plan.packedModItself) {
+        const QString target = stagedPath(outcome.stagingFolder, 0, plan.mods.first().found.name);
+        const nativefs::TreeOutcome copied =
+            nativefs::copyOneFile(plan.archivePath.toStdU16String(), target.toStdU16String());
+        if (!copied.ok()) {
+            outcome.ok = false;
+            outcome.failure = kCopyFailed.arg(
+                QFileInfo(plan.archivePath).fileName(), fileops::reasonText(copied.error),
+                QString::fromStdU16String(copied.failedAt.u16string()));
+        } else if (control.progress) {
+            control.progress(plan.unpackedBytes);
+        }
+    } else {
+        const QString staged = outcome.stagingFolder;
+        const auto place = [&plan, &staged](const QString& entryPath) -> QString {
+            for (qsizetype i = 0; i < plan.mods.size(); ++i) {
+                const auto inside = placeInMod(plan.mods[i].found, entryPath);
+                if (!inside)
+                    continue;
+                const QString root = stagedPath(staged, i, plan.mods[i].found.name);
+                return inside->isEmpty() ? root : root + u'/' + *inside;
+            }
+            return QString();
+        };
+        UnpackControl limited = control;
+        const qint64 ratioLimit = std::max<qint64>(plan.archiveBytes, 1) * kMaxCompressionRatio;
+        limited.byteLimit = std::min(kMaxUnpackedBytes, ratioLimit);
+        const UnpackOutcome unpacked = unpackArchive(plan.archivePath, place, limited);
+        outcome.ok = unpacked.ok;
+        outcome.cancelled = unpacked.cancelled;
+        outcome.failure = unpacked.failure;
+    }
+    if (!outcome.ok) {
+        discardStaging(outcome.stagingFolder);
+        outcome.stagingFolder.clear();
+    }
+    return outcome;
+}
+
+void discardStaging(const QString& stagingFolder) {
+    if (!stagingFolder.isEmpty())
+        nativefs::deleteTree(stagingFolder.toStdU16String());
+}
+
+CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
+                     const MoveToTrash& moveToTrash, const QString& keepFolder,
+                     const RenameEntry& rename) {
+    const RenameEntry renameEntry = rename ? rename : RenameEntry(fileops::renameNoReplace);
+    CommitOutcome outcome;
+    struct Step {
+        QString from;
+        QString to;
+    };
+    QList<Step> done;                            // undone in reverse on failure
+    QList<std::pair<QString, QString>> setAside; // where it lies now, its folder's name
+    const auto move = [&](const QString& from, const QString& to) {
+        QDir().mkpath(QFileInfo(to).path());
+        const int error = renameEntry(from, to);
+        if (error == 0)
+            done.append({from, to});
+        return error;
+    };
+    for (qsizetype i = 0; i < plan.mods.size() && outcome.ok; ++i) {
+        const PlannedMod& mod = plan.mods[i];
+        const QString target = QDir(plan.modsFolder).filePath(mod.found.name);
+        int error = 0;
+        for (const QString& folder : {plan.modsFolder, plan.disabledModsFolder}) {
+            const QString existing = QDir(folder).filePath(mod.found.name);
+            if (error != 0 || !entryExists(existing))
+                continue;
+            const QString aside =
+                setAsidePath(stagingFolder, i, folderNameOf(folder), mod.found.name);
+            error = move(existing, aside);
+            if (error == 0)
+                setAside.append({aside, folderNameOf(folder)});
+        }
+        if (error == 0)
+            error = move(stagedPath(stagingFolder, i, mod.found.name), target);
+        if (error != 0) {
+            outcome.ok = false;
+            outcome.failure = kCommitFailed.arg(
+                mod.found.name,
+                fileops::reasonText(std::error_code(error, std::generic_category())));
+        } else {
+            outcome.installed << QDir::toNativeSeparators(target);
+        }
+    }
+    if (!outcome.ok) {
+        for (auto step = done.crbegin(); step != done.crend(); ++step)
+            if (const int error = renameEntry(step->to, step->from); error != 0)
+                outcome.notPutBack << kNotPutBack.arg(
+                    QDir::toNativeSeparators(step->from),
+                    fileops::reasonText(std::error_code(error, std::generic_category())),
+                    QDir::toNativeSeparators(step->to));
+        outcome.installed.clear();
+        // What could not go back may be a replaced MOD set aside there.
+        if (outcome.notPutBack.isEmpty())
+            discardStaging(stagingFolder);
+        return outcome;
+    }
+    // Everything is in place: only now do the replaced copies leave.
+    bool keepStaging = false;
+    for (const auto& [aside, folder] : setAside) {
+        if (moveToTrash && moveToTrash(aside))
+            continue;
+        const QString kept = keepFolder + u'/' + folder + u'/' + QFileInfo(aside).fileName();
+        QDir().mkpath(QFileInfo(kept).path());
+        if (fileops::moveEntry(aside, kept).ok) {
+            outcome.keptAt << QDir::toNativeSeparators(kept);
+        } else {
+            keepStaging = true;
+            outcome.keptAt << QDir::toNativeSeparators(aside);
+        }
+    }
+    if (!keepStaging)
+        discardStaging(stagingFolder);
+    return outcome;
+}
+
+QStringList missingRequirementLines(const game::Installation& game,
+                                    const QStringList& installedPaths) {
+    QStringList lines;
+    for (const game::LaunchFinding& finding : game::checkBeforeLaunch(game)) {
+        if (finding.kind != game::LaunchFindingKind::MissingRequirement)
+            continue;
+        const bool isNew =
+            std::any_of(installedPaths.begin(), installedPaths.end(), [&](const QString& path) {
+                return QDir::cleanPath(QDir::fromNativeSeparators(path)) ==
+                       QDir::cleanPath(QDir::fromNativeSeparators(finding.entry.path));
+            });
+        if (isNew)
+            lines << kMissingAfterInstall.arg(QFileInfo(finding.entry.path).fileName(),
+                                              finding.name);
+    }
+    return lines;
+}
+
+} // namespace modinstall

@@ -1,0 +1,395 @@
+#include "archive_writer.h"
+#include "game/game_installation.h"
+#include "modinstall/mod_install.h"
+#include "pak_writer.h"
+#include "platform/file_operations.h"
+#include "platform/tree_operations.h"
+#include "test_files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace modinstall;
+using archivewriter::Format;
+using archivewriter::Kind;
+
+namespace {
+
+// Every file and folder under a folder with its content: what "exactly as
+// before" is compared by.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        tree.insert(relative,
+                    it.fileInfo().isDir() ? QByteArray("<folder>") : testfiles::read(path));
+    }
+    return tree;
+}
+
+QByteArray metadata(const char* name, const char* version, const char* requires_ = nullptr) {
+    QByteArray text = "{\"name\": \"" + QByteArray(name) + "\", \"friendlyName\": \"" +
+                      QByteArray(name) + " MOD\", \"version\": \"" + QByteArray(version) + "\"";
+    if (requires_)
+        text += ", \"requires\": [\"" + QByteArray(requires_) + "\"]";
+    return text + "}";
+}
+
+class ModInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testfiles::write(root(u"linux/starbound"_s), "x"));
+        ASSERT_TRUE(testfiles::write(
+            root(u"linux/sbinit.config"_s),
+            R"({"assetDirectories": ["../assets/", "../mods/"], "storageDirectory": "../storage/"})"));
+        QDir().mkpath(root(u"mods"_s));
+        QDir().mkpath(root(u"modsbak"_s));
+    }
+    QString root(const QString& relative = QString()) const {
+        return relative.isEmpty() ? m_root.path() : m_root.filePath(relative);
+    }
+    game::Installation game() const {
+        return game::Installation::read(root(), game::Platform::Linux);
+    }
+    QString archive(Format format, const QList<archivewriter::Entry>& entries,
+                    const QString& name = u"download"_s) {
+        static const QMap<Format, QString> suffix{
+            {Format::Zip, u".zip"_s},      {Format::ZipCp936Names, u".zip"_s},
+            {Format::SevenZip, u".7z"_s},  {Format::TarGz, u".tar.gz"_s},
+            {Format::TarXz, u".tar.xz"_s}, {Format::Tar, u".tar"_s}};
+        const QString path = m_downloads.filePath(name + suffix[format]);
+        QString error;
+        EXPECT_TRUE(archivewriter::write(path, format, entries, &error)) << error.toStdString();
+        return path;
+    }
+    // Plans, stages and commits as the MOD manager does, every question
+    // answered yes; the replaced copies go to trashed.
+    CommitOutcome install(const QString& archivePath, const RenameEntry& rename = {}) {
+        const InstallPlan plan = planInstall(archivePath, game(), qint64(1) << 40);
+        EXPECT_TRUE(plan.ok()) << plan.refusal.toStdString();
+        if (!plan.ok())
+            return CommitOutcome{false, plan.refusal, {}, {}, {}};
+        const StageOutcome staged = stage(plan, {});
+        if (!staged.ok)
+            return CommitOutcome{false, staged.failure, {}, {}, {}};
+        return commit(
+            plan, staged.stagingFolder,
+            [this](const QString& path) {
+                trashed << QFileInfo(path).fileName();
+                return trashAvailable && nativefs::deleteTree(path.toStdU16String()).ok();
+            },
+            root(u"Backup/kept"_s), rename);
+    }
+    QStringList rootEntries() const {
+        return QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_downloads;
+    QStringList trashed;
+    bool trashAvailable = true;
+};
+
+const QList<archivewriter::Entry> kSeveralMods = {
+    archivewriter::file(u"汉化合集/readme.txt"_s, "read me"),
+    archivewriter::file(u"汉化合集/中文MOD/_metadata"_s, metadata("zh", "1.0")),
+    archivewriter::file(u"汉化合集/中文MOD/items/剑.item"_s, "{}"),
+    archivewriter::file(u"汉化合集/Other/.metadata"_s, metadata("other", "2")),
+    archivewriter::file(
+        u"汉化合集/extra/packed.pak"_s,
+        pakwriter::archive({{u"/a.item"_s, "{}"}}, QJsonObject{{u"name"_s, u"p"_s}})),
+    archivewriter::file(u"cover.png"_s, "png"),
+};
+
+class EveryFormat : public ModInstall, public ::testing::WithParamInterface<Format> {};
+
+// Each format the tests can write: the MODs land whole, with their Chinese
+// names, and nothing around them does.
+TEST_P(EveryFormat, InstallsEveryModAndNothingElse) {
+    const CommitOutcome outcome = install(archive(GetParam(), kSeveralMods));
+    ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
+    const QMap<QString, QByteArray> mods = snapshot(root(u"mods"_s));
+    EXPECT_EQ(mods.keys(), (QStringList{u"Other"_s, u"Other/.metadata"_s, u"packed.pak"_s,
+                                        u"中文MOD"_s, u"中文MOD/_metadata"_s, u"中文MOD/items"_s,
+                                        u"中文MOD/items/剑.item"_s}));
+    EXPECT_EQ(mods.value(u"中文MOD/_metadata"_s), metadata("zh", "1.0"));
+    EXPECT_EQ(outcome.installed.size(), 3);
+    // No staging folder stays beside the MOD folder.
+    EXPECT_EQ(rootEntries(), (QStringList{u"linux"_s, u"mods"_s, u"modsbak"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
+                         ::testing::Values(Format::Zip, Format::ZipCp936Names, Format::SevenZip,
+                                           Format::TarGz, Format::TarXz));
+
+// The fixture really is what Chinese Windows writes: no UTF-8 flag, the name
+// in code page 936 — and it is read back right.
+TEST_F(ModInstall, ZipNamesInCodePage936AreDecoded) {
+    const QString path =
+        archive(Format::ZipCp936Names, {archivewriter::file(u"中文MOD/_metadata"_s, "{}")});
+    const QByteArray bytes = testfiles::read(path);
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    const quint16 flags = quint8(bytes[6]) | quint8(bytes[7]) << 8;
+    EXPECT_EQ(flags & 0x0800, 0) << "the UTF-8 flag must be off";
+    EXPECT_TRUE(bytes.contains("\xd6\xd0\xce\xc4MOD/_metadata")) << "the name in code page 936";
+    const ArchiveListing listing = listArchive(path);
+    ASSERT_TRUE(listing.ok()) << listing.error.toStdString();
+    ASSERT_EQ(listing.entries.size(), 1);
+    EXPECT_EQ(listing.entries.first().path, u"中文MOD/_metadata"_s);
+}
+
+TEST_F(ModInstall, QuestionNamesTitlesVersionsAndWhatIsReplaced) {
+    testfiles::write(root(u"mods/Other/_metadata"_s), metadata("other", "1"));
+    testfiles::write(root(u"modsbak/packed.pak/x"_s), "old folder of the pak's name");
+    const InstallPlan plan =
+        planInstall(archive(Format::Zip, kSeveralMods), game(), qint64(1) << 40);
+    ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+    EXPECT_EQ(questionText(plan).toStdString(),
+              QString(u"将从「download.zip」安装以下MOD：\n"
+                      u"· Other（other MOD，版本2）\n"
+                      u"　将替换MOD文件夹中已有的同名MOD（1 → 2）\n"
+                      u"· 中文MOD（zh MOD，版本1.0）\n"
+                      u"· packed.pak（p）\n"
+                      u"　将替换停用列表中的同名MOD\n"
+                      u"被替换的MOD会移到回收站。\n\n"
+                      u"是否安装？"_s)
+                  .toStdString());
+}
+
+TEST_F(ModInstall, ReplacedCopiesGoToTheTrashOnlyAfterTheNewOnesAreIn) {
+    testfiles::write(root(u"mods/Other/_metadata"_s), metadata("other", "1"));
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    testfiles::write(root(u"modsbak/中文MOD/_metadata"_s), metadata("zh", "0.9"));
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
+    ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
+    EXPECT_EQ(trashed, (QStringList{u"Other"_s, u"中文MOD"_s}));
+    EXPECT_FALSE(QFileInfo::exists(root(u"mods/Other/old-only.txt"_s)));
+    EXPECT_FALSE(QFileInfo::exists(root(u"modsbak/中文MOD"_s)));
+    EXPECT_EQ(testfiles::read(root(u"mods/Other/.metadata"_s)), metadata("other", "2"));
+    EXPECT_TRUE(outcome.keptAt.isEmpty());
+}
+
+TEST_F(ModInstall, WithoutATrashReplacedCopiesAreKeptInAFolderOfTheirOwn) {
+    trashAvailable = false;
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
+    ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.keptAt,
+              QStringList{QDir::toNativeSeparators(root(u"Backup/kept/mods/Other"_s))});
+    EXPECT_EQ(testfiles::read(root(u"Backup/kept/mods/Other/old-only.txt"_s)), "old");
+}
+
+// A rename that fails at the last MOD: everything before it is undone.
+TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    testfiles::write(root(u"mods/keep.pak"_s), "untouched");
+    testfiles::write(root(u"modsbak/中文MOD/x"_s), "disabled");
+    const auto before = snapshot(root());
+    int renames = 0;
+    const CommitOutcome outcome =
+        install(archive(Format::Zip, kSeveralMods), [&](const QString& from, const QString& to) {
+            if (++renames == 5)
+                return ENOSPC;
+            return fileops::renameNoReplace(from, to);
+        });
+    EXPECT_FALSE(outcome.ok);
+    // The MOD manager adds that the MOD folder is as before.
+    EXPECT_EQ(outcome.failure, u"无法把「packed.pak」放入MOD文件夹（磁盘空间不足）"_s);
+    EXPECT_TRUE(outcome.notPutBack.isEmpty());
+    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_TRUE(trashed.isEmpty());
+}
+
+// The undo itself fails for the replaced MOD set aside: it is kept where it
+// lies, and the player is told where.
+TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    QString setAside;
+    const CommitOutcome outcome =
+        install(archive(Format::Zip, kSeveralMods), [&](const QString& from, const QString& to) {
+            if (from == root(u"mods/Other"_s) && setAside.isEmpty())
+                setAside = to;
+            if (to == root(u"mods/packed.pak"_s) || (!setAside.isEmpty() && from == setAside))
+                return EIO;
+            return fileops::renameNoReplace(from, to);
+        });
+    EXPECT_FALSE(outcome.ok);
+    ASSERT_FALSE(setAside.isEmpty());
+    EXPECT_EQ(testfiles::read(setAside + u"/old-only.txt"_s), "old");
+    EXPECT_EQ(outcome.notPutBack,
+              QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
+                  QDir::toNativeSeparators(root(u"mods/Other"_s)),
+                  fileops::reasonText(std::error_code(EIO, std::generic_category())),
+                  QDir::toNativeSeparators(setAside))});
+    // Every other step was undone.
+    EXPECT_EQ(QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(trashed.isEmpty());
+}
+
+// The listing is read before the archive is judged: metadata files that
+// compress to almost nothing must not fill the memory.
+TEST_F(ModInstall, TheListingKeepsABoundedAmountOfMetadata) {
+    QList<archivewriter::Entry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries << archivewriter::file(u"Mod%1/_metadata"_s.arg(i),
+                                       QByteArray(kMaxKeptFileBytes, ' '));
+    const ArchiveListing listing = listArchive(archive(Format::Zip, entries));
+    entries.clear();
+    ASSERT_TRUE(listing.ok()) << listing.error.toStdString();
+    EXPECT_EQ(listing.entries.size(), 5);
+    qint64 kept = 0;
+    for (const QByteArray& content : listing.keptFiles)
+        kept += content.size();
+    EXPECT_EQ(kept, kMaxKeptTotalBytes);
+    EXPECT_EQ(listing.keptFiles.size(), 4);
+}
+
+TEST_F(ModInstall, ABrokenArchiveLeavesNothing) {
+    QList<archivewriter::Entry> entries = kSeveralMods;
+    entries.append(archivewriter::file(u"汉化合集/Big/_metadata"_s, "{}"));
+    QByteArray noise;
+    for (int i = 0; i < 200000; ++i)
+        noise.append(char((i * 7919) >> 3));
+    entries.append(archivewriter::file(u"汉化合集/Big/noise.bin"_s, noise));
+    const QString path = archive(Format::TarGz, entries);
+    const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
+    ASSERT_TRUE(plan.ok());
+    // Cut after the plan was made, as a download that another program is
+    // still writing or a disk error would.
+    QFile cut(path);
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    const auto before = snapshot(root());
+    const StageOutcome staged = stage(plan, {});
+    EXPECT_FALSE(staged.ok);
+    EXPECT_FALSE(staged.failure.isEmpty());
+    EXPECT_EQ(snapshot(root()), before);
+}
+
+TEST_F(ModInstall, CancelLeavesNothing) {
+    const InstallPlan plan =
+        planInstall(archive(Format::Zip, kSeveralMods), game(), qint64(1) << 40);
+    std::atomic_bool cancel = false;
+    UnpackControl control;
+    control.cancel = &cancel;
+    control.progress = [&](qint64) { cancel = true; };
+    const auto before = snapshot(root());
+    const StageOutcome staged = stage(plan, control);
+    EXPECT_FALSE(staged.ok);
+    EXPECT_TRUE(staged.cancelled);
+    EXPECT_EQ(snapshot(root()), before);
+}
+
+struct RefusedCase {
+    const char* what;
+    Format format;
+    QList<archivewriter::Entry> entries;
+    const char* inMessage;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class Refused : public ModInstall, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, BeforeAnythingIsWritten) {
+    const RefusedCase& c = GetParam();
+    const auto before = snapshot(root());
+    const InstallPlan plan = planInstall(archive(c.format, c.entries), game(), qint64(1) << 40);
+    EXPECT_FALSE(plan.ok());
+    EXPECT_TRUE(plan.refusal.contains(QString::fromUtf8(c.inMessage)))
+        << plan.refusal.toStdString();
+    EXPECT_EQ(snapshot(root()), before);
+}
+
+const archivewriter::Entry kMeta = archivewriter::file(u"Foo/_metadata"_s, "{}");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refused,
+    ::testing::Values(
+        RefusedCase{"nothing found",
+                    Format::Zip,
+                    {archivewriter::file(u"readme.txt"_s, "x")},
+                    "没有找到MOD。已查找：含有_metadata"},
+        RefusedCase{"absolute path",
+                    Format::Tar,
+                    {kMeta, archivewriter::file(u"/tmp/evil"_s, "x")},
+                    "「/tmp/evil」是绝对路径"},
+        RefusedCase{"parent step",
+                    Format::Zip,
+                    {kMeta, archivewriter::file(u"Foo/../../evil"_s, "x")},
+                    "「Foo/../../evil」含有“..”"},
+        RefusedCase{"backslash parent step",
+                    Format::Zip,
+                    {kMeta, archivewriter::file(u"Foo\\..\\..\\evil.dll"_s, "x")},
+                    "含有“..”"},
+        RefusedCase{"drive letter",
+                    Format::Zip,
+                    {kMeta, archivewriter::file(u"C:evil"_s, "x")},
+                    "「C:evil」含有盘符"},
+        RefusedCase{"symbolic link",
+                    Format::Tar,
+                    {kMeta, {u"Foo/link"_s, "/etc/passwd", Kind::SymbolicLink}},
+                    "「Foo/link」是符号链接"},
+        RefusedCase{"hard link",
+                    Format::Tar,
+                    {kMeta, {u"Foo/hard"_s, "Foo/_metadata", Kind::HardLink}},
+                    "「Foo/hard」是硬链接"},
+        RefusedCase{
+            "device", Format::Tar, {kMeta, {u"Foo/tty"_s, {}, Kind::Device}}, "「Foo/tty」是设备"},
+        RefusedCase{"compression bomb",
+                    Format::TarXz,
+                    {kMeta, archivewriter::file(u"Foo/zeros"_s, QByteArray(8 << 20, '\0'))},
+                    "压缩炸弹"},
+        RefusedCase{"two MODs of one name",
+                    Format::Zip,
+                    {archivewriter::file(u"A/Foo/_metadata"_s, "{}"),
+                     archivewriter::file(u"B/Foo/_metadata"_s, "{}")},
+                    "有两个MOD都叫「Foo」"}));
+
+TEST_F(ModInstall, NoSpaceIsRefused) {
+    const InstallPlan plan = planInstall(archive(Format::Zip, kSeveralMods), game(), 10);
+    EXPECT_TRUE(plan.refusal.contains(u"磁盘空间不足"_s)) << plan.refusal.toStdString();
+}
+
+TEST_F(ModInstall, APakFileIsInstalledAsItIs) {
+    const QByteArray pak = pakwriter::archive(
+        {{u"/a.item"_s, "{}"}}, QJsonObject{{u"name"_s, u"p"_s}, {u"version"_s, u"3"_s}});
+    const QString path = m_downloads.filePath(u"mine.pak"_s);
+    testfiles::write(path, pak);
+    const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_TRUE(questionText(plan).contains(u"· mine.pak（p，版本3）"_s));
+    ASSERT_TRUE(install(path).ok);
+    EXPECT_EQ(testfiles::read(root(u"mods/mine.pak"_s)), pak);
+    EXPECT_EQ(testfiles::read(path), pak) << "the download stays";
+}
+
+TEST_F(ModInstall, MissingRequirementsOfTheNewModsAreNamed) {
+    const CommitOutcome outcome = install(
+        archive(Format::Zip,
+                {archivewriter::file(u"Needy/_metadata"_s, metadata("needy", "1", "absent"))}));
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(missingRequirementLines(game(), outcome.installed),
+              QStringList{u"「Needy」需要的MOD“absent”尚未安装，游戏将拒绝启动，请一并安装。"_s});
+}
+
+TEST(InstallableNames, FollowTheLayout) {
+    EXPECT_TRUE(isInstallableName(u"a.TAR.GZ"_s, game::Layout::Today));
+    EXPECT_TRUE(isInstallableName(u"a.pak"_s, game::Layout::Today));
+    EXPECT_FALSE(isInstallableName(u"a.modpak"_s, game::Layout::Today));
+    EXPECT_TRUE(isInstallableName(u"a.modpak"_s, game::Layout::Beta2014));
+    EXPECT_FALSE(isInstallableName(u"a.exe"_s, game::Layout::Today));
+}
+
+} // namespace
