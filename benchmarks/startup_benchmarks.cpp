@@ -4,6 +4,7 @@
 // scripts/bench.sh) and notes when a top-level window of the started process
 // is mapped. Neither program knows it is measured.
 
+#include "checked_mods.h"
 #include "generated_page.h"
 #include "platform/paths.h"
 #include "process_launch.h"
@@ -509,6 +510,7 @@ enum class Moment {
     FirstBrowser,
     Catalogue,
     ModManager,
+    LaunchCheck,
 };
 
 constexpr auto kPingSpan = std::chrono::seconds(4);
@@ -531,10 +533,13 @@ constexpr Twips menuButton(int index) {
 constexpr Twips kRefresh = inPanel(7080 + 487, 6120 + 127);
 constexpr Twips kCatalogueMenu = menuButton(1);
 constexpr Twips kModManagerMenu = menuButton(2);
-// The first entries of the MOD list and of the version list.
-constexpr Twips kFirstMod = inPanel(30 * 15 + 30, 480 + 8 * 15 + 30);
+// The demo page's third MOD (Starlit Banners, the first whose versions link to
+// a web page; rows are 270 twips high) and the first entry of the version list.
+constexpr Twips kThirdMod = inPanel(30 * 15 + 30, 480 + 2 * 270 + 135);
 constexpr Twips kFirstVersion = inPanel(4320 + 30 * 15 + 30, 480 + 8 * 15 + 30);
 constexpr Twips kUntranslatedDownload = inPanel(6480 + 1440 + 607, 5400 + 187);
+// The launch button in the bottom bar.
+constexpr Twips kLaunch = {11520 + 667, 6720 + 300 + 247};
 
 // A click from outside, as a user's, by xdotool.
 void clickAt(std::pair<int, int> origin, Twips point) {
@@ -564,6 +569,26 @@ struct ManyModsGame {
             std::ofstream(game / "mods" / ("Packed MOD " + std::to_string(i) + ".modpak"))
                 << "modpak";
         }
+    }
+};
+
+// A game folder of today's layout whose mods folder holds the 500 MODs of the
+// check before launch; its game is a script that ends at once.
+struct CheckedModsGame {
+    QTemporaryDir root;
+    CheckedModsGame() {
+        const fs::path game = paths::toFsPath(root.path());
+        fs::create_directories(game / "linux");
+        fs::create_directories(game / "assets");
+        fs::create_directories(game / "storage");
+        std::ofstream(game / "assets" / "packed.pak");
+        std::ofstream(game / "linux" / "sbinit.config")
+            << R"({ "assetDirectories" : [ "../assets/", "../mods/" ], "storageDirectory" : "../storage/" })";
+        for (const char* program : {"run-client.sh", "starbound"}) {
+            std::ofstream(game / "linux" / program) << "#!/bin/sh\nexit 0\n";
+            fs::permissions(game / "linux" / program, fs::perms::owner_all);
+        }
+        writeCheckedMods(root.filePath(QStringLiteral("mods")));
     }
 };
 
@@ -607,6 +632,13 @@ MomentSetup setUp(Moment moment) {
             QDir::toNativeSeparators(game.root.path()).toLocal8Bit() + "\r\n");
         return {&withGame, {}};
     }
+    case Moment::LaunchCheck: {
+        static const CheckedModsGame game;
+        static const ProgramUnderTest withGame(
+            "[option]\r\nShowNew=1\r\nGamePath=" +
+            QDir::toNativeSeparators(game.root.path()).toLocal8Bit() + "\r\n");
+        return {&withGame, {}};
+    }
     }
     return {};
 }
@@ -640,15 +672,18 @@ void measureStalls(benchmark::State& state, Moment moment) {
             std::this_thread::sleep_for(kSettled);
             Twips last = kRefresh;
             if (moment == Moment::FirstBrowser) {
-                for (const Twips step : {kCatalogueMenu, kFirstMod, kFirstVersion}) {
+                // Each click reads the page before the next can land.
+                for (const Twips step : {kCatalogueMenu, kThirdMod, kFirstVersion}) {
                     clickAt(*origin, step);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 }
                 last = kUntranslatedDownload;
             } else if (moment == Moment::Catalogue) {
                 last = kCatalogueMenu;
             } else if (moment == Moment::ModManager) {
                 last = kModManagerMenu;
+            } else if (moment == Moment::LaunchCheck) {
+                last = kLaunch;
             }
             std::thread click([&] { clickAt(*origin, last); });
             stalls = watch.pingFor(window, shown.pid, kPingSpan);
@@ -696,6 +731,11 @@ BENCHMARK_CAPTURE(measureStalls, catalogue, Moment::Catalogue)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measureStalls, modManager, Moment::ModManager)
     ->Name("longest stop/MOD manager opened with 5,000 MODs")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measureStalls, launchCheck, Moment::LaunchCheck)
+    ->Name("longest stop/check before launch of 500 MODs")
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

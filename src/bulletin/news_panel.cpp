@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,7 @@ void NewsPanel::loadNews() {
 }
 
 void NewsPanel::resetView() {
-    if (m_view) {
+    if (m_view && !m_viewComing) {
         m_view->showBlank();
         return;
     }
@@ -79,7 +80,7 @@ void NewsPanel::resetView() {
 }
 
 void NewsPanel::writeDocument(const QString& html) {
-    if (m_view) {
+    if (m_view && !m_viewComing) {
         m_view->showDocument(html);
         return;
     }
@@ -99,11 +100,14 @@ bool NewsPanel::requestView() {
         return false;
     m_viewComing = true;
     m_webViews.whenLoaded(this, [this](webviews::Module* module) {
+        if (module) {
+            module->createNewsView(
+                m_services, this, [this] { dropPlaceholder(); },
+                [this](std::unique_ptr<webviews::NewsView> view) { takeView(std::move(view)); });
+            return;
+        }
         m_viewComing = false;
-        if (module)
-            createView(*module);
-        else
-            keepTextInPlace();
+        keepTextInPlace();
     });
     // Told at once when the module is known to be missing.
     return m_viewComing;
@@ -114,16 +118,23 @@ void NewsPanel::keepTextInPlace() {
         m_placeholder->setText(m_firstDocument.value_or(QString()));
 }
 
-void NewsPanel::createView(webviews::Module& module) {
+void NewsPanel::takeView(std::unique_ptr<webviews::NewsView> view) {
     // The stand-in stays in front until the view draws its first document,
     // so the text does not blink away while the engine starts.
     m_placeholder->setObjectName(QString());
-    m_view = module.createNewsView(m_services, this, [this] { dropPlaceholder(); });
-    QWidget* view = m_view->widget();
-    view->setObjectName(kViewName);
-    placeView(view);
-    view->stackUnder(m_placeholder);
-    view->show();
+    m_view = std::move(view);
+    QWidget* widget = m_view->widget();
+    widget->setObjectName(kViewName);
+    placeView(widget);
+    widget->stackUnder(m_placeholder);
+    widget->show();
+    // The first document goes in a turn of its own, as the view's other
+    // steps did; what is written meanwhile becomes that document.
+    QTimer::singleShot(0, this, [this] { showFirstDocument(); });
+}
+
+void NewsPanel::showFirstDocument() {
+    m_viewComing = false;
     if (m_firstDocument)
         m_view->showDocument(*m_firstDocument);
     else

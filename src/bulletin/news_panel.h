@@ -15,7 +15,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 namespace webviews {
-class Module;
 class ModuleLoader;
 class NewsView;
 } // namespace webviews
@@ -27,7 +26,8 @@ class NewsView;
 // The news view is a web view, whose engine is loaded only when the view is
 // asked for: by the first news load, or once the window is up
 // (createViewOnceDrawn). The engine's libraries load aside, and the view is
-// made once they are in; until then a plain text stands in its place.
+// made in steps once they are in; until it shows its first document a plain
+// text stands in its place.
 class NewsPanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
@@ -71,7 +71,10 @@ private:
     // Loads the engine aside, unless the view is made or coming, and makes
     // the view once it is in; true when this call started the loading.
     bool requestView();
-    void createView(webviews::Module& module);
+    // Puts the view in its place, under the stand-in, and gives it its first
+    // document in a later turn of the event loop.
+    void takeView(std::unique_ptr<webviews::NewsView> view);
+    void showFirstDocument();
     // Without the module the text written last stays in the view's place.
     void keepTextInPlace();
     void dropPlaceholder();
@@ -84,7 +87,8 @@ private:
     QLabel* m_placeholder = nullptr;
     // The document the view starts with; nothing: a blank view.
     std::optional<QString> m_firstDocument;
-    // The engine loads for the view.
+    // The engine loads for the view, or the view is being made, or it has not
+    // had its first document yet.
     bool m_viewComing = false;
     LinkLabel* m_officialSiteLink = nullptr;
     LinkLabel* m_storePageLink = nullptr;

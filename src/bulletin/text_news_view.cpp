@@ -95,17 +95,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<webviews::NewsView> TextViews::createNewsView(DesktopServices& services,
-                                                              QWidget* parent,
-                                                              std::function<void()> firstLoaded) {
-    return std::make_unique<TextNewsView>(services, parent, std::move(firstLoaded));
+void TextViews::createNewsView(DesktopServices& services, QWidget* parent,
+                               std::function<void()> firstLoaded,
+                               std::function<void(std::unique_ptr<webviews::NewsView>)> made) {
+    made(std::make_unique<TextNewsView>(services, parent, std::move(firstLoaded)));
 }
 
-std::unique_ptr<webviews::BrowserView> TextViews::createBrowserView(DesktopServices&,
-                                                                    const QString&,
-                                                                    webviews::DownloadProgress,
-                                                                    QWidget*) {
-    return nullptr;
-}
+void TextViews::createBrowserView(DesktopServices&, const QString&, webviews::DownloadProgress,
+                                  QWidget*,
+                                  std::function<void(std::unique_ptr<webviews::BrowserView>)>) {}
 
 } // namespace bulletin

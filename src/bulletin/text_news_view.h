@@ -14,12 +14,15 @@ namespace bulletin {
 
 class TextViews : public webviews::Module {
 public:
-    std::unique_ptr<webviews::NewsView> createNewsView(DesktopServices& services, QWidget* parent,
-                                                       std::function<void()> firstLoaded) override;
-    std::unique_ptr<webviews::BrowserView> createBrowserView(DesktopServices& services,
-                                                             const QString& downloadFolder,
-                                                             webviews::DownloadProgress progress,
-                                                             QWidget* parent) override;
+    // Made at once: there is no engine to start.
+    void createNewsView(DesktopServices& services, QWidget* parent,
+                        std::function<void()> firstLoaded,
+                        std::function<void(std::unique_ptr<webviews::NewsView>)> made) override;
+    // Never made: no browser is offered (ModuleLoader::offersBrowser).
+    void
+    createBrowserView(DesktopServices& services, const QString& downloadFolder,
+                      webviews::DownloadProgress progress, QWidget* parent,
+                      std::function<void(std::unique_ptr<webviews::BrowserView>)> made) override;
 };
 
 } // namespace bulletin

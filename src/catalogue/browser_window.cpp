@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -37,10 +38,22 @@ BrowserWindow::BrowserWindow(DesktopServices& services, webviews::ModuleLoader& 
     ui::keepCaptionEmpty(this);
     createControls();
     webViews.whenLoaded(this, [this](webviews::Module* module) {
-        if (module)
-            createView(*module);
-        else
+        if (!module) {
             handOverToDefaultBrowser();
+            return;
+        }
+        webviews::DownloadProgress progress;
+        progress.changed = [this](const QString& text, int percent) {
+            showDownloadProgress(text, percent);
+        };
+        progress.allFinished = [this] { m_progress->hide(); };
+        progress.completed = [this](const QString& savedPath) {
+            return m_downloadOffer && m_downloadOffer(savedPath);
+        };
+        module->createBrowserView(
+            m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+            progress, this,
+            [this](std::unique_ptr<webviews::BrowserView> view) { takeView(std::move(view)); });
     });
 }
 
@@ -66,28 +79,21 @@ void BrowserWindow::createControls() {
     m_progress->hide();
 }
 
-void BrowserWindow::createView(webviews::Module& webViews) {
-    webviews::DownloadProgress progress;
-    progress.changed = [this](const QString& text, int percent) {
-        showDownloadProgress(text, percent);
-    };
-    progress.allFinished = [this] { m_progress->hide(); };
-    progress.completed = [this](const QString& savedPath) {
-        return m_downloadOffer && m_downloadOffer(savedPath);
-    };
-    m_view = webViews.createBrowserView(
-        m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
-        this);
-    QWidget* view = m_view->widget();
+void BrowserWindow::takeView(std::unique_ptr<webviews::BrowserView> view) {
+    m_view = std::move(view);
+    QWidget* widget = m_view->widget();
     delete m_standIn;
     m_standIn = nullptr;
-    view->setObjectName(u"WebBrowser1"_s);
-    twips::place(view, 0, 240, kClientWidth, kClientHeight - 240);
+    widget->setObjectName(u"WebBrowser1"_s);
+    twips::place(widget, 0, 240, kClientWidth, kClientHeight - 240);
     // Under the address box and the progress bar, as if made before them.
-    view->lower();
-    view->show();
-    if (const auto address = std::exchange(m_pendingAddress, std::nullopt))
-        m_view->open(*address);
+    widget->lower();
+    widget->show();
+    // The address goes in a turn of its own, as the view's other steps did.
+    QTimer::singleShot(0, this, [this] {
+        if (const auto address = std::exchange(m_pendingAddress, std::nullopt))
+            m_view->open(*address);
+    });
 }
 
 void BrowserWindow::handOverToDefaultBrowser() {
@@ -106,7 +112,8 @@ void BrowserWindow::showAddress(const QString& address) {
     activateWindow();
     m_address->setText(address);
     const QUrl url = address.isEmpty() ? QUrl() : QUrl(address, QUrl::TolerantMode);
-    if (m_view)
+    // A view whose first address is still due takes this one in its place.
+    if (m_view && !m_pendingAddress)
         m_view->open(url);
     else
         m_pendingAddress = url;
@@ -118,7 +125,7 @@ void BrowserWindow::setDownloadOffer(std::function<bool(const QString& savedPath
 
 void BrowserWindow::closeEvent(QCloseEvent* event) {
     // The window goes away as if unloaded, but downloads keep running.
-    if (m_view)
+    if (m_view && !m_pendingAddress)
         m_view->open(QUrl());
     else
         m_pendingAddress.reset();

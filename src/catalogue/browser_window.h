@@ -12,7 +12,6 @@ class QLineEdit;
 class QProgressBar;
 namespace webviews {
 class BrowserView;
-class Module;
 class ModuleLoader;
 } // namespace webviews
 
@@ -47,7 +46,9 @@ protected:
 
 private:
     void createControls();
-    void createView(webviews::Module& webViews);
+    // Puts the view in its place; the address asked for goes to it in a later
+    // turn of the event loop.
+    void takeView(std::unique_ptr<webviews::BrowserView> view);
     // Without the engine: the window goes, and the address it was to show
     // goes to the default browser.
     void handOverToDefaultBrowser();

@@ -73,7 +73,14 @@ void ModuleLoader::startLoading() {
     }
     // The dynamic linker does the long part; it has its own lock, and the
     // loader object is not touched by anyone else until the worker is done.
-    m_worker.reset(QThread::create([loader = m_loader.get()] { loader->load(); }));
+    // The root is made there too, since it readies the engine's graphics,
+    // and lives on the window's thread from then on.
+    m_worker.reset(QThread::create([loader = m_loader.get(), home = QThread::currentThread()] {
+        if (!loader->load())
+            return;
+        if (QObject* root = loader->instance())
+            root->moveToThread(home);
+    }));
     QObject::connect(m_worker.get(), &QThread::finished, m_receiver.get(),
                      [this] { finishLoading(); });
     m_worker->start();
@@ -83,8 +90,10 @@ void ModuleLoader::finishLoading() {
     if (m_worker) {
         m_worker->wait();
         m_worker.reset();
-        // instance() finds the libraries loaded and only makes the root.
-        m_module = qobject_cast<Module*>(m_loader->instance());
+        // instance() gives the root the worker made; without the libraries
+        // it would try again here, on the window's thread.
+        if (m_loader->isLoaded())
+            m_module = qobject_cast<Module*>(m_loader->instance());
         if (!m_module)
             qWarning("The web views module %s cannot be loaded: %s", qPrintable(path()),
                      qPrintable(m_loader->errorString()));

@@ -59,15 +59,21 @@ struct DownloadProgress {
 class Module {
 public:
     virtual ~Module() = default;
+    // Views are made in steps, each in a turn of the window's event loop of
+    // its own, so that the window answers between them: the first view's
+    // profile starts the engine in the process, which alone takes long.
+    // made runs with the view once it is whole; nothing runs if parent goes
+    // first.
+    //
     // firstLoaded runs once, when the view has loaded its first document
     // (or failed to), which it then draws.
-    virtual std::unique_ptr<NewsView> createNewsView(DesktopServices& services, QWidget* parent,
-                                                     std::function<void()> firstLoaded) = 0;
+    virtual void createNewsView(DesktopServices& services, QWidget* parent,
+                                std::function<void()> firstLoaded,
+                                std::function<void(std::unique_ptr<NewsView>)> made) = 0;
     // Downloads suggest downloadFolder as their place.
-    virtual std::unique_ptr<BrowserView> createBrowserView(DesktopServices& services,
-                                                           const QString& downloadFolder,
-                                                           DownloadProgress progress,
-                                                           QWidget* parent) = 0;
+    virtual void createBrowserView(DesktopServices& services, const QString& downloadFolder,
+                                   DownloadProgress progress, QWidget* parent,
+                                   std::function<void(std::unique_ptr<BrowserView>)> made) = 0;
 };
 
 // Finds the module in a folder (the program's own: beside the executable)
@@ -75,9 +81,9 @@ public:
 // process: the engine cannot be started twice.
 //
 // Loading maps the engine's libraries and relocates them, which takes the
-// better part of a second: that part runs on a worker thread, so the window
-// keeps answering; only the module's root object is made on the window's
-// thread, once the libraries are in.
+// better part of a second, and the module's root then readies the graphics
+// the engine expects: both run on a worker thread, so the window keeps
+// answering, and the root is handed to the window's thread once it is made.
 // What stands in a web view's place while the engine loads for it.
 QString loadingText();
 
@@ -119,8 +125,7 @@ private:
     // Starts the worker, or settles the answer at once when the module's file
     // is missing or no module.
     void startLoading();
-    // On the window's thread, once the worker is done: makes the module's
-    // root and tells the waiting.
+    // On the window's thread, once the worker is done: tells the waiting.
     void finishLoading();
 
     QString m_path;
@@ -138,4 +143,4 @@ private:
 
 // The module's root names the same identifier (webengine/web_views_module.h):
 // change both when these classes change, so that an older module is refused.
-Q_DECLARE_INTERFACE(webviews::Module, "org.quillmere.WebViews/1")
+Q_DECLARE_INTERFACE(webviews::Module, "org.quillmere.WebViews/2")

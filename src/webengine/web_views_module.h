@@ -9,15 +9,18 @@
 // web view (ui/web_views.h), never before.
 class WebViewsModule : public QObject, public webviews::Module {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "org.quillmere.WebViews/1")
+    Q_PLUGIN_METADATA(IID "org.quillmere.WebViews/2")
     Q_INTERFACES(webviews::Module)
 public:
+    // Made on the thread that loads the module, which need not be the
+    // window's.
     WebViewsModule();
 
-    std::unique_ptr<webviews::NewsView> createNewsView(DesktopServices& services, QWidget* parent,
-                                                       std::function<void()> firstLoaded) override;
-    std::unique_ptr<webviews::BrowserView> createBrowserView(DesktopServices& services,
-                                                             const QString& downloadFolder,
-                                                             webviews::DownloadProgress progress,
-                                                             QWidget* parent) override;
+    void createNewsView(DesktopServices& services, QWidget* parent,
+                        std::function<void()> firstLoaded,
+                        std::function<void(std::unique_ptr<webviews::NewsView>)> made) override;
+    void
+    createBrowserView(DesktopServices& services, const QString& downloadFolder,
+                      webviews::DownloadProgress progress, QWidget* parent,
+                      std::function<void(std::unique_ptr<webviews::BrowserView>)> made) override;
 };

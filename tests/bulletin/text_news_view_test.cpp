@@ -35,7 +35,9 @@ private slots:
     void init() {
         m_parent = std::make_unique<QWidget>();
         m_parent->resize(700, 400);
-        m_view = m_views.createNewsView(m_services, m_parent.get(), [this] { ++m_firstLoaded; });
+        m_views.createNewsView(
+            m_services, m_parent.get(), [this] { ++m_firstLoaded; },
+            [this](std::unique_ptr<webviews::NewsView> view) { m_view = std::move(view); });
         QVERIFY(m_view);
         m_browser = qobject_cast<QTextBrowser*>(m_view->widget());
         QVERIFY(m_browser);
@@ -110,7 +112,10 @@ private slots:
         QVERIFY(!loader.isUnavailable());
         QVERIFY(!loader.isLoading());
         QCOMPARE(loader.module(), &m_views);
-        QVERIFY(!m_views.createBrowserView(m_services, {}, {}, m_parent.get()));
+        bool made = false;
+        m_views.createBrowserView(m_services, {}, {}, m_parent.get(),
+                                  [&made](std::unique_ptr<webviews::BrowserView>) { made = true; });
+        QVERIFY(!made);
     }
 
 private:

@@ -66,10 +66,11 @@ void BrowserWindowTest::init() {
     m_server = std::make_unique<LoopbackHttpServer>();
     QVERIFY(m_server->listen());
     m_services = std::make_unique<FakeDesktopServices>();
-    // Loaded ahead, so the view is made with the window.
+    // Loaded ahead, so the view is made with the window, in the few turns of
+    // the event loop its steps take.
     QVERIFY(m_webViews.module());
     m_window = std::make_unique<BrowserWindow>(*m_services, m_webViews);
-    QVERIFY(view());
+    QTRY_VERIFY_WITH_TIMEOUT(view(), 15000);
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
 }
