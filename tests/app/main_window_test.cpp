@@ -935,11 +935,15 @@ void MainWindowTest::downloadedModIsOfferedForInstall() {
                           entries->visualItemRect(item).center());
     }
     QTest::mouseClick(harness.child(u"Command10"_s), Qt::LeftButton);
+    // Form2 shows at once; its view comes once the engine has started.
     QWebEngineView* view = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == u"Form2"_s)
-            view = window->findChild<QWebEngineView*>(u"WebBrowser1"_s);
-    QVERIFY(view);
+    const auto findView = [&view] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"Form2"_s)
+                view = window->findChild<QWebEngineView*>(u"WebBrowser1"_s);
+        return view != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findView(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(documentText(view).contains(u"下载 cinder-rail-carts-1.0.zip"_s),
                              15000);
     view->page()->runJavaScript(u"document.querySelector('a').click()"_s);
