@@ -49,21 +49,32 @@ TEST(ReachabilityProbe, MalformedHostIsFalseAtOnce) {
     EXPECT_LT(clock.elapsed(), 50); // nothing was sent, so nothing was waited for
 }
 
-// A host that receives the echo and stays silent: loopback in a private
-// network namespace whose kernel ignores echo requests.
-TEST(ReachabilityProbe, SilentHostIsFalseAfterTheTimeOut) {
+// The probe's "<result> <milliseconds>" for 127.0.0.1, run by probe_cli in a
+// private network namespace whose kernel ignores echo requests, after
+// setup (more shell commands) and as the user runAs changes to; empty where
+// the system makes no such namespace (the reason in why).
+QStringList probeSilentLoopback(const QString& setup, const QString& runAs, std::string& why) {
     QProcess isolated;
     isolated.start(u"unshare"_s,
                    {u"-n"_s, u"sh"_s, u"-c"_s,
-                    u"ip link set lo up && echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all && "
-                    "exec \"$0\" 127.0.0.1"_s,
+                    u"ip link set lo up && echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all && "_s +
+                        setup + u"exec "_s + runAs + u" \"$0\" 127.0.0.1"_s,
                     QStringLiteral(PROBE_CLI_PATH)});
-    ASSERT_TRUE(isolated.waitForFinished(10000));
+    if (!isolated.waitForFinished(10000))
+        return {};
     const QString output = QString::fromLocal8Bit(isolated.readAllStandardOutput()).trimmed();
+    why = isolated.readAllStandardError().toStdString();
     if (isolated.exitCode() != 0 || output.isEmpty())
-        GTEST_SKIP() << "no private network namespace here: "
-                     << isolated.readAllStandardError().toStdString();
-    const QStringList parts = output.split(u' ');
+        return {};
+    return output.split(u' ');
+}
+
+// A host that receives the echo and stays silent.
+TEST(ReachabilityProbe, SilentHostIsFalseAfterTheTimeOut) {
+    std::string why;
+    const QStringList parts = probeSilentLoopback({}, {}, why);
+    if (parts.isEmpty())
+        GTEST_SKIP() << "no private network namespace here: " << why;
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0], u"0");
     EXPECT_GE(parts[1].toInt(), 180);
@@ -75,19 +86,12 @@ TEST(ReachabilityProbe, SilentHostIsFalseAfterTheTimeOut) {
 // from being read. Here the host would stay silent, so only an answer given
 // without asking is true, and at once.
 TEST(ReachabilityProbe, UserWithoutPingRightsCountsTheHostReachable) {
-    QProcess isolated;
-    isolated.start(u"unshare"_s,
-                   {u"-n"_s, u"sh"_s, u"-c"_s,
-                    u"ip link set lo up && echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all && "
-                    "echo '1 0' > /proc/sys/net/ipv4/ping_group_range && "
-                    "exec setpriv --reuid=nobody --regid=nogroup --clear-groups \"$0\" 127.0.0.1"_s,
-                    QStringLiteral(PROBE_CLI_PATH)});
-    ASSERT_TRUE(isolated.waitForFinished(10000));
-    const QString output = QString::fromLocal8Bit(isolated.readAllStandardOutput()).trimmed();
-    if (isolated.exitCode() != 0 || output.isEmpty())
-        GTEST_SKIP() << "no private network namespace or user change here: "
-                     << isolated.readAllStandardError().toStdString();
-    const QStringList parts = output.split(u' ');
+    std::string why;
+    const QStringList parts =
+        probeSilentLoopback(u"echo '1 0' > /proc/sys/net/ipv4/ping_group_range && "_s,
+                            u"setpriv --reuid=nobody --regid=nogroup --clear-groups"_s, why);
+    if (parts.isEmpty())
+        GTEST_SKIP() << "no private network namespace or user change here: " << why;
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0], u"1");
     EXPECT_LT(parts[1].toInt(), 100);
