@@ -101,13 +101,7 @@ def main():
             session.start_server(args.demo_server)
             run(args, session, user)
         except BaseException:
-            if session.display:
-                session.screenshot(args.failure_screenshot.resolve())
-                print(f"screen at the failure: {args.failure_screenshot.resolve()}")
-            for log in (session.program_log, session.server_log):
-                if log.exists():
-                    print(f"--- {log.name} (last lines)")
-                    print("\n".join(log.read_text(errors="replace").splitlines()[-25:]))
+            session.report_failure(args.failure_screenshot)
             raise
         finally:
             session.stop()

@@ -375,6 +375,16 @@ class Session:
         windows = self.windows_sized(MAIN_WINDOW_SIZE)
         return windows[0] if windows else None
 
+    def report_failure(self, screenshot):
+        """What a failed run leaves to read: the screen and the logs' ends."""
+        if self.display:
+            self.screenshot(screenshot.resolve())
+            print(f"screen at the failure: {screenshot.resolve()}")
+        for log in (self.program_log, self.server_log, self.desktop_log):
+            if log.exists():
+                print(f"--- {log.name} (last lines)")
+                print("\n".join(log.read_text(errors="replace").splitlines()[-25:]))
+
     def stop(self):
         for process in reversed(self.processes):
             if process.poll() is None:
