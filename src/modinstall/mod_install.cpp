@@ -4,7 +4,7 @@
 #include "game/mod_metadata.h"
 #include "modinstall/archive_safety.h"
 #include "platform/file_operations.h"
-#include "platform/tree_operations.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,7 +114,7 @@ QString titleOf(const game::ModMetadata& metadata) {
 
 bool entryExists(const QString& path) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path.toStdU16String(), error));
+    return std::filesystem::exists(std::filesystem::symlink_status(paths::toFsPath(path), error));
 }
 
 QString oldVersionOf(const QString& path, game::Layout layout) {
@@ -294,13 +294,11 @@ StageOutcome stage(const InstallPlan& plan, const UnpackControl& control) {
 
     if (plan.packedModItself) {
         const QString target = stagedPath(outcome.stagingFolder, 0, plan.mods.first().found.name);
-        const nativefs::TreeOutcome copied =
-            nativefs::copyOneFile(plan.archivePath.toStdU16String(), target.toStdU16String());
-        if (!copied.ok()) {
+        const fileops::Outcome copied = fileops::copyFile(plan.archivePath, target);
+        if (!copied.ok) {
             outcome.ok = false;
-            outcome.failure = kCopyFailed.arg(
-                QFileInfo(plan.archivePath).fileName(), fileops::reasonText(copied.error),
-                QString::fromStdU16String(copied.failedAt.u16string()));
+            outcome.failure = kCopyFailed.arg(QFileInfo(plan.archivePath).fileName(),
+                                              fileops::reasonText(copied.error), copied.failedPath);
         } else if (control.progress) {
             control.progress(plan.unpackedBytes);
         }
@@ -333,7 +331,7 @@ StageOutcome stage(const InstallPlan& plan, const UnpackControl& control) {
 
 void discardStaging(const QString& stagingFolder) {
     if (!stagingFolder.isEmpty())
-        nativefs::deleteTree(stagingFolder.toStdU16String());
+        fileops::deleteEntry(stagingFolder);
 }
 
 CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
