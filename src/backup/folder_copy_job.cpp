@@ -1,13 +1,13 @@
 #include "backup/folder_copy_job.h"
 
 #include "platform/desktop_services.h"
+#include "ui/wait_aside.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
@@ -62,23 +62,20 @@ void FolderCopyJob::run(const Copy& copy) {
 
     std::atomic<qint64> files = 0;
     std::atomic<qint64> bytes = 0;
-    QEventLoop waiting;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        copy([&](qint64 copiedFiles, qint64 copiedBytes) {
-            files = copiedFiles;
-            bytes = copiedBytes;
-        });
-    }));
-    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     QTimer refresh;
     refresh.setInterval(kRefreshMs);
-    QObject::connect(&refresh, &QTimer::timeout, &waiting,
+    QObject::connect(&refresh, &QTimer::timeout, &refresh,
                      [&] { showProgress(files.load(), bytes.load()); });
-
-    worker->start();
     refresh.start();
-    waiting.exec();
-    worker->wait();
+    // The modal progress dialog takes the input meanwhile.
+    ui::waitAside(
+        [&] {
+            copy([&](qint64 copiedFiles, qint64 copiedBytes) {
+                files = copiedFiles;
+                bytes = copiedBytes;
+            });
+        },
+        QEventLoop::AllEvents);
     m_filesBefore += files.load();
     m_bytesBefore += bytes.load();
     showProgress(0, 0);

@@ -1,13 +1,13 @@
 #include "modmanager/mod_install_job.h"
 
+#include "ui/wait_aside.h"
+
 #include <QCloseEvent>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
@@ -91,19 +91,12 @@ modinstall::StageOutcome ModInstallJob::stage(const modinstall::InstallPlan& pla
     };
     show();
 
-    std::optional<modinstall::StageOutcome> outcome;
-    QEventLoop waiting;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&] { outcome.emplace(modinstall::stage(plan, control)); }));
-    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     QTimer refresh;
     refresh.setInterval(kRefreshMs);
-    QObject::connect(&refresh, &QTimer::timeout, &waiting, show);
-    worker->start();
+    QObject::connect(&refresh, &QTimer::timeout, &refresh, show);
     refresh.start();
     // Without a dialog no input reaches the window meanwhile; with one, the
     // modal dialog takes it.
-    waiting.exec(dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    return std::move(*outcome);
+    return ui::waitAside([&] { return modinstall::stage(plan, control); },
+                         dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
