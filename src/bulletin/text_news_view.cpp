@@ -14,10 +14,6 @@ using namespace Qt::StringLiterals;
 namespace bulletin {
 namespace {
 
-bool isWebAddress(const QUrl& url) {
-    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
-}
-
 // Qt's rich text asks for each picture while it lays the document out; a web
 // picture is fetched aside and the document laid out again when it comes.
 class NewsTextBrowser : public QTextBrowser {
@@ -36,7 +32,7 @@ protected:
     // local file of that name itself.
     QVariant loadResource(int type, const QUrl& name) override {
         const QVariant nothing = QByteArray();
-        if (type != QTextDocument::ImageResource || !isWebAddress(name))
+        if (type != QTextDocument::ImageResource || !DesktopServices::isWebAddress(name.toString()))
             return nothing; // nothing read from disk or anywhere else
         if (!m_pending.contains(name)) {
             m_pending.insert(name);
@@ -68,11 +64,9 @@ public:
         , m_firstLoaded(std::move(firstLoaded)) {
         m_browser->setOpenLinks(false);
         m_browser->setFrameShape(QFrame::NoFrame);
+        // The default browser takes web addresses only (ViewIE).
         QObject::connect(m_browser, &QTextBrowser::anchorClicked, m_browser,
-                         [&services](const QUrl& link) {
-                             if (isWebAddress(link))
-                                 services.ViewIE(link.toString());
-                         });
+                         [&services](const QUrl& link) { services.ViewIE(link.toString()); });
     }
     ~TextNewsView() override { delete m_browser.data(); }
 
