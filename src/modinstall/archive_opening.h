@@ -22,6 +22,12 @@ private:
     void* m_locale = nullptr;
 };
 
+// Makes libarchive ready for use; empty when it is, otherwise why not, in the
+// player's words. On Linux the library is loaded at the first install rather
+// than with the program: it and what it links cost the start-up a tenth of
+// the time to show the window, for a feature most starts never use.
+QString prepareArchiveLibrary();
+
 // archive_read_open_filename with the path in the system's own form.
 int openArchiveFile(archive* reader, const QString& path);
 

@@ -168,6 +168,11 @@ bool isKeptName(const QString& entryPath) {
 }
 
 ArchiveListing listArchive(const QString& archivePath) {
+    if (QString problem = detail::prepareArchiveLibrary(); !problem.isEmpty()) {
+        ArchiveListing listing;
+        listing.error = problem;
+        return listing;
+    }
     detail::Utf8Names utf8;
     Reader reader = newReader();
     if (detail::openArchiveFile(reader.get(), archivePath) != ARCHIVE_OK) {
@@ -179,6 +184,11 @@ ArchiveListing listArchive(const QString& archivePath) {
 }
 
 ArchiveListing listArchiveBytes(const QByteArray& bytes) {
+    if (QString problem = detail::prepareArchiveLibrary(); !problem.isEmpty()) {
+        ArchiveListing listing;
+        listing.error = problem;
+        return listing;
+    }
     detail::Utf8Names utf8;
     Reader reader = newReader();
     if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size())) !=
@@ -192,8 +202,13 @@ ArchiveListing listArchiveBytes(const QByteArray& bytes) {
 
 UnpackOutcome unpackArchive(const QString& archivePath, const PlaceEntry& place,
                             const UnpackControl& control) {
-    detail::Utf8Names utf8;
     UnpackOutcome outcome;
+    if (QString problem = detail::prepareArchiveLibrary(); !problem.isEmpty()) {
+        outcome.ok = false;
+        outcome.failure = problem;
+        return outcome;
+    }
+    detail::Utf8Names utf8;
     Reader reader = newReader();
     const auto failWith = [&outcome](const QString& failure, const QString& entry) {
         outcome.ok = false;
