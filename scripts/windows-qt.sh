@@ -31,6 +31,8 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 "$root/scripts/install-deps.sh"
+# shellcheck source=lib/debian-source.sh
+. "$root/scripts/lib/debian-source.sh"
 
 # The host tools (moc, rcc, uic, ...) must be of the very version built.
 debian_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
@@ -127,21 +129,9 @@ if [ -f "$stamp" ]; then # made by another run while this one waited
   exit 0
 fi
 
-# Debian's source packages, from the archives the machine already uses.
 source_dir="$cache/qt6-base-$debian_version-source"
-if [ ! -f "$source_dir/.unpacked" ]; then
-  if ! apt-get source --print-uris -qq "qt6-base=$debian_version" >/dev/null 2>&1; then
-    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    python3 "$root/scripts/derive-deb-src.py" "$codename" |
-      $sudo tee /etc/apt/sources.list.d/quillmere-deb-src.sources >/dev/null
-    $sudo apt-get update -qq
-  fi
-  rm -rf "$source_dir"
-  mkdir -p "$source_dir"
-  (cd "$source_dir" && apt-get source -q "qt6-base=$debian_version")
-  touch "$source_dir/.unpacked"
-fi
-upstream="$(find "$source_dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+debian_source "qt6-base=$debian_version" "$source_dir"
+upstream="$(debian_source_tree "$source_dir")"
 [ -d "$upstream" ] || { echo "windows-qt.sh: the source of qt6-base did not unpack" >&2; exit 1; }
 
 # A copy of the source for each configuration, patched for Windows. A build
