@@ -62,6 +62,9 @@ configuration=(
   -DINPUT_opengl=no
   -DFEATURE_direct2d=OFF
   -DFEATURE_direct2d1_1=OFF
+  # QtGui builds the DirectWrite 3 font database only with Direct2D, but the
+  # windows plugin would still call it: fonts through GDI, as before Qt 6.8.
+  -DFEATURE_directwrite3=OFF
   -DFEATURE_vulkan=OFF
   # Qt's own code page tables serve the program: no ICU on Windows.
   -DFEATURE_icu=OFF

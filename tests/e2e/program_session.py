@@ -348,10 +348,16 @@ class Session:
         })
         return environment
 
-    def start_program(self, executable, user=None):
+    def start_program(self, executable, user=None, launcher=(), changes=None):
         """Starts the program; with user (a pwd entry), as that user, who then
-        owns the home and runtime folders of the session."""
+        owns the home and runtime folders of the session. launcher goes before
+        the executable (wine), changes over the environment (None removes)."""
         environment = self.desktop_environment()
+        for key, value in (changes or {}).items():
+            if value is None:
+                environment.pop(key, None)
+            else:
+                environment[key] = value
         as_user = {}
         if user:
             for folder in (self.work / "home", self.work / "runtime"):
@@ -360,7 +366,8 @@ class Session:
             as_user = {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
             environment.update({"USER": user.pw_name, "LOGNAME": user.pw_name})
         with open(self.program_log, "w") as log:
-            self.program = subprocess.Popen([str(executable)], env=environment,
+            self.program = subprocess.Popen([*map(str, launcher), str(executable)],
+                                            env=environment,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             cwd=str(self.work), preexec_fn=_end_with_parent,
                                             **as_user)

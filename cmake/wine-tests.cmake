@@ -1,0 +1,58 @@
+# The tests of a Windows build made on Debian (the Qt kit of
+# scripts/windows-qt.sh) run under Wine, in a prefix of their own inside the
+# build folder, headless: widgets on Qt's offscreen platform. Wine finds the
+# DLLs through WINEPATH (the kit's Qt, libarchive, the MinGW runtime), and
+# takes code page 936 from a Simplified Chinese UTF-8 locale made here from
+# Debian's locale sources.
+find_program(QUILLMERE_WINE wine REQUIRED)
+find_program(QUILLMERE_WINESERVER wineserver REQUIRED)
+find_program(QUILLMERE_LOCALEDEF localedef REQUIRED)
+
+set(QUILLMERE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
+  file(MAKE_DIRECTORY ${QUILLMERE_LOCALE_DIR})
+  execute_process(COMMAND ${QUILLMERE_LOCALEDEF} -i zh_CN -f UTF-8
+                          ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8 OUTPUT_QUIET)
+  if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
+    message(FATAL_ERROR "localedef could not make zh_CN.UTF-8 (is Debian's locales installed?)")
+  endif()
+endif()
+
+# Where the DLLs lie, as Wine's drive Z: sees them.
+get_filename_component(kit_bin "${Qt6_DIR}/../../../bin" ABSOLUTE)
+get_filename_component(archive_lib "${LibArchive_LIBRARY}" DIRECTORY)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE runtime_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
+                OUTPUT_VARIABLE pthread_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(runtime_dir "${runtime_dll}" DIRECTORY)
+get_filename_component(pthread_dir "${pthread_dll}" DIRECTORY)
+set(wine_path "")
+foreach(folder ${kit_bin} ${archive_lib}/../bin ${runtime_dir} ${pthread_dir})
+  get_filename_component(folder "${folder}" ABSOLUTE)
+  list(APPEND wine_path "Z:${folder}")
+endforeach()
+string(REPLACE ";" "\\;" wine_path "${wine_path}")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLMERE_WINE})
+set(QUILLMERE_WINE_ENVIRONMENT
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=${wine_path}"
+    "LOCPATH=${QUILLMERE_LOCALE_DIR}" "LC_ALL=zh_CN.UTF-8"
+    # The offscreen platform draws with FreeType from a folder of fonts.
+    "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy")
+
+# The prefix is made once, before the first test, so that parallel tests do
+# not race to create it; the server is stopped after the last.
+add_test(NAME wine_prefix COMMAND ${QUILLMERE_WINE} wineboot --init)
+add_test(NAME wine_server_stop COMMAND sh -c "\"$0\" --kill || true" ${QUILLMERE_WINESERVER})
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT
+                     "${QUILLMERE_WINE_ENVIRONMENT}" TIMEOUT 300)
+set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT
+                     "${QUILLMERE_WINE_ENVIRONMENT}")
+
+# Called for each test executable.
+function(quillmere_run_under_wine name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${QUILLMERE_WINE_ENVIRONMENT})
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine)
+endfunction()
