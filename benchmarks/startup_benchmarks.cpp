@@ -24,6 +24,7 @@
 #include <optional>
 #include <poll.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -390,6 +391,45 @@ void measureStartup(benchmark::State& state, Subject subject) {
     }
 }
 
+// The program and a reference started in turns, their order swapped each
+// time, so that a drift of the machine over the run (the separate benchmarks
+// above have seen 15 % between runs minutes apart) falls on both alike. The
+// time is the program's; "ratio" is the median of the pairs' ratios.
+void measurePairedStartup(benchmark::State& state, Subject subject, Subject reference) {
+    WindowWatch& watch = windowWatch();
+    const Prepared prepared = prepare(watch, subject);
+    const Prepared other = prepare(watch, reference);
+    if (prepared.problem || other.problem) {
+        state.SkipWithError(prepared.problem ? prepared.problem : other.problem);
+        return;
+    }
+    launch::endGroup(startAndWaitForWindow(watch, prepared.program).pid);
+    launch::endGroup(startAndWaitForWindow(watch, other.program).pid);
+    std::vector<double> ratios;
+    bool programFirst = true;
+    for (auto _ : state) {
+        Shown mine, theirs;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool program = (turn == 0) == programFirst;
+            const Shown shown = startAndWaitForWindow(watch, program ? prepared.program
+                                                                     : other.program);
+            launch::endGroup(shown.pid);
+            if (shown.pid < 0) {
+                state.SkipWithError("no window was shown");
+                return;
+            }
+            (program ? mine : theirs) = shown;
+        }
+        programFirst = !programFirst;
+        ratios.push_back(mine.seconds / theirs.seconds);
+        state.SetIterationTime(mine.seconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t middle = ratios.size() / 2;
+    state.counters["ratio"] = ratios.size() % 2 ? ratios[middle]
+                                                : (ratios[middle - 1] + ratios[middle]) / 2;
+}
+
 void measureMemory(benchmark::State& state, Subject subject) {
     WindowWatch& watch = windowWatch();
     const Prepared prepared = prepare(watch, subject);
@@ -438,6 +478,17 @@ BENCHMARK_CAPTURE(measureStartup, web, Subject::BareWebWindow)
     ->Name("start-up/bare window with a web view")
     ->UseManualTime()
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measurePairedStartup, quillmere_news_skipped, Subject::ProgramNewsSkipped,
+                  Subject::BareTextWindow)
+    ->Name("start-up in turns/quillmere, ShowNew set, vs a bare window with a line of Chinese")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measurePairedStartup, quillmere, Subject::Program, Subject::BareTextWindow)
+    ->Name("start-up in turns/quillmere vs a bare window with a line of Chinese")
+    ->UseManualTime()
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measureMemory, quillmere, Subject::Program)
     ->Name("memory/quillmere")

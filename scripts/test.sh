@@ -1,27 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test.
+# Installs what is needed, builds everything and runs every test: on Linux,
+# as installed, for Windows under Wine, with the sanitizers and fuzzed. Each
+# stage's time is printed at the end (README, "Commands").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-# Includes point only downward through the layers (README, "Layout").
-python3 scripts/check-layers.py
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TESTS=ON
-cmake --build build-tests -j "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2
+stages=()
+timed() {
+  local name="$1" start=$SECONDS
+  shift
+  echo "=== $name" >&2
+  "$@"
+  stages+=("$(printf '%-44s %4d s' "$name" $((SECONDS - start)))")
+}
+whole=$SECONDS
 
+timed "install the packages" scripts/install-deps.sh
+# Includes point only downward through the layers (README, "Layout").
+timed "check the layers" python3 scripts/check-layers.py
+
+# The Qt kit and libarchive for Windows are made from Debian's sources once
+# per machine, which takes the better part of an hour on two cores when the
+# cache is empty: started now at the lowest priority, they take what the
+# Linux stages leave of the processors.
+mkdir -p build-logs
+# A process group of its own, so that a failed run stops it whole (a
+# stopped kit build goes on where it stopped next time).
+setsid nice -n 19 bash -c 'scripts/windows-qt.sh && scripts/windows-archive.sh' \
+  >build-logs/windows-libraries.log 2>&1 &
+libraries=$!
+trap 'kill -- -$libraries 2>/dev/null || true' EXIT
+
+timed "Linux: build" bash -c '
+  cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TESTS=ON
+  cmake --build build-tests -j "$(nproc)"'
+timed "Linux: unit, panel and end-to-end tests" \
+  env QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2
 # Installed into a scratch DESTDIR and packaged as a .deb, each run as an
 # unprivileged player.
-scripts/test-installed.sh
+timed "Linux: installed and packaged" scripts/test-installed.sh
 
-# The Windows pieces: built for Windows with mingw-w64, tested under Wine.
-cmake -S windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
-cmake --build build-windows -j "$(nproc)"
-ctest --test-dir build-windows --output-on-failure -j 2
-grep -h '^\[ compared \]' build-windows/Testing/Temporary/LastTest.log || true
+wait_for_libraries() {
+  if ! wait "$libraries"; then
+    tail -n 40 build-logs/windows-libraries.log >&2
+    echo "test.sh: the Windows libraries were not made (build-logs/windows-libraries.log)" >&2
+    return 1
+  fi
+}
+timed "Windows: Qt kit and libarchive (rest)" wait_for_libraries
+trap - EXIT
+# Built for Windows, tested under Wine: unit and panel tests, the zip and the
+# installer, the pieces without Qt, the program driven through its window.
+timed "Windows: build, package and test under Wine" scripts/test-windows.sh
 
 # The unit and panel tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then each fuzz target for 20 seconds.
-scripts/test-sanitizers.sh
-scripts/fuzz.sh 20
+timed "sanitizers" scripts/test-sanitizers.sh
+timed "fuzzing" scripts/fuzz.sh 20
+
+echo "--- stages" >&2
+printf '%s\n' "${stages[@]}" >&2
+echo "whole run: $(((SECONDS - whole) / 60)) min $(((SECONDS - whole) % 60)) s" >&2
