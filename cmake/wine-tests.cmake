@@ -1,9 +1,9 @@
 # The tests of a Windows build made on Debian (the Qt kit of
 # scripts/windows-qt.sh) run under Wine, in a prefix of their own inside the
-# build folder, headless: widgets on Qt's offscreen platform. Wine finds the
-# DLLs through WINEPATH (the kit's Qt, libarchive, the MinGW runtime), and
-# takes code page 936 from a Simplified Chinese UTF-8 locale made here from
-# Debian's locale sources.
+# build folder: widgets on Qt's offscreen platform, yet on an X display
+# (xvfb-run), where Wine makes the hidden window of Qt's event loop. Wine
+# finds the DLLs through WINEPATH and takes code page 936 from a Simplified
+# Chinese UTF-8 locale made here from Debian's locale sources.
 find_program(QUILLMERE_WINE wine REQUIRED)
 find_program(QUILLMERE_WINESERVER wineserver REQUIRED)
 find_program(QUILLMERE_LOCALEDEF localedef REQUIRED)
@@ -18,27 +18,31 @@ if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
   endif()
 endif()
 
-# Where the DLLs lie, as Wine's drive Z: sees them.
+# The DLLs the tests load (the kit's Qt, libarchive, the MinGW runtime),
+# linked into one folder: WINEPATH then names one folder, and no ";" has to
+# survive CMake's lists.
 get_filename_component(kit_bin "${Qt6_DIR}/../../../bin" ABSOLUTE)
-get_filename_component(archive_lib "${LibArchive_LIBRARY}" DIRECTORY)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-                OUTPUT_VARIABLE runtime_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
-                OUTPUT_VARIABLE pthread_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(runtime_dir "${runtime_dll}" DIRECTORY)
-get_filename_component(pthread_dir "${pthread_dll}" DIRECTORY)
-set(wine_path "")
-foreach(folder ${kit_bin} ${archive_lib}/../bin ${runtime_dir} ${pthread_dir})
-  get_filename_component(folder "${folder}" ABSOLUTE)
-  list(APPEND wine_path "Z:${folder}")
+get_filename_component(archive_bin "${LibArchive_LIBRARY}/../../bin" ABSOLUTE)
+file(GLOB test_dlls ${kit_bin}/*.dll ${archive_bin}/*.dll)
+foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                  OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND test_dlls ${runtime_path})
 endforeach()
-string(REPLACE ";" "\\;" wine_path "${wine_path}")
+set(QUILLMERE_TEST_DLLS ${CMAKE_BINARY_DIR}/wine-dlls)
+file(MAKE_DIRECTORY ${QUILLMERE_TEST_DLLS})
+foreach(dll ${test_dlls})
+  get_filename_component(name "${dll}" NAME)
+  file(CREATE_LINK "${dll}" "${QUILLMERE_TEST_DLLS}/${name}" SYMBOLIC)
+endforeach()
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLMERE_WINE})
 set(QUILLMERE_WINE_ENVIRONMENT
     "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=${wine_path}"
+    "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=Z:${QUILLMERE_TEST_DLLS}"
     "LOCPATH=${QUILLMERE_LOCALE_DIR}" "LC_ALL=zh_CN.UTF-8"
+    # Qt finds its plugins beside its DLLs, which are links here.
+    "QT_PLUGIN_PATH=Z:${kit_bin}/../plugins"
     # The offscreen platform draws with FreeType from a folder of fonts.
     "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy")
 

@@ -16,7 +16,7 @@ WINDOWS = {
     "dwmapi", "dwrite", "dxgi", "gdi32", "imm32", "iphlpapi", "kernel32", "msvcrt", "mpr",
     "netapi32", "ncrypt", "ntdll", "ole32", "oleaut32", "secur32", "setupapi", "shcore",
     "shell32", "shlwapi", "user32", "userenv", "uxtheme", "version", "winmm", "wintrust",
-    "ws2_32", "wtsapi32", "authz", "cfgmgr32",
+    "ws2_32", "wtsapi32", "authz", "cfgmgr32", "winhttp",
 }
 
 

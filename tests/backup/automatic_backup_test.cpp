@@ -160,7 +160,8 @@ void AutomaticBackupTest::aFailedBackupLeavesNoEntryAndAsks() {
     m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
     // The player copy goes through; the universe meets a file no copy can
     // read, and the entry already holding the player must go.
-    QVERIFY(::mkfifo(QFile::encodeName(game(u"storage/universe/pipe"_s)).constData(), 0600) == 0);
+    const testfiles::UnreadableFile pipe(game(u"storage/universe/pipe"_s));
+    QVERIFY(pipe.ok());
     m_services->questionAnswers = {startAnyway};
 
     QCOMPARE(backUp(), startAnyway);

@@ -2,6 +2,7 @@
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
 #include "named_process.h"
+#include "test_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -572,12 +574,14 @@ void BackupPanelTest::failedCopyLeavesNoHalfBackup() {
     QFETCH(QString, cause);
     makeFile(u"universe/clientcontext/world.world"_s, "world");
     m_panel->openPanel();
+    std::optional<testfiles::UnreadableFile> pipe;
     if (cause == u"fake"_s) {
         m_services->failing = {u"CopyFolder"_s};
     } else if (cause == u"fifo"_s) {
         // The player copy succeeds; the universe copy then meets a file it
         // cannot copy, and the entry already holding player must go.
-        QVERIFY(mkfifo(QFile::encodeName(gamePath(u"universe/pipe"_s)).constData(), 0600) == 0);
+        pipe.emplace(gamePath(u"universe/pipe"_s));
+        QVERIFY(pipe->ok());
     } else {
         QVERIFY(QDir(gamePath(u"Backup"_s)).removeRecursively());
         makeFile(u"Backup"_s, "not a folder");

@@ -810,8 +810,8 @@ void ModManagerPanelTest::moveBetweenVolumesIsWholeOrNothing() {
     QVERIFY(testfiles::write(mods.filePath(u"Whole/items/a.item"_s), "a"));
     QVERIFY(testfiles::write(mods.filePath(u"Broken/_metadata"_s), "broken"));
     QVERIFY(testfiles::write(mods.filePath(u"Broken/items/a.item"_s), "a"));
-    QVERIFY(::mkfifo(QFile::encodeName(mods.filePath(u"Broken/items/pipe"_s)).constData(), 0600) ==
-            0);
+    const testfiles::UnreadableFile pipe(mods.filePath(u"Broken/items/pipe"_s));
+    QVERIFY(pipe.ok());
     m_panel->openPanel();
 
     clickEntry(list(kEnabledList), u"Whole"_s);

@@ -99,7 +99,9 @@ TEST(SettingsPlace, AFolderTakesNewFilesOnlyWhenOneCanBeMade) {
 }
 
 // XDG: an absolute XDG_CONFIG_HOME wins; a relative one is invalid and
-// ignored for ~/.config.
+// ignored for ~/.config. (Windows' rule, %APPDATA%, is tested under Wine in
+// settings_place_win_test.)
+#ifndef Q_OS_WIN
 TEST(SettingsPlace, UserFolderFollowsTheXdgRules) {
     const struct {
         std::optional<const char*> configHome;
@@ -123,5 +125,6 @@ TEST(SettingsPlace, UserFolderFollowsTheXdgRules) {
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
     qputenv("HOME", savedHome);
 }
+#endif
 
 } // namespace

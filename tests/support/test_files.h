@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 // Files of a test's temporary folders, made and read back in one line.
 namespace testfiles {
 
@@ -21,5 +27,38 @@ inline QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// A file in a folder that no copy can read, while this lives: a FIFO on
+// Linux, a file held open without sharing on Windows.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+#ifdef Q_OS_WIN
+        m_handle = ::CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
+                                 GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_ok = m_handle != INVALID_HANDLE_VALUE;
+#else
+        m_ok = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+    }
+    ~UnreadableFile() {
+#ifdef Q_OS_WIN
+        if (m_ok)
+            ::CloseHandle(m_handle);
+#endif
+    }
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+#ifdef Q_OS_WIN
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#endif
+};
 
 } // namespace testfiles
