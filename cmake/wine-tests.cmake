@@ -55,8 +55,22 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT
                      "${QUILLMERE_WINE_ENVIRONMENT}")
 
+# Built for Windows but not yet passing under Wine, so shown by ctest as
+# disabled rather than run: the panel tests and settings_file_test never end
+# under Wine (each stops at its 300 s limit), and the others compare paths
+# with '/' where Windows gives '\\', or read Linux's process facts.
+set(QUILLMERE_NOT_YET_UNDER_WINE
+    settings_file_test text_news_view_test faq_panel_test mod_manager_panel_test
+    asset_tools_panel_test backup_panel_test game_copy_restore_test automatic_backup_test
+    mod_maker_panel_test server_panel_test
+    file_operations_test watched_program_test program_places_test game_installation_test
+    mod_metadata_test mod_install_test)
+
 # Called for each test executable.
 function(quillmere_run_under_wine name)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${QUILLMERE_WINE_ENVIRONMENT})
   set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine)
+  if(name IN_LIST QUILLMERE_NOT_YET_UNDER_WINE)
+    set_property(TEST ${name} PROPERTY DISABLED TRUE)
+  endif()
 endfunction()

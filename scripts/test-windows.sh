@@ -27,7 +27,9 @@ kit_options=(
 cmake -S . -B build-windows-tests -G Ninja -DCMAKE_BUILD_TYPE= "${kit_options[@]}" \
   -DQUILLMERE_BUILD_TESTS=ON >/dev/null
 cmake --build build-windows-tests -j "$jobs"
-ctest --test-dir build-windows-tests --output-on-failure -j 2
+# Wine makes the hidden window of Qt's event loop on an X display.
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
+  ctest --test-dir build-windows-tests --output-on-failure -j 2
 
 scripts/windows-package.sh
 
