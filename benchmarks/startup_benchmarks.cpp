@@ -24,8 +24,8 @@
 #include <optional>
 #include <poll.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 using Clock = std::chrono::steady_clock;
@@ -411,8 +411,8 @@ void measurePairedStartup(benchmark::State& state, Subject subject, Subject refe
         Shown mine, theirs;
         for (int turn = 0; turn < 2; ++turn) {
             const bool program = (turn == 0) == programFirst;
-            const Shown shown = startAndWaitForWindow(watch, program ? prepared.program
-                                                                     : other.program);
+            const Shown shown =
+                startAndWaitForWindow(watch, program ? prepared.program : other.program);
             launch::endGroup(shown.pid);
             if (shown.pid < 0) {
                 state.SkipWithError("no window was shown");
@@ -426,8 +426,8 @@ void measurePairedStartup(benchmark::State& state, Subject subject, Subject refe
     }
     std::sort(ratios.begin(), ratios.end());
     const std::size_t middle = ratios.size() / 2;
-    state.counters["ratio"] = ratios.size() % 2 ? ratios[middle]
-                                                : (ratios[middle - 1] + ratios[middle]) / 2;
+    state.counters["ratio"] =
+        ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
 }
 
 void measureMemory(benchmark::State& state, Subject subject) {

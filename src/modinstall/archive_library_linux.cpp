@@ -73,8 +73,7 @@ QUILLMERE_FORWARD(int, archive_read_open_filename,
                   (archive * a, const char* path, size_t blockSize), (a, path, blockSize))
 QUILLMERE_FORWARD(int, archive_read_open_memory, (archive * a, const void* bytes, size_t size),
                   (a, bytes, size))
-QUILLMERE_FORWARD(int, archive_read_next_header, (archive * a, archive_entry** entry),
-                  (a, entry))
+QUILLMERE_FORWARD(int, archive_read_next_header, (archive * a, archive_entry** entry), (a, entry))
 QUILLMERE_FORWARD(la_ssize_t, archive_read_data, (archive * a, void* buffer, size_t size),
                   (a, buffer, size))
 QUILLMERE_FORWARD(int, archive_read_data_block,

@@ -33,8 +33,8 @@ TEST(ArchiveLibraryTest, IsLoadedAtTheFirstReadAndThenReadsAndUnpacks) {
     EXPECT_TRUE(listing.keptFiles.value(u"CinderLamp/_metadata"_s).contains("余烬灯"));
 
     QTemporaryDir target;
-    const UnpackOutcome outcome = unpackArchive(
-        kFixture, [&](const QString& entry) { return target.filePath(entry); }, {});
+    const UnpackOutcome outcome =
+        unpackArchive(kFixture, [&](const QString& entry) { return target.filePath(entry); }, {});
     ASSERT_TRUE(outcome.ok) << qPrintable(outcome.failure);
     QFile object(target.filePath(u"CinderLamp/objects/cinderlamp.object"_s));
     ASSERT_TRUE(object.open(QIODevice::ReadOnly));
@@ -50,10 +50,11 @@ TEST(ArchiveLibraryTest, ABrokenArchiveIsReportedNotCrashedOn) {
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     file.write(fixture.read(60)); // the first entry's header, cut off
     file.close();
-    const UnpackOutcome outcome = unpackArchive(
-        broken, [&](const QString& entry) { return folder.filePath(entry); }, {});
+    const UnpackOutcome outcome =
+        unpackArchive(broken, [&](const QString& entry) { return folder.filePath(entry); }, {});
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.failure.startsWith(u"压缩包已损坏或无法读取"_s)) << qPrintable(outcome.failure);
+    EXPECT_TRUE(outcome.failure.startsWith(u"压缩包已损坏或无法读取"_s))
+        << qPrintable(outcome.failure);
 }
 
 } // namespace

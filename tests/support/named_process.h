@@ -45,7 +45,9 @@ public:
     NamedProcess(const NamedProcess&) = delete;
     NamedProcess& operator=(const NamedProcess&) = delete;
 
-    qint64 id() const { return m_id; }
+    qint64 id() const {
+        return m_id;
+    }
 
 private:
     qint64 m_id = 0;

@@ -18,8 +18,8 @@ int main() {
     // UTF-8, so that a test reads Chinese folder names back.
     for (const auto& [text, size] : {std::pair{self, length}, std::pair{folder, folderLength}}) {
         char utf8[4 * MAX_PATH];
-        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, int(size), utf8, sizeof utf8,
-                                                nullptr, nullptr);
+        const int bytes =
+            ::WideCharToMultiByte(CP_UTF8, 0, text, int(size), utf8, sizeof utf8, nullptr, nullptr);
         out.write(utf8, bytes);
         out << '\n';
     }
