@@ -2,21 +2,9 @@
 # scripts/windows-qt.sh) run under Wine, in a prefix of their own inside the
 # build folder: widgets on Qt's offscreen platform, yet on an X display
 # (xvfb-run), where Wine makes the hidden window of Qt's event loop. Wine
-# finds the DLLs through WINEPATH and takes code page 936 from a Simplified
-# Chinese UTF-8 locale made here from Debian's locale sources.
-find_program(QUILLMERE_WINE wine REQUIRED)
-find_program(QUILLMERE_WINESERVER wineserver REQUIRED)
-find_program(QUILLMERE_LOCALEDEF localedef REQUIRED)
-
-set(QUILLMERE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
-if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
-  file(MAKE_DIRECTORY ${QUILLMERE_LOCALE_DIR})
-  execute_process(COMMAND ${QUILLMERE_LOCALEDEF} -i zh_CN -f UTF-8
-                          ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8 OUTPUT_QUIET)
-  if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
-    message(FATAL_ERROR "localedef could not make zh_CN.UTF-8 (is Debian's locales installed?)")
-  endif()
-endif()
+# finds the DLLs through WINEPATH; the prefix and the code page 936 locale
+# are cmake/wine-prefix.cmake's.
+include(${CMAKE_CURRENT_LIST_DIR}/wine-prefix.cmake)
 
 # The DLLs the tests load (the kit's Qt, libarchive, the MinGW runtime),
 # linked into one folder: WINEPATH then names one folder, and no ";" has to
@@ -36,24 +24,13 @@ foreach(dll ${test_dlls})
   file(CREATE_LINK "${dll}" "${QUILLMERE_TEST_DLLS}/${name}" SYMBOLIC)
 endforeach()
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLMERE_WINE})
-set(QUILLMERE_WINE_ENVIRONMENT
-    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=Z:${QUILLMERE_TEST_DLLS}"
-    "LOCPATH=${QUILLMERE_LOCALE_DIR}" "LC_ALL=zh_CN.UTF-8"
-    # Qt finds its plugins beside its DLLs, which are links here.
-    "QT_PLUGIN_PATH=Z:${kit_bin}/../plugins"
-    # The offscreen platform draws with FreeType from a folder of fonts.
-    "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy")
-
-# The prefix is made once, before the first test, so that parallel tests do
-# not race to create it; the server is stopped after the last.
-add_test(NAME wine_prefix COMMAND ${QUILLMERE_WINE} wineboot --init)
-add_test(NAME wine_server_stop COMMAND sh -c "\"$0\" --kill || true" ${QUILLMERE_WINESERVER})
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT
-                     "${QUILLMERE_WINE_ENVIRONMENT}" TIMEOUT 300)
-set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT
-                     "${QUILLMERE_WINE_ENVIRONMENT}")
+list(APPEND QUILLMERE_WINE_ENVIRONMENT
+     "WINEPATH=Z:${QUILLMERE_TEST_DLLS}"
+     # Qt finds its plugins beside its DLLs, which are links here.
+     "QT_PLUGIN_PATH=Z:${kit_bin}/../plugins"
+     # The offscreen platform draws with FreeType from a folder of fonts.
+     "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy")
+quillmere_add_wine_prefix_fixture()
 
 # Built for Windows but not yet passing under Wine, so shown by ctest as
 # disabled rather than run: the panel tests and settings_file_test never end

@@ -1,0 +1,34 @@
+# Tests run under Wine in a prefix of their own inside the build folder. Wine
+# takes the ANSI code page from the Unix locale and the encoding of file
+# names from its character set: a Simplified Chinese UTF-8 locale, made here
+# from Debian's locale sources, gives code page 936 and Chinese file names
+# without touching the system's locales. Included by the windows/ project
+# and by cmake/wine-tests.cmake.
+find_program(QUILLMERE_WINE wine REQUIRED)
+find_program(QUILLMERE_WINESERVER wineserver REQUIRED)
+find_program(QUILLMERE_LOCALEDEF localedef REQUIRED)
+set(QUILLMERE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
+  file(MAKE_DIRECTORY ${QUILLMERE_LOCALE_DIR})
+  execute_process(COMMAND ${QUILLMERE_LOCALEDEF} -i zh_CN -f UTF-8
+                          ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8 OUTPUT_QUIET)
+  if(NOT EXISTS ${QUILLMERE_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE)
+    message(FATAL_ERROR "localedef could not make zh_CN.UTF-8 (is Debian's locales installed?)")
+  endif()
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLMERE_WINE})
+set(QUILLMERE_WINE_ENVIRONMENT
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml=" "LOCPATH=${QUILLMERE_LOCALE_DIR}" "LC_ALL=zh_CN.UTF-8")
+
+# The prefix is made once, before the first test, so that parallel tests do
+# not race to create it; the server is stopped after the last. Called once
+# QUILLMERE_WINE_ENVIRONMENT holds all the tests need.
+function(quillmere_add_wine_prefix_fixture)
+  add_test(NAME wine_prefix COMMAND ${QUILLMERE_WINE} wineboot --init)
+  add_test(NAME wine_server_stop COMMAND sh -c "\"$0\" --kill || true" ${QUILLMERE_WINESERVER})
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT
+                       "${QUILLMERE_WINE_ENVIRONMENT}" TIMEOUT 300)
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT
+                       "${QUILLMERE_WINE_ENVIRONMENT}")
+endfunction()
