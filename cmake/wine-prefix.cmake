@@ -23,9 +23,19 @@ set(QUILLMERE_WINE_ENVIRONMENT
 
 # The prefix is made once, before the first test, so that parallel tests do
 # not race to create it; the server is stopped after the last. Called once
-# QUILLMERE_WINE_ENVIRONMENT holds all the tests need.
+# QUILLMERE_WINE_ENVIRONMENT holds all the tests need. The arguments,
+# NAME=VALUE, go into the prefix's user environment: Wine hands no Unix
+# variable beginning with QT_ to a Windows program (they are meant for the
+# host's Qt), but builds every process's environment from that one.
 function(quillmere_add_wine_prefix_fixture)
-  add_test(NAME wine_prefix COMMAND ${QUILLMERE_WINE} wineboot --init)
+  add_test(NAME wine_prefix
+           COMMAND sh -c [[
+             wine="$1"; shift
+             "$wine" wineboot --init || exit 1
+             for variable; do
+               "$wine" reg add 'HKCU\Environment' /v "${variable%%=*}" /d "${variable#*=}" /f \
+                 >/dev/null || exit 1
+             done]] sh ${QUILLMERE_WINE} ${ARGN})
   add_test(NAME wine_server_stop COMMAND sh -c "\"$0\" --kill || true" ${QUILLMERE_WINESERVER})
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT
                        "${QUILLMERE_WINE_ENVIRONMENT}" TIMEOUT 300)

@@ -24,22 +24,20 @@ foreach(dll ${test_dlls})
   file(CREATE_LINK "${dll}" "${QUILLMERE_TEST_DLLS}/${name}" SYMBOLIC)
 endforeach()
 
-list(APPEND QUILLMERE_WINE_ENVIRONMENT
-     "WINEPATH=Z:${QUILLMERE_TEST_DLLS}"
-     # Qt finds its plugins beside its DLLs, which are links here.
-     "QT_PLUGIN_PATH=Z:${kit_bin}/../plugins"
-     # The offscreen platform draws with FreeType from a folder of fonts.
-     "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy")
-quillmere_add_wine_prefix_fixture()
+list(APPEND QUILLMERE_WINE_ENVIRONMENT "WINEPATH=Z:${QUILLMERE_TEST_DLLS}")
+quillmere_add_wine_prefix_fixture(
+  # Widgets on the offscreen platform, which draws with FreeType from a folder
+  # of fonts; Qt finds its plugins beside its DLLs, which are links here.
+  "QT_QPA_PLATFORM=offscreen" "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy"
+  "QT_PLUGIN_PATH=Z:${kit_bin}/../plugins"
+  # Qt Test and qDebug write to the debugger, not stderr, without a console.
+  "QT_FORCE_STDERR_LOGGING=1")
 
 # Built for Windows but not yet passing under Wine, so shown by ctest as
-# disabled rather than run: the panel tests and settings_file_test never end
-# under Wine (each stops at its 300 s limit), and the others compare paths
-# with '/' where Windows gives '\\', or read Linux's process facts.
+# disabled rather than run.
 set(QUILLMERE_NOT_YET_UNDER_WINE
-    settings_file_test text_news_view_test faq_panel_test mod_manager_panel_test
-    asset_tools_panel_test backup_panel_test game_copy_restore_test automatic_backup_test
-    mod_maker_panel_test server_panel_test
+    settings_file_test mod_manager_panel_test asset_tools_panel_test backup_panel_test
+    game_copy_restore_test automatic_backup_test mod_maker_panel_test page_fetch_test
     file_operations_test watched_program_test program_places_test game_installation_test
     mod_metadata_test mod_install_test)
 
