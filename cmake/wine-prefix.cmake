@@ -32,6 +32,9 @@ function(quillmere_add_wine_prefix_fixture)
            COMMAND sh -c [[
              wine="$1"; shift
              "$wine" wineboot --init || exit 1
+             # A crash ends the test with Wine's report, not a dialog waiting for a click.
+             "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+               >/dev/null || exit 1
              for variable; do
                "$wine" reg add 'HKCU\Environment' /v "${variable%%=*}" /d "${variable#*=}" /f \
                  >/dev/null || exit 1

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct archive;
+struct archive_entry;
 
 // The per-system pieces of opening an archive with libarchive.
 namespace modinstall::detail {
@@ -30,5 +31,10 @@ QString prepareArchiveLibrary();
 
 // archive_read_open_filename with the path in the system's own form.
 int openArchiveFile(archive* reader, const QString& path);
+
+// The entry's name as libarchive holds it on the system: in UTF-8 (with
+// Utf8Names) on Linux, wide on Windows, where the UTF-8 form of a name read
+// in code page 936 is missing.
+QString entryPath(archive_entry* entry);
 
 } // namespace modinstall::detail

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <archive.h>
+#include <archive_entry.h>
 #include <locale.h>
 
 namespace modinstall::detail {
@@ -23,6 +24,13 @@ Utf8Names::~Utf8Names() {
 
 int openArchiveFile(archive* reader, const QString& path) {
     return archive_read_open_filename(reader, QFile::encodeName(path).constData(), 1 << 16);
+}
+
+QString entryPath(archive_entry* entry) {
+    if (const char* utf8 = archive_entry_pathname_utf8(entry))
+        return QString::fromUtf8(utf8);
+    const char* raw = archive_entry_pathname(entry);
+    return raw ? QString::fromLocal8Bit(raw) : QString();
 }
 
 } // namespace modinstall::detail

@@ -1,6 +1,7 @@
 #include "modinstall/archive_opening.h"
 
 #include <archive.h>
+#include <archive_entry.h>
 
 namespace modinstall::detail {
 
@@ -14,6 +15,11 @@ QString prepareArchiveLibrary() {
 int openArchiveFile(archive* reader, const QString& path) {
     return archive_read_open_filename_w(reader, reinterpret_cast<const wchar_t*>(path.utf16()),
                                         1 << 16);
+}
+
+QString entryPath(archive_entry* entry) {
+    const wchar_t* wide = archive_entry_pathname_w(entry);
+    return wide ? QString::fromWCharArray(wide) : QString();
 }
 
 } // namespace modinstall::detail

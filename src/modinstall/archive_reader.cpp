@@ -47,13 +47,6 @@ QString errorOf(archive* reader) {
     return kBroken.arg(text ? QString::fromLocal8Bit(text) : u"未知错误"_s);
 }
 
-QString pathOf(archive_entry* entry) {
-    if (const char* utf8 = archive_entry_pathname_utf8(entry))
-        return QString::fromUtf8(utf8);
-    const char* raw = archive_entry_pathname(entry);
-    return raw ? QString::fromLocal8Bit(raw) : QString();
-}
-
 EntryKind kindOf(archive_entry* entry) {
     if (archive_entry_hardlink(entry))
         return EntryKind::HardLink;
@@ -132,7 +125,7 @@ ArchiveListing listOpened(archive* reader, qint64 archiveBytes) {
             listing.error = errorOf(reader);
             break;
         }
-        ArchiveEntry read{pathOf(entry), kindOf(entry),
+        ArchiveEntry read{detail::entryPath(entry), kindOf(entry),
                           archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0};
         const qint64 room = kMaxKeptTotalBytes - keptBytes;
         if (read.kind == EntryKind::File && isKeptName(read.path) &&
@@ -229,7 +222,7 @@ UnpackOutcome unpackArchive(const QString& archivePath, const PlaceEntry& place,
             return outcome;
         if (status < ARCHIVE_WARN)
             return failWith(errorOf(reader.get()), QString());
-        const QString path = pathOf(entry);
+        const QString path = detail::entryPath(entry);
         const QString target = place(path);
         if (target.isEmpty())
             continue; // libarchive skips the data at the next header

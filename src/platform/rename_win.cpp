@@ -1,6 +1,7 @@
 #include "platform/rename_no_replace.h"
 
 #include "platform/link_entry_win.h"
+#include "platform/win_errno.h"
 
 #include <cerrno>
 #include <windows.h>
@@ -22,21 +23,7 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
     }
     if (::MoveFileExW(from.c_str(), to.c_str(), 0))
         return 0;
-    switch (::GetLastError()) {
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-        return EEXIST;
-    case ERROR_NOT_SAME_DEVICE:
-        return EXDEV;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        return EACCES;
-    default:
-        return EIO;
-    }
+    return errnoOf(::GetLastError());
 }
 
 } // namespace nativefs

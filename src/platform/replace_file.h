@@ -20,4 +20,10 @@ std::filesystem::path finalTarget(const std::filesystem::path& path);
 // left as it was.
 bool replaceKeepingMode(const std::filesystem::path& fresh, const std::filesystem::path& target);
 
+// Copies source's content and permission bits (attributes) over target, which
+// may exist. 0 on success, otherwise an errno value. (MinGW's
+// std::filesystem::copy_file refuses every existing target: it takes any two
+// files of one drive for the same file.)
+int copyFileOver(const std::filesystem::path& source, const std::filesystem::path& target);
+
 } // namespace nativefs

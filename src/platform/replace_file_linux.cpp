@@ -36,4 +36,11 @@ bool replaceKeepingMode(const fs::path& fresh, const fs::path& target) {
     return ::rename(fresh.c_str(), target.c_str()) == 0;
 }
 
+int copyFileOver(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    if (fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
+        return 0;
+    return ec ? ec.value() : EIO;
+}
+
 } // namespace nativefs

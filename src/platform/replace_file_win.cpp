@@ -1,5 +1,7 @@
 #include "platform/replace_file.h"
 
+#include "platform/win_errno.h"
+
 #include <string>
 #include <windows.h>
 
@@ -62,6 +64,10 @@ bool replaceKeepingMode(const fs::path& fresh, const fs::path& target) {
         return false;
     return ::ReplaceFileW(target.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr);
+}
+
+int copyFileOver(const fs::path& source, const fs::path& target) {
+    return ::CopyFileW(source.c_str(), target.c_str(), FALSE) ? 0 : errnoOf(::GetLastError());
 }
 
 } // namespace nativefs

@@ -3,6 +3,7 @@
 #include "platform/entry_facts.h"
 #include "platform/link_entry.h"
 #include "platform/rename_no_replace.h"
+#include "platform/replace_file.h"
 
 #include <cerrno>
 #include <optional>
@@ -108,9 +109,8 @@ std::error_code copyFile(const fs::path& source, const EntryFacts& facts, const 
             return {};
         // No hard links on this file system, or across volumes: copy.
     }
-    ec.clear();
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
-        return ec ? ec : std::make_error_code(std::errc::io_error);
+    if (const int copied = copyFileOver(source, target))
+        return std::error_code(copied, std::generic_category());
     keepModificationTime(source, target);
     return {};
 }

@@ -206,6 +206,9 @@ TEST_F(SettingsFile, FileWithoutTheSectionGetsItAppended) {
 
 // A write puts a whole new file in place, but the user's option.ini keeps
 // what made it theirs: a link stays a link, the file its permission bits.
+// (Windows' links and attributes are tested with the Windows calls
+// themselves, in windows/: replace_file_win_test.)
+#ifndef Q_OS_WIN
 class SettingsFileIdentity : public SettingsFile {
 protected:
     std::filesystem::path root() const { return paths::toFsPath(folder.path()); }
@@ -276,6 +279,8 @@ TEST_F(SettingsFileIdentity, PermissionBitsAreKept) {
         EXPECT_EQ(namesIn(root()), Names{"option.ini"});
     }
 }
+
+#endif
 
 TEST_F(SettingsFile, UnwritableFolderIsSilent) {
     const QString missing = folder.filePath(QStringLiteral("no/such/folder/option.ini"));

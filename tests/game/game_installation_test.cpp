@@ -680,22 +680,30 @@ TEST(GameInstallation, DefaultInstallFoldersOfEachPlatform) {
     GameFolder home({u"sd card/"_s, u"big disk/"_s});
     const QString local = home.path(u".local/share/Steam"_s);
     const QString flatpak = home.path(u".var/app/com.valvesoftware.Steam/.local/share/Steam"_s);
+    // Steam escapes the backslashes of Windows paths in its files.
+    const auto vdf = [](const QString& path) {
+        return QString(path).replace(u"\\"_s, u"\\\\"_s).toUtf8();
+    };
     home.add(u".local/share/Steam/steamapps/libraryfolders.vdf"_s,
-             "\"libraryfolders\" { \"0\" { \"path\" \"" + local.toUtf8() +
-                 "\" } \"1\" { \"path\" \"" + home.path(u"sd card"_s).toUtf8() + "\" } }");
+             "\"libraryfolders\" { \"0\" { \"path\" \"" + vdf(local) + "\" } \"1\" { \"path\" \"" +
+                 vdf(home.path(u"sd card"_s)) + "\" } }");
     home.add(u".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/libraryfolders.vdf"_s,
-             "\"libraryfolders\" { \"0\" { \"path\" \"" + home.path(u"big disk"_s).toUtf8() +
-                 "\" } \"1\" { \"path\" \"" + home.path(u"sd card"_s).toUtf8() + "\" } }");
-#ifndef Q_OS_WIN
+             "\"libraryfolders\" { \"0\" { \"path\" \"" + vdf(home.path(u"big disk"_s)) +
+                 "\" } \"1\" { \"path\" \"" + vdf(home.path(u"sd card"_s)) + "\" } }");
+#ifdef Q_OS_WIN
+    // No links are made here: the libraries of two Steam folders, each once.
+    EXPECT_EQ(game::steamLibraries({local, flatpak}),
+              (QStringList{local, home.path(u"sd card"_s), flatpak, home.path(u"big disk"_s)}));
+#else
     ASSERT_TRUE(QDir().mkpath(home.path(u".steam"_s)));
     ASSERT_TRUE(QFile::link(local, home.path(u".steam/steam"_s)));
-#endif
     EXPECT_EQ(game::steamLibraries({local, home.path(u".steam/steam"_s), flatpak}),
               (QStringList{local, home.path(u"sd card"_s), flatpak, home.path(u"big disk"_s)}));
     EXPECT_EQ(game::defaultInstallFolders(Platform::Linux, {home.path(), QString(), QString()}),
               games(local) + games(home.path(u"sd card"_s)) + games(flatpak) +
                   games(home.path(u"big disk"_s)) +
                   QStringList{home.path(u"GOG Games/Starbound/game"_s)});
+#endif
 }
 
 #ifdef Q_OS_LINUX

@@ -2,6 +2,7 @@
 #include "pak_writer.h"
 #include "test_files.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -244,7 +245,10 @@ TEST(ModMetadataTitle, FollowsTheModsMenu) {
 class ModMetadataOnDisk : public ::testing::Test {
 protected:
     QTemporaryDir root;
-    QString path(const QString& relative) const { return root.filePath(relative); }
+    // In the system's own form, as the program names a MOD's folder.
+    QString path(const QString& relative) const {
+        return QDir::toNativeSeparators(root.filePath(relative));
+    }
 };
 
 TEST_F(ModMetadataOnDisk, FolderMetadataFileInTheGamesOrder) {

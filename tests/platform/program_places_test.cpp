@@ -20,8 +20,12 @@ namespace {
 
 class ProgramPlacesTest : public ::testing::Test {
 protected:
-    QString programFolder() const { return m_root.filePath(u"程序/bin"_s); }
-    QString userFolder() const { return m_root.filePath(u"home/.config/quillmere"_s); }
+    // Folders as the program has them: in the system's own form.
+    QString programFolder() const { return native(u"程序/bin"_s); }
+    QString userFolder() const { return native(u"home/.config/quillmere"_s); }
+    QString native(const QString& relative) const {
+        return QDir::toNativeSeparators(m_root.filePath(relative));
+    }
     QString besideProgram() const { return paths::join(programFolder(), u"option.ini"_s); }
     QString inUserFolder() const { return paths::join(userFolder(), u"option.ini"_s); }
 
@@ -76,7 +80,7 @@ TEST_F(ProgramPlacesTest, WithoutAnyHomeTheProgramFolderStaysThePlace) {
 TEST_F(ProgramPlacesTest, FilesAreFoundInTheWriteFolderThenBesideTheProgramThenTheDataFolder) {
     const auto places = ProgramPlaces::settled(programFolder(), false, userFolder());
     const QString tool = QDir::toNativeSeparators(u"95/asset_unpacker.exe"_s);
-    const QString dataFolder = m_root.filePath(u"程序/share/quillmere"_s);
+    const QString dataFolder = native(u"程序/share/quillmere"_s);
 
     EXPECT_EQ(places.findFile(tool), paths::join(programFolder(), tool)) << "none holds it";
     ASSERT_TRUE(testfiles::write(paths::join(dataFolder, tool), "data"));

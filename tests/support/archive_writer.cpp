@@ -5,8 +5,10 @@
 #include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
+#include <clocale>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace archivewriter {
 
@@ -19,7 +21,10 @@ struct WriterDeleter {
 bool setFormat(archive* writer, Format format) {
     switch (format) {
     case Format::Zip:
-        return archive_write_set_format_zip(writer) == ARCHIVE_OK;
+        // Named outright: libarchive 3.6 for Windows fails on a wide name
+        // outside ASCII when left to its default.
+        return archive_write_set_format_zip(writer) == ARCHIVE_OK &&
+               archive_write_set_format_option(writer, "zip", "hdrcharset", "UTF-8") == ARCHIVE_OK;
     case Format::ZipCp936Names:
         return archive_write_set_format_zip(writer) == ARCHIVE_OK &&
                archive_write_set_format_option(writer, "zip", "hdrcharset", "CP936") == ARCHIVE_OK;
@@ -38,12 +43,47 @@ bool setFormat(archive* writer, Format format) {
 }
 
 using Writer = std::unique_ptr<archive, WriterDeleter>;
+
+// A name in the form libarchive takes it on each system: wide on Windows,
+// where a narrow name is read in the ANSI code page, and UTF-8 elsewhere
+// (with Utf8Names).
+void setName(archive_entry* header, void (*narrow)(archive_entry*, const char*),
+             void (*wide)(archive_entry*, const wchar_t*), const QByteArray& utf8) {
+#ifdef Q_OS_WIN
+    (void)narrow;
+    wide(header, QString::fromUtf8(utf8).toStdWString().c_str());
+#else
+    (void)wide;
+    narrow(header, utf8.constData());
+#endif
+}
 // Opens the writer on its destination.
 using Open = std::function<int(archive*)>;
 
+#ifdef Q_OS_WIN
+// libarchive for Windows makes a tar's names in the C runtime's character
+// set, which knows only ASCII until a locale is set: the system's, as a
+// Windows program making an archive has it.
+class SystemLocale {
+public:
+    SystemLocale()
+        : m_previous(std::setlocale(LC_CTYPE, nullptr)) {
+        std::setlocale(LC_CTYPE, "");
+    }
+    ~SystemLocale() { std::setlocale(LC_CTYPE, m_previous.c_str()); }
+
+private:
+    std::string m_previous;
+};
+#endif
+
 bool writeArchive(Format format, const QList<Entry>& entries, const Open& open, QString* error) {
-    // The names are handed over in UTF-8; code page 936 is made from them.
+    // The names are handed over in UTF-8 (wide on Windows); code page 936 is
+    // made from them.
     modinstall::detail::Utf8Names utf8;
+#ifdef Q_OS_WIN
+    SystemLocale locale;
+#endif
     Writer writer(archive_write_new());
     const auto fail = [&] {
         if (error)
@@ -55,8 +95,8 @@ bool writeArchive(Format format, const QList<Entry>& entries, const Open& open, 
     for (const Entry& entry : entries) {
         std::unique_ptr<archive_entry, decltype(&archive_entry_free)> header(archive_entry_new(),
                                                                              archive_entry_free);
-        const QByteArray name = entry.path.toUtf8();
-        archive_entry_set_pathname(header.get(), name.constData());
+        setName(header.get(), archive_entry_set_pathname, archive_entry_copy_pathname_w,
+                entry.path.toUtf8());
         archive_entry_set_mtime(header.get(), 1700000000, 0);
         switch (entry.kind) {
         case Kind::File:
@@ -71,12 +111,14 @@ bool writeArchive(Format format, const QList<Entry>& entries, const Open& open, 
         case Kind::SymbolicLink:
             archive_entry_set_filetype(header.get(), AE_IFLNK);
             archive_entry_set_perm(header.get(), 0777);
-            archive_entry_set_symlink(header.get(), entry.content.constData());
+            setName(header.get(), archive_entry_set_symlink, archive_entry_copy_symlink_w,
+                    entry.content);
             break;
         case Kind::HardLink:
             archive_entry_set_filetype(header.get(), AE_IFREG);
             archive_entry_set_perm(header.get(), 0644);
-            archive_entry_set_hardlink(header.get(), entry.content.constData());
+            setName(header.get(), archive_entry_set_hardlink, archive_entry_copy_hardlink_w,
+                    entry.content);
             break;
         case Kind::Device:
             archive_entry_set_filetype(header.get(), AE_IFCHR);

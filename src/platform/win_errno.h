@@ -1,0 +1,14 @@
+#pragma once
+
+// Windows only: the errno value that the portable code tests for, for the
+// error a Windows call left.
+
+#include <windows.h>
+
+namespace nativefs {
+
+// EEXIST, EXDEV, ENOENT, EACCES (also for a file another program holds),
+// ENOSPC, otherwise EIO.
+int errnoOf(DWORD error);
+
+} // namespace nativefs
