@@ -35,9 +35,7 @@ quillmere_add_wine_prefix_fixture(
 
 # Built for Windows but not yet passing under Wine, so shown by ctest as
 # disabled rather than run.
-set(QUILLMERE_NOT_YET_UNDER_WINE
-    mod_manager_panel_test asset_tools_panel_test backup_panel_test game_copy_restore_test
-    automatic_backup_test mod_maker_panel_test)
+set(QUILLMERE_NOT_YET_UNDER_WINE)
 
 # Called for each test executable.
 function(quillmere_run_under_wine name)

@@ -20,10 +20,14 @@ std::filesystem::path finalTarget(const std::filesystem::path& path);
 // left as it was.
 bool replaceKeepingMode(const std::filesystem::path& fresh, const std::filesystem::path& target);
 
-// Copies source's content and permission bits (attributes) over target, which
-// may exist. 0 on success, otherwise an errno value. (MinGW's
-// std::filesystem::copy_file refuses every existing target: it takes any two
-// files of one drive for the same file.)
-int copyFileOver(const std::filesystem::path& source, const std::filesystem::path& target);
+// Copies source's content, permission bits (attributes) and modification
+// time, to the system's precision, to target, which is replaced when it
+// exists and replace is true. 0 on success, otherwise an errno value. The
+// time lets the next automatic backup see the file as unchanged, and a
+// restored save keeps its own.
+// (MinGW's std::filesystem refuses every existing target, taking any two
+// files of one drive for the same file, and keeps times to the second.)
+int copyFileWithTime(const std::filesystem::path& source, const std::filesystem::path& target,
+                     bool replace);
 
 } // namespace nativefs

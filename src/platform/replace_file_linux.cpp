@@ -36,11 +36,15 @@ bool replaceKeepingMode(const fs::path& fresh, const fs::path& target) {
     return ::rename(fresh.c_str(), target.c_str()) == 0;
 }
 
-int copyFileOver(const fs::path& source, const fs::path& target) {
+int copyFileWithTime(const fs::path& source, const fs::path& target, bool replace) {
     std::error_code ec;
-    if (fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
-        return 0;
-    return ec ? ec.value() : EIO;
+    if (!fs::copy_file(source, target,
+                       replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec))
+        return ec ? ec.value() : EIO;
+    const auto time = fs::last_write_time(source, ec);
+    if (!ec)
+        fs::last_write_time(target, time, ec);
+    return 0;
 }
 
 } // namespace nativefs

@@ -66,8 +66,10 @@ bool replaceKeepingMode(const fs::path& fresh, const fs::path& target) {
                           nullptr, nullptr);
 }
 
-int copyFileOver(const fs::path& source, const fs::path& target) {
-    return ::CopyFileW(source.c_str(), target.c_str(), FALSE) ? 0 : errnoOf(::GetLastError());
+int copyFileWithTime(const fs::path& source, const fs::path& target, bool replace) {
+    return ::CopyFileW(source.c_str(), target.c_str(), replace ? FALSE : TRUE)
+               ? 0
+               : errnoOf(::GetLastError());
 }
 
 } // namespace nativefs

@@ -75,15 +75,6 @@ struct CopyState {
     std::int64_t bytes = 0;
 };
 
-// The time lets the next automatic backup see the file as unchanged, and a
-// restored save keeps its own.
-void keepModificationTime(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    const auto time = fs::last_write_time(from, ec);
-    if (!ec)
-        fs::last_write_time(to, time, ec);
-}
-
 // The earlier copy's file, when it is the same as the source by size and
 // modification time.
 bool unchangedIn(const fs::path& counterpart, const EntryFacts& source) {
@@ -109,9 +100,8 @@ std::error_code copyFile(const fs::path& source, const EntryFacts& facts, const 
             return {};
         // No hard links on this file system, or across volumes: copy.
     }
-    if (const int copied = copyFileOver(source, target))
+    if (const int copied = copyFileWithTime(source, target, true))
         return std::error_code(copied, std::generic_category());
-    keepModificationTime(source, target);
     return {};
 }
 
@@ -212,14 +202,13 @@ TreeOutcome copyOneFile(const fs::path& from, const fs::path& to) {
     // Checked first, so that a failure never removes a file it did not make.
     if (fs::exists(fs::symlink_status(to, ec)))
         return failure(std::errc::file_exists, to);
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
+    if (const int copied = copyFileWithTime(from, to, false)) {
         // Most often the place written to is full or closed to the user.
-        const std::error_code copyError = ec ? ec : std::make_error_code(std::errc::io_error);
+        const std::error_code copyError(copied, std::generic_category());
         if (copyError != std::errc::file_exists)
             fs::remove(to, ec);
         return failure(copyError, to);
     }
-    keepModificationTime(from, to);
     return {};
 }
 

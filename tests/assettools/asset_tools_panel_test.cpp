@@ -184,8 +184,11 @@ void AssetToolsPanelTest::detectionWithNoToolSets() {
 
 void AssetToolsPanelTest::detectionWithOnlyThe95Packer() {
     installTool(u"95"_s, QString(), u"asset_packer.exe"_s);
-    // Tools are found by their exact place and name only.
+    // Tools are found by their exact place and name only (Windows' names
+    // know no case).
+#ifndef Q_OS_WIN
     installTool(u"96"_s, QString(), u"asset_packer.EXE"_s);
+#endif
     QVERIFY(QDir().mkpath(toolFolder(u"96"_s) + kSep + u"asset_unpacker.exe"_s));
     m_panel->openPanel();
 
@@ -281,7 +284,7 @@ void AssetToolsPanelTest::pickersFillTheBoxesAndCancelChangesNothing() {
     QCOMPARE(text("Text5"), archive);
 
     // The suffix goes onto the picked folder, never onto the box's old text.
-    m_services->nextFolders = {work, work, QDir::rootPath()};
+    m_services->nextFolders = {work, work, QDir::toNativeSeparators(QDir::rootPath())};
     click("Command22");
     QCOMPARE(text("Text6"), work + kSep + u"unpacker"_s);
     click("Command22");
@@ -367,8 +370,13 @@ void AssetToolsPanelTest::unpackJobWithRealTool() {
     installTool(u"95"_s, QString::fromUtf8(FIXTURE_UNPACKER), u"asset_unpacker.exe"_s);
     m_panel->openPanel();
 
-    // Blanks, quotes and Chinese characters reach the tool intact.
+    // Blanks, quotes and Chinese characters reach the tool intact (Windows'
+    // names hold no double quote).
+#ifdef Q_OS_WIN
+    const QString archive = path(u"my archives 中文/it's 'quoted' 包.pak"_s);
+#else
     const QString archive = path(u"my archives 中文/it's \"quoted\" 包.pak"_s);
+#endif
     QVERIFY(testfiles::write(archive, "archive"));
     const QString picked = path(u"Out 输出"_s);
     QVERIFY(QDir().mkpath(picked));
@@ -650,7 +658,7 @@ void AssetToolsPanelTest::gameToolJobsRunInTheToolsFolder() {
     m_services->realProcesses = true;
     const QString tool =
         installGameTool(unpack, QString::fromUtf8(unpack ? FIXTURE_UNPACKER : FIXTURE_PACKER));
-    const QString toolFolder = QFileInfo(tool).path();
+    const QString toolFolder = QDir::toNativeSeparators(QFileInfo(tool).path());
     const QString processName = QFileInfo(tool).fileName();
     usePanelWithGameFolder();
     m_panel->openPanel();
@@ -664,7 +672,7 @@ void AssetToolsPanelTest::gameToolJobsRunInTheToolsFolder() {
     // Watched under the game's own name for its platform.
     QVERIFY(m_services->calls.contains(u"exitproc "_s + processName));
     QTRY_COMPARE(testfiles::read(paths::join(toolFolder, u"working-folder.txt"_s)),
-                 toolFolder.toUtf8());
+                 QDir::fromNativeSeparators(toolFolder).toUtf8());
     const QJsonDocument arguments =
         QJsonDocument::fromJson(testfiles::read(paths::join(toolFolder, u"arguments.json"_s)));
     QCOMPARE(arguments.array().last().toString(), jobOutput(unpack));

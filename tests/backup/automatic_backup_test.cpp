@@ -2,6 +2,7 @@
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
 #include "test_files.h"
+#include "todays_game.h"
 
 #include <QDir>
 #include <QLabel>
@@ -11,16 +12,35 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The file's number on its volume, which hard links share.
+#ifdef Q_OS_WIN
+quint64 inodeOf(const QString& path) {
+    const HANDLE file = ::CreateFileW(
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    return known ? quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow : 0;
+}
+#else
 ino_t inodeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
+#endif
 
 } // namespace
 
@@ -57,7 +77,7 @@ void AutomaticBackupTest::init() {
     m_game = std::make_unique<QTemporaryDir>();
     m_program = std::make_unique<QTemporaryDir>();
     // Today's Linux game with its saves in storage.
-    QVERIFY(testfiles::write(game(u"linux/run-client.sh"_s), "#!/bin/sh"));
+    QVERIFY(testfiles::write(game(todaysgame::kStartFile), "#!/bin/sh"));
     QVERIFY(testfiles::write(game(u"storage/player/c3d4.player"_s), "hero"));
     QVERIFY(testfiles::write(game(u"storage/player/c3d4.shipworld"_s), "ship"));
     QVERIFY(testfiles::write(game(u"storage/universe/alpha.world"_s), "world v1"));
@@ -167,7 +187,8 @@ void AutomaticBackupTest::aFailedBackupLeavesNoEntryAndAsks() {
     QCOMPARE(backUp(), startAnyway);
     QCOMPARE(m_services->questions.size(), 1);
     QVERIFY2(m_services->questions.first().startsWith(u"启动前自动备份存档失败"_s) &&
-                 m_services->questions.first().contains(game(u"storage/universe/pipe"_s)),
+                 m_services->questions.first().contains(
+                     QDir::toNativeSeparators(game(u"storage/universe/pipe"_s))),
              qPrintable(m_services->questions.first()));
     QCOMPARE(automaticEntries(), QStringList());
     QCOMPARE(testfiles::read(game(u"storage/player/c3d4.player"_s)), "hero");

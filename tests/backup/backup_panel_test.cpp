@@ -3,6 +3,7 @@
 #include "fake_desktop_services.h"
 #include "named_process.h"
 #include "test_files.h"
+#include "todays_game.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -300,6 +301,9 @@ void BackupPanelTest::hiddenCustomNameRefusesTheBackup_data() {
 // On Linux an entry named ".x_<time>" is hidden: it would never be listed, so
 // it could be neither restored nor deleted.
 void BackupPanelTest::hiddenCustomNameRefusesTheBackup() {
+#ifdef Q_OS_WIN
+    QSKIP("a leading dot hides nothing on Windows");
+#endif
     QFETCH(QString, customName);
     m_panel->openPanel();
     m_services->calls.clear();
@@ -469,7 +473,7 @@ void BackupPanelTest::restoreReplacesAndKeepsWhatItReplaced() {
 
 // A reinstalled game has no storage yet: its folders are made.
 void BackupPanelTest::restoreIntoAGameWithoutSavesYet() {
-    makeFile(u"linux/run-client.sh"_s, "#!/bin/sh");
+    makeFile(todaysgame::kStartFile, "#!/bin/sh");
     makeFile(u"Backup/manual/player/c3d4.player"_s, "hero");
     makeFile(u"Backup/manual/universe/alpha.world"_s, "world");
     QVERIFY(!QFileInfo::exists(gamePath(u"storage"_s)));
@@ -508,6 +512,9 @@ void BackupPanelTest::anEntryOfSingleFilesPutsBackOnlyThoseFiles() {
 }
 
 void BackupPanelTest::deletedEntriesGoToTheTrash() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' trash is the recycle bin, which Wine does not have");
+#endif
     makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
     makeFile(u"Backup/second/player/a1b2.player"_s, "second");
     m_panel->openPanel();
@@ -747,9 +754,9 @@ void BackupPanelTest::todaysBackupCopiesTheGamesSaves() {
     QFETCH(QByteArray, bootFile);
     QFETCH(QString, storage);
     // The 2014 saves of init() stay at the root as an update leaves them.
-    makeFile(u"linux/run-client.sh"_s, "#!/bin/sh");
+    makeFile(todaysgame::kStartFile, "#!/bin/sh");
     if (!bootFile.isEmpty())
-        makeFile(u"linux/sbinit.config"_s, bootFile);
+        makeFile(todaysgame::inPlatformFolder(u"sbinit.config"_s), bootFile);
     makeFile(storage + u"/player/c3d4.player"_s, "today's hero");
     makeFile(storage + u"/player/c3d4.shipworld"_s, "today's ship");
     makeFile(storage + u"/universe/alpha.world"_s, "today's world");
@@ -806,7 +813,7 @@ void BackupPanelTest::todaysRunningGameRefusesBackupAndRestore() {
     makeFile(u"Backup/manual/player/c3d4.player"_s, "older hero");
     // A real process named like today's game on this system.
     QTemporaryDir programs;
-    const NamedProcess game(programs, u"starbound"_s);
+    const NamedProcess game(programs, todaysgame::kGame);
     QVERIFY(game.id() > 0);
 
     m_services->realProcesses = true;

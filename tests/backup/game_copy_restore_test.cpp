@@ -7,6 +7,7 @@
 #include "gui_test_main.h"
 #include "pak_writer.h"
 #include "test_files.h"
+#include "todays_game.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -112,7 +113,7 @@ private:
 
 void GameCopyRestoreTest::init() {
     m_game = std::make_unique<QTemporaryDir>();
-    QVERIFY(testfiles::write(path(u"linux/run-client.sh"_s), "#!/bin/sh"));
+    QVERIFY(testfiles::write(path(todaysgame::kStartFile), "#!/bin/sh"));
     QVERIFY(QDir().mkpath(path(u"storage/player"_s)));
     QVERIFY(QDir().mkpath(path(u"storage/universe"_s)));
     m_services = std::make_unique<FakeDesktopServices>();
@@ -531,10 +532,14 @@ void GameCopyRestoreTest::failureIsReportedInWords() {
 
 void GameCopyRestoreTest::runningGameRefusesTheRestore_data() {
     QTest::addColumn<QString>("process");
+#ifndef Q_OS_WIN
     QTest::newRow("game") << u"starbound"_s;
+#endif
     QTest::newRow("Windows game through Wine") << u"starbound.exe"_s;
     // The server writes the same universe.
+#ifndef Q_OS_WIN
     QTest::newRow("server") << u"starbound_server"_s;
+#endif
     QTest::newRow("Windows server") << u"starbound_server.exe"_s;
 }
 

@@ -2,6 +2,7 @@
 #include "game/mod_metadata.h"
 #include "modmaker/mod_maker_panel.h"
 #include "test_files.h"
+#include "todays_game.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,8 +205,12 @@ void ModMakerPanelTest::checksRunInOrder_data() {
         u"MOD说明不能含有中文！"_s);
     row("support URL Chinese", {u"f"_s, u"m"_s, n, n, n, n, n, u"a,b"_s, u"http://例子"_s},
         u"MOD支持URL不能含有中文！"_s);
+#ifdef Q_OS_WIN // where no name holds a question mark
+    row("Chinese folder passes", {u"灯具包"_s, u"m"_s, n, u"objects/lamps"_s}, kGenerated);
+#else
     row("Chinese folder and question mark pass", {u"灯具包?"_s, u"m"_s, n, u"objects/lamps"_s},
         kGenerated);
+#endif
     row("typed version and half-width comma pass",
         {u"f"_s, u"m"_s, u"Beta v. Glad Giraffe"_s, n, n, n, n, u"a,b"_s}, kGenerated);
     row("dots inside names pass", {u"lamps.v1"_s, u"lamp.pack"_s}, kGenerated);
@@ -238,9 +243,11 @@ void ModMakerPanelTest::namesLeadingOutOfTheNewFolderAreRefused_data() {
     QTest::newRow("folder dot dot") << u".."_s << u"lamppack"_s << dotFolder;
     QTest::newRow("MOD name leads up") << u"LampPack"_s << u"../lamppack"_s << separator;
     QTest::newRow("MOD name with backslash") << u"LampPack"_s << u"..\\lamppack"_s << separator;
+#ifndef Q_OS_WIN
     QTest::newRow("hidden folder") << u".lamps"_s << u"lamppack"_s << u"文件夹名称不能以.开头！"_s;
     QTest::newRow("hidden MOD name")
         << u"LampPack"_s << u".lamppack"_s << u"MOD名称不能以.开头！"_s;
+#endif
 }
 
 void ModMakerPanelTest::namesLeadingOutOfTheNewFolderAreRefused() {
@@ -303,7 +310,9 @@ void ModMakerPanelTest::regeneratingAsksBeforeReplacingTheFile() {
     QVERIFY(contentOf(u"mods/LampPack/lampextra.modinfo"_s)
                 .contains("  \"name\" : \"lampextra\",\r\n"));
     // The replaced file can be brought back.
+#ifndef Q_OS_WIN // Windows' trash is the recycle bin, which Wine does not have
     QVERIFY(contentOf(u"data/Trash/files/lamppack.modinfo"_s).contains("\"1.0\""));
+#endif
     QCOMPARE(m_services->openedFolders, QStringList());
 }
 
@@ -321,7 +330,7 @@ void ModMakerPanelTest::installedModsMetadataIsReplacedOnlyWhenAsked_data() {
 void ModMakerPanelTest::installedModsMetadataIsReplacedOnlyWhenAsked() {
     QFETCH(QString, fileName);
     QFETCH(bool, replace);
-    QVERIFY(testfiles::write(gamePath(u"linux/starbound"_s), "game"));
+    QVERIFY(testfiles::write(gamePath(todaysgame::inPlatformFolder(todaysgame::kGame)), "game"));
     const QByteArray installed =
         R"({ "name" : "lamppack", "priority" : 5, "requires" : ["base"], "tags" : "Furniture" })";
     QVERIFY(testfiles::write(gamePath(u"mods/LampPack/"_s + fileName), installed));
@@ -343,8 +352,10 @@ void ModMakerPanelTest::installedModsMetadataIsReplacedOnlyWhenAsked() {
     }
     QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
     QVERIFY(contentOf(u"mods/LampPack/_metadata"_s).contains("\"friendlyName\""));
+#ifndef Q_OS_WIN // Windows' trash is the recycle bin, which Wine does not have
     QVERIFY(!QFileInfo::exists(gamePath(u"mods/LampPack/.metadata"_s)));
     QCOMPARE(contentOf(u"data/Trash/files/"_s + fileName), installed);
+#endif
 }
 
 void ModMakerPanelTest::writtenFileIsValidJson() {
@@ -402,11 +413,11 @@ void ModMakerPanelTest::unwritableSkeletonIsReported() {
 }
 
 void ModMakerPanelTest::todaysGameGetsTheSkeletonInItsModFolder() {
-    QVERIFY(testfiles::write(gamePath(u"linux/sbinit.config"_s),
+    QVERIFY(testfiles::write(gamePath(todaysgame::inPlatformFolder(u"sbinit.config"_s)),
                              R"({ "assetDirectories" : [ "../assets/", "../my mods/" ] })"));
     QVERIFY(QDir().mkpath(gamePath(u"my mods"_s)));
     // The platform folder picked: the skeleton still goes below the game root.
-    m_gameFolderText = QDir::toNativeSeparators(gamePath(u"linux"_s));
+    m_gameFolderText = QDir::toNativeSeparators(gamePath(todaysgame::kPlatformFolder));
     fillLampPack();
     generate();
     QCOMPARE(m_services->messageTexts(), QStringList{kGenerated});
@@ -414,7 +425,7 @@ void ModMakerPanelTest::todaysGameGetsTheSkeletonInItsModFolder() {
     QCOMPARE(QDir(gamePath(u"my mods/LampPack"_s)).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"_metadata"_s});
     QVERIFY(!QFileInfo::exists(gamePath(u"mods/LampPack"_s)));
-    QVERIFY(!QFileInfo::exists(gamePath(u"linux/mods"_s)));
+    QVERIFY(!QFileInfo::exists(gamePath(todaysgame::inPlatformFolder(u"mods"_s))));
 }
 
 void ModMakerPanelTest::todaysSkeletonParsesBackWithTheTypedFields() {

@@ -4,6 +4,7 @@
 #include "modmanager/mod_manager_panel.h"
 #include "pak_writer.h"
 #include "test_files.h"
+#include "todays_game.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,12 +127,12 @@ void ModManagerPanelTest::cleanup() {
 
 QString ModManagerPanelTest::mods(const QString& name) const {
     const QString folder = game::modsFolder(m_gameFolder);
-    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+    return name.isEmpty() ? folder : QDir::toNativeSeparators(QDir(folder).filePath(name));
 }
 
 QString ModManagerPanelTest::modsbak(const QString& name) const {
     const QString folder = game::disabledModsFolder(m_gameFolder);
-    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+    return name.isEmpty() ? folder : QDir::toNativeSeparators(QDir(folder).filePath(name));
 }
 
 QListWidget* ModManagerPanelTest::list(const QString& name) const {
@@ -191,11 +192,18 @@ void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
     QVERIFY(testfiles::write(modsbak(u"Old Folder/content.txt"_s), "x"));
 
     m_panel->openPanel();
-    // The listing gives folders in the Windows order (case ignored).
+    // The listing gives folders in the Windows order (case ignored). A name
+    // with a leading dot is hidden on Linux only.
+#ifdef Q_OS_WIN
+    QCOMPARE(texts(list(kEnabledList)), (QStringList{u".hidden"_s, u"a"_s, u"B"_s, u"f.modpak"_s,
+                                                     u".secret.modpak"_s, u"x.modpak"_s}));
+    QCOMPARE(selected(list(kEnabledList)), u".hidden"_s);
+#else
     QCOMPARE(texts(list(kEnabledList)),
              (QStringList{u"a"_s, u"B"_s, u"f.modpak"_s, u"x.modpak"_s}));
-    QCOMPARE(texts(list(kDisabledList)), (QStringList{u"Old Folder"_s, u"old.modpak"_s}));
     QCOMPARE(selected(list(kEnabledList)), u"a"_s);
+#endif
+    QCOMPARE(texts(list(kDisabledList)), (QStringList{u"Old Folder"_s, u"old.modpak"_s}));
     QCOMPARE(selected(list(kDisabledList)), QString());
     // Both lists are read as the game reads them: on Windows a MOD folder with
     // the hidden or system attribute is loaded, so it is listed (the Wine test
@@ -368,6 +376,9 @@ void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
 // On Linux a file may be called "*.modpak"; deleting it must not take every
 // other packed MOD with it.
 void ModManagerPanelTest::deleteOfPatternLikeNameKeepsOtherFiles() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' names hold no '*'");
+#endif
     QVERIFY(testfiles::write(mods(u"*.modpak"_s), "odd"));
     QVERIFY(testfiles::write(mods(u"keep.modpak"_s), "keep"));
     m_panel->openPanel();
@@ -382,7 +393,8 @@ void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak_data() {
     QTest::addColumn<QByteArray>("bootFile");
     QTest::addColumn<QString>("modFolder");
     QTest::newRow("game root, shipped MOD folder") << QString() << QByteArray() << u"mods"_s;
-    QTest::newRow("platform folder picked") << u"linux"_s << QByteArray() << u"mods"_s;
+    QTest::newRow("platform folder picked")
+        << todaysgame::kPlatformFolder << QByteArray() << u"mods"_s;
     QTest::newRow("MOD folder of the boot file")
         << QString() << QByteArray(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ] // mine
                          })")
@@ -394,9 +406,11 @@ void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
     QFETCH(QByteArray, bootFile);
     QFETCH(QString, modFolder);
     const QDir root(m_gameFolder);
-    QVERIFY(testfiles::write(root.filePath(u"linux/starbound"_s), "game"));
+    QVERIFY(
+        testfiles::write(root.filePath(todaysgame::inPlatformFolder(todaysgame::kGame)), "game"));
     if (!bootFile.isEmpty())
-        QVERIFY(testfiles::write(root.filePath(u"linux/sbinit.config"_s), bootFile));
+        QVERIFY(testfiles::write(root.filePath(todaysgame::inPlatformFolder(u"sbinit.config"_s)),
+                                 bootFile));
     QVERIFY(testfiles::write(root.filePath(modFolder + u"/Lamps/_metadata"_s), "{}"));
     QVERIFY(testfiles::write(root.filePath(u"modsbak/Hats/_metadata"_s), "{}"));
     if (!picked.isEmpty())
@@ -412,10 +426,11 @@ void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
     click(kEnableButton);
     QCOMPARE(testfiles::read(root.filePath(modFolder + u"/Hats/_metadata"_s)), QByteArray("{}"));
     // Nothing is made inside the platform folder.
-    QStringList platformFolder{u"starbound"_s};
+    QStringList platformFolder{todaysgame::kGame};
     if (!bootFile.isEmpty())
         platformFolder.prepend(u"sbinit.config"_s);
-    QCOMPARE(QDir(root.filePath(u"linux"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(root.filePath(todaysgame::kPlatformFolder))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              platformFolder);
 }
 
@@ -435,7 +450,8 @@ void ModManagerPanelTest::notesFollowTheLayoutOfTheFolder() {
     QVERIFY(backupNote && checkNote);
     const QString beta = m_gameFolder;
     const QString today = QDir::toNativeSeparators(m_dir->filePath(u"today"_s));
-    QVERIFY(testfiles::write(QDir(today).filePath(u"linux/starbound"_s), "game"));
+    QVERIFY(testfiles::write(QDir(today).filePath(todaysgame::inPlatformFolder(todaysgame::kGame)),
+                             "game"));
 
     const struct {
         QString folder;
@@ -467,7 +483,8 @@ void ModManagerPanelTest::notesFollowTheLayoutOfTheFolder() {
 }
 
 void ModManagerPanelTest::makeTodaysGame() const {
-    QVERIFY(testfiles::write(QDir(m_gameFolder).filePath(u"linux/starbound"_s), "game"));
+    QVERIFY(testfiles::write(
+        QDir(m_gameFolder).filePath(todaysgame::inPlatformFolder(todaysgame::kGame)), "game"));
 }
 
 QString ModManagerPanelTest::details() const {
@@ -499,7 +516,7 @@ void ModManagerPanelTest::todaysListsOfferOnlyWhatTheGameLoads() {
 void ModManagerPanelTest::everyModFolderOfTheBootFileIsListed() {
     makeTodaysGame();
     const QDir root(m_gameFolder);
-    QVERIFY(testfiles::write(root.filePath(u"linux/sbinit.config"_s), R"({
+    QVERIFY(testfiles::write(root.filePath(todaysgame::inPlatformFolder(u"sbinit.config"_s)), R"({
         "assetDirectories" : [ "../assets/", "../mods/", "../more mods/", "../mods" ],
         "storageDirectory" : "../storage/" })"));
     QVERIFY(testfiles::write(mods(u"a.pak"_s), "a"));
@@ -667,6 +684,9 @@ void ModManagerPanelTest::workshopItemsAreListedReadOnly() {
 }
 
 void ModManagerPanelTest::deletesGoToTheTrash() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' trash is the recycle bin, which Wine does not have");
+#endif
     QVERIFY(testfiles::write(mods(u"Lamps/_metadata"_s), "lamps"));
     QVERIFY(testfiles::write(modsbak(u"hats.modpak"_s), "hats"));
     QVERIFY(testfiles::write(mods(u"Gone/_metadata"_s), "gone"));
@@ -697,6 +717,9 @@ void ModManagerPanelTest::deletesGoToTheTrash() {
 // MOD authors link their working folder into mods; the working folder must
 // survive every action on the link.
 void ModManagerPanelTest::linkedModsMoveAndGoAsLinks() {
+#ifdef Q_OS_WIN
+    QSKIP("Qt makes shortcuts on Windows; its links are tested in windows/link_entry_win_test");
+#endif
     const QString work = m_dir->filePath(u"work/MyMod"_s);
     QVERIFY(testfiles::write(work + u"/_metadata"_s, "mine"));
     QVERIFY(testfiles::write(work + u"/items/sword.item"_s, "sword"));
@@ -732,9 +755,9 @@ void ModManagerPanelTest::refusedWhileGameOrServerRuns_data() {
         QTest::newRow(("2014 game, " + b).constData()) << false << u"starbound.exe"_s << button;
         QTest::newRow(("2014 OpenGL game, " + b).constData())
             << false << u"starbound_opengl.exe"_s << button;
-        QTest::newRow(("today's game, " + b).constData()) << true << u"starbound"_s << button;
+        QTest::newRow(("today's game, " + b).constData()) << true << todaysgame::kGame << button;
         QTest::newRow(("today's server, " + b).constData())
-            << true << u"starbound_server"_s << button;
+            << true << todaysgame::kServer << button;
     }
 }
 
@@ -792,6 +815,9 @@ void ModManagerPanelTest::failuresNameTheModAndTheReason() {
 // the move copies, and a copy that breaks off leaves the source whole and no
 // half MOD in modsbak.
 void ModManagerPanelTest::moveBetweenVolumesIsWholeOrNothing() {
+#ifdef Q_OS_WIN
+    QSKIP("another volume is Linux's /dev/shm here");
+#endif
     QTemporaryDir otherVolume(u"/dev/shm/quillmere-mods-XXXXXX"_s);
     if (!otherVolume.isValid())
         QSKIP("no /dev/shm on this machine");
@@ -803,9 +829,10 @@ void ModManagerPanelTest::moveBetweenVolumesIsWholeOrNothing() {
         QSKIP("/dev/shm is on the same volume as the test folder here");
     makeTodaysGame();
     const QDir mods(otherVolume.path());
-    QVERIFY(testfiles::write(QDir(m_gameFolder).filePath(u"linux/sbinit.config"_s),
-                             R"({ "assetDirectories" : [ "../assets/", ")" +
-                                 QFile::encodeName(mods.path()) + R"(" ] })"));
+    QVERIFY(testfiles::write(
+        QDir(m_gameFolder).filePath(todaysgame::inPlatformFolder(u"sbinit.config"_s)),
+        R"({ "assetDirectories" : [ "../assets/", ")" + QFile::encodeName(mods.path()) +
+            R"(" ] })"));
     QVERIFY(testfiles::write(mods.filePath(u"Whole/_metadata"_s), "whole"));
     QVERIFY(testfiles::write(mods.filePath(u"Whole/items/a.item"_s), "a"));
     QVERIFY(testfiles::write(mods.filePath(u"Broken/_metadata"_s), "broken"));
@@ -879,9 +906,16 @@ void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
     QCOMPARE(list(kEnabledList)->selectedItems().size(), 2);
     QCOMPARE(testfiles::read(mods(u"灯具/objects/lamp.object"_s)), QByteArray("{}"));
     QVERIFY(!QFileInfo::exists(mods(u"说明.txt"_s)));
+#ifdef Q_OS_WIN
+    // Wine has no recycle bin: the replaced MOD is kept where the message says.
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QVERIFY(m_services->messageTexts().first().startsWith(
+        u"已从「合集.zip」安装：灯具、extra.pak\n"_s));
+#else
     QCOMPARE(m_services->messageTexts(), QStringList{u"已从「合集.zip」安装：灯具、extra.pak"_s});
     // The replaced MOD lies in the trash.
     QVERIFY(m_trash.exists(u"files/灯具/_metadata"_s));
+#endif
 }
 
 void ModManagerPanelTest::droppedArchivesAreInstalled() {
@@ -904,7 +938,7 @@ void ModManagerPanelTest::droppedArchivesAreInstalled() {
 void ModManagerPanelTest::installIsRefusedWhileGameRuns() {
     makeTodaysGame();
     m_panel->openPanel();
-    m_services->runningProcesses << u"starbound"_s;
+    m_services->runningProcesses << todaysgame::kGame;
     m_panel->installFiles({writeDownload(m_dir->path())});
     QCOMPARE(m_services->messageTexts(), QStringList{u"检测到游戏可能正在运行，请关闭后再试！"_s});
     QVERIFY(m_services->questions.isEmpty());
