@@ -33,15 +33,8 @@ quillmere_add_wine_prefix_fixture(
   # Qt Test and qDebug write to the debugger, not stderr, without a console.
   "QT_FORCE_STDERR_LOGGING=1")
 
-# Built for Windows but not yet passing under Wine, so shown by ctest as
-# disabled rather than run.
-set(QUILLMERE_NOT_YET_UNDER_WINE)
-
 # Called for each test executable.
 function(quillmere_run_under_wine name)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${QUILLMERE_WINE_ENVIRONMENT})
   set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine)
-  if(name IN_LIST QUILLMERE_NOT_YET_UNDER_WINE)
-    set_property(TEST ${name} PROPERTY DISABLED TRUE)
-  endif()
 endfunction()
