@@ -6,8 +6,6 @@ namespace nativefs {
 
 int errnoOf(DWORD error) {
     switch (error) {
-    case ERROR_SUCCESS:
-        return 0;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
         return EEXIST;

@@ -8,7 +8,7 @@
 namespace nativefs {
 
 // EEXIST, EXDEV, ENOENT, EACCES (also for a file another program holds),
-// ENOSPC, otherwise EIO.
+// ENOSPC, otherwise EIO: never 0, since it is asked only after a failure.
 int errnoOf(DWORD error);
 
 } // namespace nativefs
