@@ -57,6 +57,7 @@ void setName(archive_entry* header, void (*narrow)(archive_entry*, const char*),
     narrow(header, utf8.constData());
 #endif
 }
+
 // Opens the writer on its destination.
 using Open = std::function<int(archive*)>;
 
@@ -66,8 +67,9 @@ using Open = std::function<int(archive*)>;
 // Windows program making an archive has it.
 class SystemLocale {
 public:
-    SystemLocale()
-        : m_previous(std::setlocale(LC_CTYPE, nullptr)) {
+    SystemLocale() {
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        m_previous = current ? current : "C";
         std::setlocale(LC_CTYPE, "");
     }
     ~SystemLocale() { std::setlocale(LC_CTYPE, m_previous.c_str()); }
