@@ -25,8 +25,12 @@ timed "check the layers" python3 scripts/check-layers.py
 # Linux stages leave of the processors.
 mkdir -p build-logs
 # A process group of its own, so that a failed run stops it whole (a
-# stopped kit build goes on where it stopped next time).
-setsid nice -n 19 bash -c 'scripts/windows-qt.sh && scripts/windows-archive.sh' \
+# stopped kit build goes on where it stopped next time). Its new session is
+# a scheduling group of its own too, where the kernel groups them, and the
+# group's weight, not the processes' nice value, decides its share: both are
+# lowered.
+setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null
+  scripts/windows-qt.sh && scripts/windows-archive.sh' \
   >build-logs/windows-libraries.log 2>&1 &
 libraries=$!
 trap 'kill -- -$libraries 2>/dev/null || true' EXIT
