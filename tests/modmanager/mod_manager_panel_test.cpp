@@ -406,8 +406,7 @@ void ModManagerPanelTest::todaysGameUsesItsModFolderAndTheRootsModsbak() {
     QFETCH(QByteArray, bootFile);
     QFETCH(QString, modFolder);
     const QDir root(m_gameFolder);
-    QVERIFY(
-        testfiles::write(root.filePath(todaysgame::inPlatformFolder(todaysgame::kGame)), "game"));
+    makeTodaysGame();
     if (!bootFile.isEmpty())
         QVERIFY(testfiles::write(root.filePath(todaysgame::inPlatformFolder(u"sbinit.config"_s)),
                                  bootFile));
