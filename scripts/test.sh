@@ -35,14 +35,22 @@ setsid nice -n 19 bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null
 libraries=$!
 trap 'kill -- -$libraries 2>/dev/null || true' EXIT
 
-timed "Linux: build" bash -c '
+# The program as installed and what drives it from outside; the unit and
+# panel tests are built once, with the sanitizers, below.
+timed "Linux: build the program and the demo tools" bash -c '
   cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TESTS=ON
-  cmake --build build-tests -j "$(nproc)"'
-timed "Linux: unit, panel and end-to-end tests" \
-  env QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2
+  cmake --build build-tests --target quillmere_programs_for_outside_tests -j "$(nproc)"'
+timed "Linux: end-to-end tests" \
+  env QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j 2 -L outside
 # Installed into a scratch DESTDIR and packaged as a .deb, each run as an
 # unprivileged player.
 timed "Linux: installed and packaged" scripts/test-installed.sh
+# The unit and panel tests, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; then each fuzz target for 20 seconds. Both
+# before the Windows stages, so that the Windows libraries' build, when it
+# is not cached yet, goes on beside them.
+timed "Linux: unit and panel tests, with the sanitizers" scripts/test-sanitizers.sh
+timed "fuzzing" scripts/fuzz.sh 20
 
 wait_for_libraries() {
   if ! wait "$libraries"; then
@@ -56,11 +64,6 @@ trap - EXIT
 # Built for Windows, tested under Wine: unit and panel tests, the zip and the
 # installer, the pieces without Qt, the program driven through its window.
 timed "Windows: build, package and test under Wine" scripts/test-windows.sh
-
-# The unit and panel tests again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then each fuzz target for 20 seconds.
-timed "sanitizers" scripts/test-sanitizers.sh
-timed "fuzzing" scripts/fuzz.sh 20
 
 echo "--- stages" >&2
 printf '%s\n' "${stages[@]}" >&2
