@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_BUILD_TESTS=ON \
-  -DQUILLMERE_SANITIZE=ON
+# Line tables only (-g1): a report still names each frame's file and line, and
+# the build, the longest of the Linux ones, compiles and links faster.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_SANITIZE=ON
 cmake --build build-sanitize -j "$(nproc)"
 
 # The leaks left out, and why, are written in the suppression file; nothing of
