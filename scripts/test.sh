@@ -11,7 +11,7 @@ timed() {
   shift
   echo "=== $name" >&2
   "$@"
-  stages+=("$(printf '%-44s %4d s' "$name" $((SECONDS - start)))")
+  stages+=("$(printf '%-50s %4d s' "$name" $((SECONDS - start)))")
 }
 whole=$SECONDS
 
