@@ -1,23 +1,15 @@
 #include "bulletin/page_fetch.h"
 
+#include "bulletin/page_transfer.h"
 #include "platform/codepage.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QUrl>
-#include <memory>
+#include <optional>
 
 namespace bulletin {
 namespace {
-
-// Errors below 200 are the transfer's own (refused, broken off, timed out,
-// proxy); higher codes stand for an HTTP status whose body is still wanted.
-bool transferFailed(QNetworkReply::NetworkError error) {
-    return error != QNetworkReply::NoError && int(error) < 200;
-}
 
 bool isCodePage936(const QString& charset) {
     const QString name = charset.trimmed();
@@ -25,16 +17,6 @@ bool isCodePage936(const QString& charset) {
            name.compare(u"GBK", Qt::CaseInsensitive) == 0 ||
            name.compare(u"cp936", Qt::CaseInsensitive) == 0 ||
            name.compare(u"windows-936", Qt::CaseInsensitive) == 0;
-}
-
-QNetworkRequest requestFor(const QUrl& address, std::chrono::milliseconds transferTimeout) {
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(int(transferTimeout.count()));
-    return request;
 }
 
 } // namespace
@@ -45,20 +27,19 @@ QString GetResponse(const QString& url, const QString& charset,
     if (!address.isValid() || address.isRelative())
         return {};
 
-    // One manager per call: nothing is shared between fetches.
-    QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(requestFor(address, transferTimeout)));
-    if (!reply->isFinished()) {
-        QEventLoop wait;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    // The transfer goes with this context when the call returns.
+    QObject context;
+    QEventLoop wait;
+    std::optional<transfer::Outcome> outcome;
+    transfer::startGet(address, transferTimeout, &context, [&](transfer::Outcome finished) {
+        outcome = std::move(finished);
+        wait.quit();
+    });
+    if (!outcome)
         wait.exec();
-    }
-    if (transferFailed(reply->error()))
+    if (outcome->failed || outcome->body.isEmpty())
         return {};
-    const QByteArray body = reply->readAll();
-    if (body.isEmpty())
-        return {};
-    return EncodingConvertor(body, charset);
+    return EncodingConvertor(outcome->body, charset);
 }
 
 void fetchBytes(const QString& url, QObject* context, std::function<void(QByteArray)> done,
@@ -68,16 +49,10 @@ void fetchBytes(const QString& url, QObject* context, std::function<void(QByteAr
         done({});
         return;
     }
-    // The manager goes with the reply, or with the context.
-    auto* manager = new QNetworkAccessManager(context);
-    QNetworkReply* reply = manager->get(requestFor(address, transferTimeout));
-    QObject::connect(reply, &QNetworkReply::finished, manager,
-                     [manager, reply, done = std::move(done)] {
-                         const QByteArray body =
-                             transferFailed(reply->error()) ? QByteArray() : reply->readAll();
-                         manager->deleteLater();
-                         done(body);
-                     });
+    transfer::startGet(address, transferTimeout, context,
+                       [done = std::move(done)](transfer::Outcome outcome) {
+                           done(outcome.failed ? QByteArray() : std::move(outcome.body));
+                       });
 }
 
 QString EncodingConvertor(const QByteArray& content, const QString& charset) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <chrono>
+#include <functional>
+
+class QObject;
+class QUrl;
+
+// One HTTP GET, the only part of the page fetch that needs Qt Network. On
+// Linux it is a module of its own, carried inside the program and loaded at
+// the first transfer (page_transfer_linux.cpp): linked, Qt Network and the
+// Kerberos and proxy libraries it brings would be loaded and relocated before
+// the window can appear, and no page is read until the window is up.
+namespace bulletin::transfer {
+
+struct Outcome {
+    // The transfer's own failure (refused, broken off, timed out, proxy); an
+    // HTTP error status is no failure here and still has its body.
+    bool failed = true;
+    QByteArray body;
+};
+
+using Done = std::function<void(Outcome)>;
+
+// Starts a GET of address (valid and absolute), following redirects; done is
+// called once on context's thread, not at all if context goes first.
+void startGet(const QUrl& address, std::chrono::milliseconds transferTimeout, QObject* context,
+              Done done);
+
+} // namespace bulletin::transfer
