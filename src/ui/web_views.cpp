@@ -15,12 +15,7 @@ QString loadingText() {
 
 ModuleLoader::ModuleLoader(const QString& folder)
     : m_path(QDir(folder).filePath(QString::fromUtf8(QUILLMERE_WEBVIEWS_FILE)))
-    , m_loader(std::make_unique<QPluginLoader>(m_path))
-    , m_receiver(std::make_unique<QObject>()) {
-    // Unloading would pull the engine's code from under its own threads and
-    // the objects it keeps to the end of the process.
-    m_loader->setLoadHints(QLibrary::PreventUnloadHint);
-}
+    , m_receiver(std::make_unique<QObject>()) {}
 
 ModuleLoader::ModuleLoader(Module& builtIn)
     : m_receiver(std::make_unique<QObject>())
@@ -71,6 +66,11 @@ void ModuleLoader::startLoading() {
         finishLoading();
         return;
     }
+    // Made only now: it looks the file up, which the start-up need not wait
+    // for. Unloading would pull the engine's code from under its own threads
+    // and the objects it keeps to the end of the process.
+    m_loader = std::make_unique<QPluginLoader>(m_path);
+    m_loader->setLoadHints(QLibrary::PreventUnloadHint);
     // The dynamic linker does the long part; it has its own lock, and the
     // loader object is not touched by anyone else until the worker is done.
     // The root is made there too, since it readies the engine's graphics,
