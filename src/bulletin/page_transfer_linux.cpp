@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <span>
 #include <sys/mman.h>
