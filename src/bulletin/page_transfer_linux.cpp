@@ -1,6 +1,7 @@
 #include "bulletin/page_transfer_loading.h"
 
 #include <QDir>
+#include <QMetaObject>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
@@ -122,7 +123,10 @@ void startGet(const QUrl& address, std::chrono::milliseconds transferTimeout, QO
               Done done) {
     const detail::StartGetFunction loaded = loadedStartGet();
     if (!loaded) {
-        done({});
+        // A failed transfer, told as a transfer's end is: later, on context's
+        // thread, unless context goes first.
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
         return;
     }
     loaded(address, transferTimeout, context, std::move(done));
