@@ -17,7 +17,7 @@ LAYERS = [
                 "modmaker", "launcher", "servers"]),
     ("web views module", ["webengine"]),
     ("widget helpers", ["ui"]),
-    ("foundation", ["game", "modinstall", "config"]),
+    ("foundation", ["game", "modinstall", "config", "journal"]),
     ("platform", ["platform"]),
 ]
 LEVEL = {folder: level for level, (_, folders) in enumerate(LAYERS) for folder in folders}

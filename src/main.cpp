@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     const BulletinSource bulletin{QString::fromUtf8(QUILLMERE_BULLETIN_URL),
                                   QString::fromUtf8(QUILLMERE_PROBE_HOST)};
     const ProgramPlaces places = ProgramPlaces::forRunningProgram();
+    services.setJournalFolder(places.writePath(QStringLiteral("journal")));
 #ifdef QUILLMERE_WEB_ENGINE
     // The web views and their browser engine are loaded only when a web view
     // is first made.

@@ -130,6 +130,15 @@ public:
                                       const CopyProgress& progress) = 0;
     virtual bool MoveToTrash(const QString& path) = 0;
 
+    // Where the journal of the operations on a player's files is kept
+    // (journal/journal.h): a folder of the program's own that outlives a
+    // restart. main() sets it; a test sets a folder of its own.
+    const QString& journalFolder() const { return m_journalFolder; }
+    void setJournalFolder(const QString& folder) { m_journalFolder = folder; }
+
 protected:
     virtual void openWebAddress(const QString& address) = 0;
+
+private:
+    QString m_journalFolder;
 };

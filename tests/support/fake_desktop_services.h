@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <deque>
 
@@ -12,6 +13,9 @@
 // folders) unless a name in failing makes them fail.
 class FakeDesktopServices final : public DesktopServices {
 public:
+    // The journal of each fake lives in a temporary folder of its own.
+    FakeDesktopServices() { setJournalFolder(m_journal.path()); }
+
     struct StartedProgram {
         QString program;
         QStringList arguments;
@@ -118,4 +122,5 @@ private:
     bool fails(const QString& operation) const;
     CopyProgress withCopyHook(const CopyProgress& progress) const;
     QHash<QString, int> m_callCounts;
+    QTemporaryDir m_journal;
 };
