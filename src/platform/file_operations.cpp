@@ -213,6 +213,23 @@ bool moveToTrash(const QString& path) {
     return nativefs::moveToTrash(paths::toFsPath(withoutTrailingSeparator(path)));
 }
 
+QString resolvedFolder(const QString& folder) {
+    const QString given = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    return canonical.isEmpty() ? given : canonical;
+}
+
+QString hiddenBeside(const QString& path, const QString& tag) {
+    const QFileInfo entry(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    const QString base = entry.path() + QStringLiteral("/.") + entry.fileName() +
+                         QStringLiteral(".quillmere-") + tag;
+    QString candidate = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(paths::toFsPath(candidate), error)); ++n)
+        candidate = base + u'-' + QString::number(n);
+    return candidate;
+}
+
 QString reasonText(const std::error_code& error) {
     if (!error)
         return QString();

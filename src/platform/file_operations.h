@@ -89,6 +89,13 @@ bool moveToTrash(const QString& path);
 // Why an operation failed, in the words the user reads.
 QString reasonText(const std::error_code& error);
 
+// The folder where the system really keeps its entries: the target of a link
+// (or of links above it), the folder as given when it does not exist.
+QString resolvedFolder(const QString& folder);
+// A hidden name beside path that is free on the disk: ".<name>.quillmere-<tag>",
+// numbered when taken.
+QString hiddenBeside(const QString& path, const QString& tag);
+
 // Renames without ever replacing an existing target; 0 or an errno value.
 int renameNoReplace(const QString& oldPath, const QString& newPath);
 

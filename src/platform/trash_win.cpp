@@ -94,8 +94,7 @@ private:
     HRESULT m_result;
 };
 
-template <typename Interface>
-class Held {
+template <typename Interface> class Held {
 public:
     ~Held() {
         if (pointer)
@@ -123,8 +122,7 @@ bool moveToTrash(const std::filesystem::path& entry) {
         return false;
     Held<IShellItem> item;
     const std::wstring path = entry.lexically_normal().make_preferred().wstring();
-    if (FAILED(::SHCreateItemFromParsingName(path.c_str(), nullptr,
-                                             IID_PPV_ARGS(&item.pointer))))
+    if (FAILED(::SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(&item.pointer))))
         return false;
     RecycleOnly watch;
     if (FAILED(operation.pointer->DeleteItem(item.pointer, &watch)))
