@@ -54,6 +54,10 @@ struct Record {
     QStringList discard;
     // Where what the operation replaced is kept, for the player's message.
     QString keptWhere;
+    // The sentences the player reads when the next start rolls the operation
+    // back or forward; made from the title when empty.
+    QString rolledBackText;
+    QString rolledForwardText;
 
     // Kept by the journal.
     enum class Phase { Prepare, Commit, Finish };
@@ -108,8 +112,9 @@ private:
     QString m_folder;
 };
 
-// Flushes to disk everything written under folder's volume, so that a rename
-// made after it never shows a file whose content is still in memory.
-void flushVolume(const QString& folder);
+// Flushes to disk everything written under entry (a file or a folder tree),
+// so that a rename made after it never shows a file whose content was still
+// in memory when the power failed.
+void flushWritten(const QString& entry);
 
 } // namespace journal

@@ -4,8 +4,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
 
 // DesktopServices for tests: records every call and answers from a script.
