@@ -1,6 +1,8 @@
 #include "backup/backup_panel.h"
+
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
 #include "named_process.h"
 #include "test_files.h"
 #include "todays_game.h"
@@ -733,6 +735,9 @@ QStringList BackupPanelTest::filesBelow(const QString& relative) const {
     QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // The program's note of each entry is read by the tests of the kinds.
+        if (QFileInfo(path).fileName() == game::kBackupManifestName)
+            continue;
         QFile file(path);
         files << root.relativeFilePath(path) + u'=' +
                      QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");

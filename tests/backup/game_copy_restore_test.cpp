@@ -3,6 +3,7 @@
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "gui_test_main.h"
 #include "pak_writer.h"
@@ -215,10 +216,16 @@ void GameCopyRestoreTest::characterCopyReplacesTheLiveFilesAndKeepsThem() {
              QStringList{kKeepName});
     QCOMPARE(QDir(path(kept)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{kAria + u".player"_s, kAria + u".shipworld"_s}));
-    // With a note that tells the panel's restore to put back these files only.
+    // With a note that tells the panel's restore to put back these files
+    // only, and the program's manifest naming them.
     QCOMPARE(QDir(path(u"Backup/"_s + kKeepName))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-             (QStringList{u"player"_s, backup::kSingleFilesNote}));
+             (QStringList{game::kBackupManifestName, u"player"_s, backup::kSingleFilesNote}));
+    const auto manifest = game::readBackupManifest(path(u"Backup/"_s + kKeepName));
+    QVERIFY(manifest);
+    QCOMPARE(int(manifest->kind), int(game::BackupKind::SingleFiles));
+    QCOMPARE(manifest->items, (QStringList{u"player/"_s + kAria + u".player"_s,
+                                           u"player/"_s + kAria + u".shipworld"_s}));
 
     // Everything else below storage as it was: the copies in place, the other
     // character, the universe; and no staging left beside the saves.
