@@ -966,6 +966,8 @@ void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
     QCOMPARE(button->text(), u"安装MOD..."_s);
     m_services->nextFileLists.push_back({writeDownload(m_dir->path())});
     m_services->questionAnswers.push_back(answer);
+    // Left by an install killed while it unpacked, before it was recorded.
+    QVERIFY(testfiles::write(QDir(m_gameFolder).filePath(u".quillmere-install-x1/new/0/a"_s), "a"));
 
     click(kInstallButton);
     QCOMPARE(m_services->fileFilters.size(), 1);
@@ -987,6 +989,11 @@ void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
     QCOMPARE(list(kEnabledList)->selectedItems().size(), 2);
     QCOMPARE(testfiles::read(mods(u"灯具/objects/lamp.object"_s)), QByteArray("{}"));
     QVERIFY(!QFileInfo::exists(mods(u"说明.txt"_s)));
+    // Nothing hidden stays beside the MOD folder, the earlier leftover neither.
+    QCOMPARE(QDir(m_gameFolder)
+                 .entryList({u".*"_s}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
 #ifdef Q_OS_WIN
     // Wine has no recycle bin: the replaced MOD is kept where the message says.
     QCOMPARE(m_services->messageTexts().size(), 1);
