@@ -208,8 +208,15 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     journal::Result committed;
     aside([&] { committed = journal.commit(record); });
     if (!committed.ok) {
+        // A live one that could not be set aside is told as what it is:
+        // nothing was switched.
+        const bool keeping =
+            std::any_of(placements.cbegin(), placements.cend(),
+                        [&](const Placement& p) { return p.live == committed.failure.failedPath; });
         SaveOperation result =
-            failed(SaveOperation::Status::CommitFailed, committed.failure, recovered);
+            failed(keeping && committed.notPutBack.isEmpty() ? SaveOperation::Status::KeepFailed
+                                                             : SaveOperation::Status::CommitFailed,
+                   committed.failure, recovered);
         result.notPutBack = committed.notPutBack;
         return result;
     }

@@ -360,6 +360,14 @@ QList<Record> Journal::unfinished() const {
 
 QStringList Journal::recover(const QString& gameRoot) {
     QStringList told;
+    if (gameRoot.isEmpty()) {
+        // A record being replaced when the program ended leaves its new
+        // version half written under a name of its own: the old one stands.
+        QDir folder(m_folder);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            if (!name.endsWith(kRecordSuffix))
+                folder.remove(name);
+    }
     for (Record record : unfinished()) {
         if (!gameRoot.isEmpty() && sameFolder(record.gameRoot) != sameFolder(gameRoot))
             continue;

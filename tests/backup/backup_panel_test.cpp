@@ -4,6 +4,7 @@
 #include "fake_desktop_services.h"
 #include "game/backup_manifest.h"
 #include "named_process.h"
+#include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -612,9 +613,11 @@ void BackupPanelTest::failedRestoreIsReported_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("copy of the entry breaks off")
         << u"CopyTree"_s << 2 << u"还原失败：备份中的存档未能完整复制"_s;
-    QTest::newRow("current saves cannot be kept") << u"MoveEntry"_s << 2 << u"无法先保留现有存档"_s;
+    // The renames of the switch: player and universe set aside, then the
+    // copies into their places.
+    QTest::newRow("current saves cannot be kept") << u"rename"_s << 2 << u"无法先保留现有存档"_s;
     // Both kept, the first copy in place, then the second rename fails.
-    QTest::newRow("copy cannot take its place") << u"MoveEntry"_s << 4 << u"还原失败："_s;
+    QTest::newRow("copy cannot take its place") << u"rename"_s << 4 << u"还原失败："_s;
 }
 
 // Whatever step fails, the saves are as they were and nothing is left over.
@@ -627,7 +630,11 @@ void BackupPanelTest::failedRestoreIsReported() {
     makeFile(u"Backup/manual/universe/u.world"_s, "old world");
     const QStringList before = filesBelow(QString());
     m_panel->openPanel();
-    m_services->failingCall = {{failing, fromCall}};
+    std::optional<RenameFaultAt> renameFault;
+    if (failing == u"rename"_s)
+        renameFault.emplace(fromCall, EACCES);
+    else
+        m_services->failingCall = {{failing, fromCall}};
     click(u"Command31"_s);
 
     QCOMPARE(label(u"Label94"_s), u"还原失败"_s);

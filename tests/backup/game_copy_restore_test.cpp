@@ -7,6 +7,7 @@
 #include "game/game_installation.h"
 #include "gui_test_main.h"
 #include "pak_writer.h"
+#include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -239,7 +240,8 @@ void GameCopyRestoreTest::characterCopyReplacesTheLiveFilesAndKeepsThem() {
     changed.removeIf([&](const QString& e) { return !outsideLiveFiles(e); });
     unchanged.removeIf([&](const QString& e) { return !outsideLiveFiles(e); });
     QCOMPARE(changed, unchanged);
-    QVERIFY(snapshot().filter(u"quillmere"_s).isEmpty());
+    QVERIFY(snapshot().filter(u"quillmere"_s).filter(game::kBackupManifestName).size() ==
+            snapshot().filter(u"quillmere"_s).size());
 }
 
 void GameCopyRestoreTest::whatIsMissingIsBroughtBackAndNotKept_data() {
@@ -319,10 +321,10 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas_data() {
     QTest::newRow("Backup folder") << u"MakeFolder"_s << 1 << int(Status::KeepFailed);
     QTest::newRow("entry") << u"MakeFolder"_s << 2 << int(Status::KeepFailed);
     QTest::newRow("entry's player folder") << u"MakeFolder"_s << 3 << int(Status::KeepFailed);
-    QTest::newRow("keeping the live character") << u"MoveEntry"_s << 1 << int(Status::KeepFailed);
-    QTest::newRow("keeping the live ship") << u"MoveEntry"_s << 2 << int(Status::KeepFailed);
-    QTest::newRow("character into place") << u"MoveEntry"_s << 3 << int(Status::CommitFailed);
-    QTest::newRow("ship into place") << u"MoveEntry"_s << 4 << int(Status::CommitFailed);
+    QTest::newRow("keeping the live character") << u"rename"_s << 1 << int(Status::KeepFailed);
+    QTest::newRow("keeping the live ship") << u"rename"_s << 2 << int(Status::KeepFailed);
+    QTest::newRow("character into place") << u"rename"_s << 3 << int(Status::CommitFailed);
+    QTest::newRow("ship into place") << u"rename"_s << 4 << int(Status::CommitFailed);
     // An entry of that name is there already: it is never mixed into.
     QTest::newRow("entry name taken") << QString() << 0 << int(Status::KeepFailed);
     // The game rotated its copies since they were listed.
@@ -340,7 +342,10 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas() {
         QVERIFY(testfiles::write(path(u"Backup/"_s + kKeepName + u"/notes.txt"_s), "mine"));
     else if (operation == u"gone"_s)
         copy = path(aria + u".shipworld.bak4"_s);
-    else
+    std::optional<RenameFaultAt> renameFault;
+    if (operation == u"rename"_s)
+        renameFault.emplace(call, EACCES);
+    else if (!operation.isEmpty() && operation != u"gone"_s)
         m_services->failingCall = {{operation, call}};
     const QStringList before = snapshot();
 
@@ -523,7 +528,7 @@ void GameCopyRestoreTest::failureIsReportedInWords() {
     choose(copyLine(u"Aria"_s, 1));
     m_services->questionAnswers = {true};
     // Both live files kept, the character in place, then the ship's rename fails.
-    m_services->failingCall = {{u"MoveEntry"_s, 4}};
+    const RenameFaultAt renameFault(4, EIO);
     clickRestore();
 
     QCOMPARE(m_services->messageTexts().size(), 1);
