@@ -1,5 +1,6 @@
 #include "archive_writer.h"
 #include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "journal/journal.h"
 #include "modinstall/mod_install.h"
@@ -247,6 +248,11 @@ TEST_F(ModInstall, WithoutATrashReplacedCopiesAreKeptInABeforeInstallEntry) {
                            QDir::toNativeSeparators(keepEntry() + u"/modsbak/Other"_s)}));
     EXPECT_EQ(testfiles::read(keepEntry() + u"/mods/Other/old-only.txt"_s), "old");
     EXPECT_EQ(testfiles::read(keepEntry() + u"/modsbak/Other/disabled.txt"_s), "disabled");
+    // The entry says what it is and what goes back into mods.
+    const auto manifest = game::readBackupManifest(keepEntry());
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->kind, game::BackupKind::BeforeInstall);
+    EXPECT_EQ(manifest->items, QStringList{u"mods/Other"_s});
     EXPECT_FALSE(QFileInfo::exists(root(u"modsbak/Other"_s)));
     // Nothing hidden stays beside the MODs.
     EXPECT_EQ(
