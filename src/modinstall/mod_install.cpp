@@ -51,7 +51,7 @@ const QString kCopyFailed = u"无法复制「%1」（%2：%3）"_s;
 const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）"_s;
 const QString kFolderFailed = u"无法建立文件夹「%1」（%2）"_s;
 const QString kNotRecorded = u"无法记录安装步骤（%1：%2）"_s;
-const QString kKeepEntryFailed = u"无法建立备份「%1」"_s;
+const QString kKeepEntryFailed = u"无法建立备份「%1」（%2）"_s;
 const QString kInstallTitle = u"安装「%1」"_s;
 const QString kRolledForward =
     u"上次%1在完成前被中断，已把它完成；被替换的MOD在回收站，或在备份「安装前_…」中。"_s;
@@ -432,10 +432,15 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
         return fail(kNotRecorded.arg(fileops::reasonText(begun.error), begun.failedPath));
     }
 
-    if (!replaced.isEmpty() &&
-        (!QDir().mkpath(keepEntry) || !game::writeBackupManifest(keepEntry, keptManifest(items)))) {
-        journal.abandon(record);
-        return fail(kKeepEntryFailed.arg(nativeOf(keepEntry)));
+    if (!replaced.isEmpty()) {
+        std::error_code made;
+        std::filesystem::create_directories(paths::toFsPath(keepEntry), made);
+        if (made || !game::writeBackupManifest(keepEntry, keptManifest(items))) {
+            journal.abandon(record);
+            return fail(kKeepEntryFailed.arg(
+                nativeOf(keepEntry),
+                fileops::reasonText(made ? made : std::make_error_code(std::errc::io_error))));
+        }
     }
     // Each MOD beside its place: a rename, or a copy from another volume.
     for (const Placed& mod : std::as_const(placed)) {

@@ -85,6 +85,13 @@ Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString
         result.outcome = failure(to, EEXIST);
         return result;
     }
+    // A folder that cannot be made is told as what it is, never as a clash.
+    std::error_code made;
+    fs::create_directories(paths::toFsPath(QFileInfo(target).path()), made);
+    if (made) {
+        result.outcome = failure(QFileInfo(to).path(), made);
+        return result;
+    }
     if (gameRunning && gameRunning()) {
         result.refusedWhileGameRuns = true;
         return result;

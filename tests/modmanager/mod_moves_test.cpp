@@ -104,6 +104,19 @@ TEST_F(ModMoves, AcrossVolumesASourceThatCannotGoIsRefusedFirst) {
     EXPECT_EQ(testfiles::read(root(u"mods/Lamps/_metadata"_s)), "lamps");
 }
 
+// A modsbak that cannot be made (a file of that name lies there) is told as
+// what it is, not as a MOD of the same name already there.
+TEST_F(ModMoves, AFolderThatCannotBeMadeIsNoNameClash) {
+    ASSERT_TRUE(QDir(root(u"modsbak"_s)).removeRecursively());
+    ASSERT_TRUE(testfiles::write(root(u"modsbak"_s), "a file"));
+    const modmoves::Result result = modmoves::moveMod(
+        m_journal, root(), u"停用「Lamps」"_s, root(u"mods/Lamps"_s), root(u"modsbak/Lamps"_s), {});
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.outcome.error, std::errc::file_exists);
+    EXPECT_EQ(result.outcome.failedPath, QDir::toNativeSeparators(root(u"modsbak"_s)));
+    EXPECT_EQ(testfiles::read(root(u"mods/Lamps/_metadata"_s)), "lamps");
+}
+
 // An install cut off between unpacking and its record leaves a staging
 // folder that nothing names; one an unfinished record names is the journal's.
 TEST_F(ModMoves, StaleStagingsAreRemovedAndRecordedOnesKept) {
