@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "platform/file_operations.h"
 
@@ -56,10 +57,9 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy);
 
-// Beside the part folders of an entry that holds single files only (what a
-// restore of the game's own copies replaced): restoring such an entry puts
-// back those files and leaves the others of the folder alone.
-inline const QString kSingleFilesNote = QStringLiteral("单个文件备份说明.txt");
+// Beside the part folders of an entry that holds single files only
+// (game/backup_manifest.h).
+inline const QString& kSingleFilesNote = game::kSingleFilesNote;
 
 // One of the game's own copies of a save brought back over the live file.
 struct FileRestore {
@@ -77,12 +77,5 @@ struct FileRestore {
 // is simply brought back.
 SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
                            const QList<FileRestore>& files, const QString& keepEntryName);
-
-// Backs the saves up into a new entry entryName; a file unchanged since the
-// newest automatic entry becomes a hard link to it. Then only the newest
-// `keep` automatic entries stay; no other entry is touched. Touches no widget,
-// so it may run on a worker thread.
-SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
-                              const QString& entryName, int keep, const CopyStep& copy);
 
 } // namespace backup
