@@ -52,6 +52,10 @@ const QString kKeepFailed =
 const QString kRestoreCopyFailed =
     u"还原失败：备份中的存档未能完整复制：%1（%2）。\r\n\r\n现有存档保持原样。"_s;
 const QString kRestoreCommitFailed = u"还原失败：%1（%2）。\r\n\r\n现有存档已放回原处。"_s;
+const QString kRestoreNotPutBack =
+    u"还原失败：%1（%2）。\r\n\r\n以下存档未能放回原处，请手动把它们移回：\r\n%3"_s;
+const QString kRestoreKeptAside = u"还原完成，但被替换的存档未能移入备份列表：%1（%2）。\r\n\r\n"
+                                  u"它们暂时保留在：%3\r\n下次启动本程序时会再次尝试。"_s;
 const QString kDeleteIncomplete = u"备份「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
 const QString kAskDeleteForGood = u"无法移到回收站，要永久删除吗？"_s;
 const QString kGameCopiesCaption = u"游戏自带备份…"_s;
@@ -329,10 +333,16 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
     const QString keepName = backup::entryName(
         backup::kBeforeRestorePrefix, backup::BackupTimestamp(QDateTime::currentDateTime()));
     const backup::SaveOperation result =
-        backup::restoreEntry(m_services, game, entry, keepName, copy);
+        backup::restoreEntry(m_services, game, entry, keepName, copy,
+                             [](const std::function<void()>& work) { ui::waitAside(work); });
+    for (const QString& told : result.recovered)
+        m_services.ShowMessage(told);
     const QString reason = fileops::reasonText(result.failure.error);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:
+        if (!result.keptAside.isEmpty())
+            m_services.ShowMessage(
+                kRestoreKeptAside.arg(reason, result.failure.failedPath, result.keptAside));
         return true;
     case backup::SaveOperation::Status::NothingToDo:
         m_services.ShowMessage(kNothingToRestore);
@@ -344,7 +354,13 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
         m_services.ShowMessage(kRestoreCopyFailed.arg(reason, result.failure.failedPath));
         return false;
     case backup::SaveOperation::Status::CommitFailed:
-        m_services.ShowMessage(kRestoreCommitFailed.arg(reason, result.failure.failedPath));
+        m_services.ShowMessage(result.notPutBack.isEmpty()
+                                   ? kRestoreCommitFailed.arg(reason, result.failure.failedPath)
+                                   : kRestoreNotPutBack.arg(reason, result.failure.failedPath,
+                                                            result.notPutBack.join(u"\r\n"_s)));
+        return false;
+    case backup::SaveOperation::Status::GameRunning:
+        m_services.ShowMessage(game::kGameRunning);
         return false;
     }
     return false;

@@ -121,6 +121,8 @@ QString phaseName(Record::Phase phase) {
         return u"commit"_s;
     case Record::Phase::Finish:
         return u"finish"_s;
+    case Record::Phase::RolledBack:
+        return u"rolled-back"_s;
     }
     return u"prepare"_s;
 }
@@ -130,6 +132,8 @@ Record::Phase phaseFrom(const QString& name) {
         return Record::Phase::Commit;
     if (name == u"finish"_s)
         return Record::Phase::Finish;
+    if (name == u"rolled-back"_s)
+        return Record::Phase::RolledBack;
     return Record::Phase::Prepare;
 }
 
@@ -276,10 +280,8 @@ Result Journal::commit(Record& record) {
         if (renamed.ok)
             continue;
         Result result{false, renamed, undoRenames(record.commit, i)};
-        if (result.notPutBack.isEmpty()) {
-            removeAll(record.scratch);
-            removeRecord(record);
-        }
+        if (result.notPutBack.isEmpty())
+            abandon(record);
         return result;
     }
     record.phase = Record::Phase::Finish;
@@ -326,6 +328,10 @@ Result Journal::finish(Record& record) {
 }
 
 void Journal::abandon(Record& record) {
+    if (record.phase == Record::Phase::Commit) {
+        record.phase = Record::Phase::RolledBack;
+        write(record);
+    }
     removeAll(record.scratch);
     removeRecord(record);
 }
@@ -354,6 +360,14 @@ QList<Record> Journal::unfinished() const {
 
 QStringList Journal::recover(const QString& gameRoot) {
     QStringList told;
+    if (gameRoot.isEmpty()) {
+        // A record being replaced when the program ended leaves its new
+        // version half written under a name of its own: the old one stands.
+        QDir folder(m_folder);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            if (!name.endsWith(kRecordSuffix))
+                folder.remove(name);
+    }
     for (Record record : unfinished()) {
         if (!gameRoot.isEmpty() && sameFolder(record.gameRoot) != sameFolder(gameRoot))
             continue;
@@ -373,7 +387,7 @@ QStringList Journal::recover(const QString& gameRoot) {
             record.phase = Record::Phase::Finish;
             write(record);
         }
-        if (record.phase == Record::Phase::Prepare) {
+        if (record.phase == Record::Phase::Prepare || record.phase == Record::Phase::RolledBack) {
             abandon(record);
             told << rolledBackText(record);
             continue;

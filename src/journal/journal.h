@@ -60,7 +60,10 @@ struct Record {
     QString rolledForwardText;
 
     // Kept by the journal.
-    enum class Phase { Prepare, Commit, Finish };
+    // RolledBack: every rename of the commit is undone, what is left is to
+    // remove the scratch; from then on the disk no longer tells how far the
+    // commit came, so the record says it.
+    enum class Phase { Prepare, Commit, Finish, RolledBack };
     Phase phase = Phase::Prepare;
     QString file;
 };

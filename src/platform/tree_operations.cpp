@@ -203,7 +203,21 @@ fs::path partialCopyName(const fs::path& to) {
     return to.parent_path() / (fs::path(".") += to.filename()) += ".quillmere-part";
 }
 
+RenameFault& renameFaultHook() {
+    static RenameFault hook;
+    return hook;
+}
+
 } // namespace
+
+void setRenameFault(RenameFault fault) {
+    renameFaultHook() = std::move(fault);
+}
+
+int renameFault(const fs::path& from, const fs::path& to) {
+    const RenameFault& hook = renameFaultHook();
+    return hook ? hook(from, to) : 0;
+}
 
 TreeOutcome copyTree(const fs::path& from, const fs::path& to, const TreeCopyOptions& options) {
     std::error_code ec;
@@ -269,6 +283,28 @@ TreeOutcome moveEntry(const fs::path& from, const fs::path& to) {
     return moveByCopy(from, to);
 }
 
+TreeOutcome copyEntry(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec)))
+        return failure(std::errc::no_such_file_or_directory, from);
+    if (fs::exists(fs::symlink_status(to, ec)))
+        return failure(std::errc::file_exists, to);
+    TreeOutcome copied;
+    if (isLink(from)) {
+        if (!copyLink(from, to))
+            copied = failure(std::errc::operation_not_permitted, from);
+    } else if (fs::is_directory(from, ec)) {
+        copied = copyTree(from, to);
+    } else {
+        copied = copyOneFile(from, to);
+    }
+    // `to` was free: whatever lies there now is this copy's, unless another
+    // program took the name meanwhile.
+    if (!copied.ok() && !(copied.error == std::errc::file_exists && copied.failedAt == to))
+        deleteTree(to);
+    return copied;
+}
+
 TreeOutcome moveByCopy(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     const fs::path part = partialCopyName(to);
@@ -276,23 +312,15 @@ TreeOutcome moveByCopy(const fs::path& from, const fs::path& to) {
     if (fs::exists(fs::symlink_status(part, ec)))
         deleteTree(part);
 
-    TreeOutcome copied;
-    if (isLink(from)) {
-        if (!copyLink(from, part))
-            copied = failure(std::errc::operation_not_permitted, from);
-    } else if (fs::is_directory(from, ec)) {
-        copied = copyTree(from, part);
-    } else {
-        copied = copyOneFile(from, part);
-    }
+    TreeOutcome copied = copyEntry(from, part);
     if (copied.ok()) {
-        if (const int renamed = renameNoReplace(part, to))
+        if (const int renamed = renameNoReplace(part, to)) {
             copied = failure(std::error_code(renamed, std::generic_category()), to);
+            deleteTree(part);
+        }
     }
-    if (!copied.ok()) {
-        deleteTree(part);
+    if (!copied.ok())
         return copied;
-    }
     TreeOutcome removed = deleteTree(from);
     removed.sourceLeftBehind = !removed.ok();
     return removed;

@@ -68,6 +68,11 @@ TreeOutcome deleteTree(const std::filesystem::path& entry);
 // source stays whole.
 TreeOutcome moveEntry(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Copies a file, a link (as a link) or a folder tree to `to`, which must not
+// exist; a copy that breaks off is removed again, so nothing is left at `to`
+// unless the copy is whole.
+TreeOutcome copyEntry(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The copy phase of moveEntry between volumes, on its own so that it can be
 // tried on one volume.
 TreeOutcome moveByCopy(const std::filesystem::path& from, const std::filesystem::path& to);

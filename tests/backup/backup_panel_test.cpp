@@ -1,9 +1,11 @@
 #include "backup/backup_panel.h"
+
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
 #include "game/backup_manifest.h"
 #include "journal/journal.h"
 #include "named_process.h"
+#include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -680,9 +682,11 @@ void BackupPanelTest::failedRestoreIsReported_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("copy of the entry breaks off")
         << u"CopyTree"_s << 2 << u"还原失败：备份中的存档未能完整复制"_s;
-    QTest::newRow("current saves cannot be kept") << u"MoveEntry"_s << 2 << u"无法先保留现有存档"_s;
+    // The renames of the switch: player and universe set aside, then the
+    // copies into their places.
+    QTest::newRow("current saves cannot be kept") << u"rename"_s << 2 << u"无法先保留现有存档"_s;
     // Both kept, the first copy in place, then the second rename fails.
-    QTest::newRow("copy cannot take its place") << u"MoveEntry"_s << 4 << u"还原失败："_s;
+    QTest::newRow("copy cannot take its place") << u"rename"_s << 4 << u"还原失败："_s;
 }
 
 // Whatever step fails, the saves are as they were and nothing is left over.
@@ -695,7 +699,11 @@ void BackupPanelTest::failedRestoreIsReported() {
     makeFile(u"Backup/manual/universe/u.world"_s, "old world");
     const QStringList before = filesBelow(QString());
     m_panel->openPanel();
-    m_services->failingCall = {{failing, fromCall}};
+    std::optional<RenameFaultAt> renameFault;
+    if (failing == u"rename"_s)
+        renameFault.emplace(fromCall, EACCES);
+    else
+        m_services->failingCall = {{failing, fromCall}};
     click(u"Command31"_s);
 
     QCOMPARE(label(u"Label94"_s), u"还原失败"_s);
@@ -815,6 +823,9 @@ QStringList BackupPanelTest::filesBelow(const QString& relative) const {
     QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // The program's note of each entry is read by the tests of the kinds.
+        if (QFileInfo(path).fileName() == game::kBackupManifestName)
+            continue;
         QFile file(path);
         files << root.relativeFilePath(path) + u'=' +
                      QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
