@@ -61,6 +61,7 @@ private slots:
     void aFailedBackupLeavesNoEntryAndAsks();
     void aFileChangingWhileCopiedIsCopiedAgainOnce_data();
     void aFileChangingWhileCopiedIsCopiedAgainOnce();
+    void aPruneThatCannotDeleteIsToldAndTriedAgain();
     void progressShowsInTheFooterWhileTheLaunchWaits();
 
 private:
@@ -296,6 +297,44 @@ void AutomaticBackupTest::progressShowsInTheFooterWhileTheLaunchWaits() {
     QVERIFY2(progress.startsWith(u"正在自动备份存档"_s), qPrintable(progress));
     QVERIFY(m_footer->isHidden());
     QCOMPARE(automaticEntries().size(), 1);
+}
+
+// The old entry goes out of the list with the new one's commit; a file of it
+// that cannot be deleted is told, and the next backup deletes the rest.
+void AutomaticBackupTest::aPruneThatCannotDeleteIsToldAndTriedAgain() {
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    m_settings->WriteSetting(u"AutoBackupKeep"_s, u"1"_s);
+    QVERIFY(backUp());
+    const QString first = automaticEntries().first();
+    // A copy of its own in the first entry (the world changes before the
+    // next backup, so no later entry shares it), and read-only.
+    const QString locked = game(u"Backup/"_s + first + u"/universe/alpha.world"_s);
+    QVERIFY(testfiles::write(game(u"storage/universe/alpha.world"_s), "world v2"));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner));
+    QTest::qWait(5);
+
+    QVERIFY(backUp());
+    QCOMPARE(automaticEntries().size(), 1);
+    QVERIFY(automaticEntries().first() != first);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    const QString message = m_services->messageTexts().first();
+    QVERIFY2(message.startsWith(
+                 u"自动备份已完成，但较早的自动备份未能完全删除：没有权限，或文件为只读（"_s) &&
+                 message.contains(u"alpha.world"_s),
+             qPrintable(message));
+    QCOMPARE(everythingInBackup().filter(u"quillmere-gone"_s).size(), 1);
+
+    QVERIFY(QFile::setPermissions(
+        everythingInBackup().filter(u"quillmere-gone"_s).isEmpty()
+            ? locked
+            : game(u"Backup/"_s + everythingInBackup().filter(u"quillmere-gone"_s).first() +
+                   u"/universe/alpha.world"_s),
+        QFile::ReadOwner | QFile::WriteOwner));
+    QTest::qWait(5);
+    QVERIFY(backUp());
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QCOMPARE(automaticEntries().size(), 1);
+    QCOMPARE(everythingInBackup(), automaticEntries());
 }
 
 QTEST_MAIN(AutomaticBackupTest)
