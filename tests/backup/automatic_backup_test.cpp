@@ -324,12 +324,9 @@ void AutomaticBackupTest::aPruneThatCannotDeleteIsToldAndTriedAgain() {
              qPrintable(message));
     QCOMPARE(everythingInBackup().filter(u"quillmere-gone"_s).size(), 1);
 
-    QVERIFY(QFile::setPermissions(
-        everythingInBackup().filter(u"quillmere-gone"_s).isEmpty()
-            ? locked
-            : game(u"Backup/"_s + everythingInBackup().filter(u"quillmere-gone"_s).first() +
-                   u"/universe/alpha.world"_s),
-        QFile::ReadOwner | QFile::WriteOwner));
+    const QString gone = everythingInBackup().filter(u"quillmere-gone"_s).first();
+    QVERIFY(QFile::setPermissions(game(u"Backup/"_s + gone + u"/universe/alpha.world"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner));
     QTest::qWait(5);
     QVERIFY(backUp());
     QCOMPARE(m_services->messageTexts().size(), 1);
