@@ -345,40 +345,4 @@ SaveOperation restoreFiles(DesktopServices& services, const game::Installation& 
         aside);
 }
 
-SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
-                              const QString& entryName, int keep, const CopyStep& copy) {
-    QList<SavePart> present;
-    for (const SavePart& part : gameSaves(game))
-        if (QFileInfo(part.liveFolder).isDir())
-            present << part;
-    if (present.isEmpty())
-        return failed(SaveOperation::Status::NothingToDo, {});
-
-    const QString root = game.backupRoot();
-    services.MakeFolder(root);
-    const QStringList earlier = entriesWithPrefixNewestFirst(
-        services.ListSubfolders(root + QDir::separator()), kAutomaticPrefix);
-    const QString previous = earlier.isEmpty() ? QString() : paths::join(root, earlier.first());
-    const QString target = paths::join(root, entryName);
-    if (!services.MakeFolder(target))
-        return failed(SaveOperation::Status::CopyFailed,
-                      {false, target, std::make_error_code(std::errc::file_exists)});
-    for (const SavePart& part : present) {
-        const QString linkFrom = previous.isEmpty() ? QString() : paths::join(previous, part.name);
-        const fileops::Outcome copied =
-            copy(part.liveFolder, paths::join(target, part.name), linkFrom);
-        if (!copied.ok) {
-            // A half backup would look whole in the list.
-            services.DeleteEntry(target);
-            return failed(SaveOperation::Status::CopyFailed, copied);
-        }
-    }
-
-    const QStringList automatic = entriesWithPrefixNewestFirst(
-        services.ListSubfolders(root + QDir::separator()), kAutomaticPrefix);
-    for (qsizetype i = qMax(1, keep); i < automatic.size(); ++i)
-        services.DeleteEntry(paths::join(root, automatic[i]));
-    return {};
-}
-
 } // namespace backup

@@ -76,6 +76,8 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy, const RunAside& aside = {});
 
+// Beside the part folders of an entry that holds single files only
+// (game/backup_manifest.h).
 inline const QString& kSingleFilesNote = game::kSingleFilesNote;
 
 // One of the game's own copies of a save brought back over the live file.
@@ -95,12 +97,5 @@ struct FileRestore {
 SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
                            const QList<FileRestore>& files, const QString& keepEntryName,
                            const RunAside& aside = {});
-
-// Backs the saves up into a new entry entryName; a file unchanged since the
-// newest automatic entry becomes a hard link to it. Then only the newest
-// `keep` automatic entries stay; no other entry is touched. Touches no widget,
-// so it may run on a worker thread.
-SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
-                              const QString& entryName, int keep, const CopyStep& copy);
 
 } // namespace backup

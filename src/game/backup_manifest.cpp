@@ -1,5 +1,8 @@
 #include "game/backup_manifest.h"
 
+#include "game/hidden_file.h"
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +102,11 @@ bool writeBackupManifest(const QString& entryFolder, const BackupManifest& manif
         return false;
     }
     // QSaveFile flushes the file to disk before it renames it into place.
-    return file.commit();
+    if (!file.commit())
+        return false;
+    // The new file is a new one: on Windows it takes the hidden mark now.
+    hideFile(paths::toFsPath(manifestPath(entryFolder)));
+    return true;
 }
 
 BackupKind backupKindOf(const QString& entryFolder) {

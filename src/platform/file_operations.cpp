@@ -187,8 +187,10 @@ Outcome deleteEntry(const QString& path) {
 }
 
 Outcome copyTree(const QString& source, const QString& destination,
-                 const QString& linkUnchangedFrom, const CopyProgress& progress) {
+                 const QString& linkUnchangedFrom, const CopyProgress& progress,
+                 bool onlyStillFiles) {
     nativefs::TreeCopyOptions options;
+    options.onlyStillFiles = onlyStillFiles;
     if (!linkUnchangedFrom.isEmpty())
         options.linkUnchangedFrom = paths::toFsPath(linkUnchangedFrom);
     if (progress)

@@ -73,9 +73,12 @@ Outcome moveEntry(const QString& source, const QString& target);
 Outcome deleteEntry(const QString& path);
 // Copies a folder tree as copyFolder does, links inside it kept as links and
 // modification times kept; a file unchanged from its counterpart under
-// linkUnchangedFrom (same size and time) becomes a hard link to it.
+// linkUnchangedFrom (same size and time) becomes a hard link to it. With
+// onlyStillFiles, a file that changes while it is copied is copied again once
+// and then stops the copy (nativefs::TreeCopyOptions).
 Outcome copyTree(const QString& source, const QString& destination,
-                 const QString& linkUnchangedFrom = QString(), const CopyProgress& progress = {});
+                 const QString& linkUnchangedFrom = QString(), const CopyProgress& progress = {},
+                 bool onlyStillFiles = false);
 // Copies a file, a link (as a link) or a folder tree to target, which must
 // not exist; a failed copy leaves nothing at target.
 Outcome copyEntry(const QString& source, const QString& target);
