@@ -77,6 +77,8 @@ def check_scenario(name, program, shim, work):
             where = f"point {point}" if killed else "whole run"
             faults.append(f"{where}: {checked.stdout.strip()}")
         if not killed:
+            if point == 1:
+                faults.append("no step was ever counted: the shim did not take hold")
             return point - 1, faults
     return MAX_POINTS, faults + [f"the operation never ended within {MAX_POINTS} steps"]
 
