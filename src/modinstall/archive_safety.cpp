@@ -63,12 +63,18 @@ QString firstOfUnknownSize(const QList<ArchiveEntry>& entries) {
 } // namespace
 
 QStringList pathParts(const QString& entryPath) {
-    QString path = entryPath;
-    path.replace(u'\\', u'/');
+    // Called for every entry of archives of 100,000: one pass, no copies.
     QStringList parts;
-    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts))
-        if (part != u"."_s)
-            parts << part;
+    const QStringView path(entryPath);
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != u'/' && path[at] != u'\\')
+            continue;
+        const QStringView part = path.sliced(start, at - start);
+        if (!part.isEmpty() && part != u".")
+            parts.append(part.toString());
+        start = at + 1;
+    }
     return parts;
 }
 

@@ -33,9 +33,14 @@ const QStringList kLooseFileSuffixes = {
 const QStringList kArchiveSuffixes = {u".tar.gz"_s, u".tar.xz"_s, u".tar.bz2"_s, u".zip"_s,
                                       u".7z"_s,     u".rar"_s,    u".tar"_s,     u".tgz"_s};
 
+struct TreeFile {
+    QStringList parts;
+    qsizetype entry = 0; // its index in the entries
+};
+
 struct Tree {
     QSet<QString> folders; // every folder, named or implied by a path below it
-    QList<QStringList> files;
+    QList<TreeFile> files;
 };
 
 QString joined(const QStringList& parts) {
@@ -46,20 +51,25 @@ bool isMacCopy(const QStringList& parts) {
     return !parts.isEmpty() && parts.first() == u"__MACOSX"_s;
 }
 
-Tree treeOf(const QList<ArchiveEntry>& entries, QHash<QString, QString>& storedOf) {
+Tree treeOf(const QList<ArchiveEntry>& entries) {
     Tree tree;
-    for (const ArchiveEntry& entry : entries) {
-        const QStringList parts = pathParts(entry.path);
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const ArchiveEntry& entry = entries[index];
+        QStringList parts = pathParts(entry.path);
         if (parts.isEmpty() || isMacCopy(parts))
             continue;
         const qsizetype folderDepth =
             entry.kind == EntryKind::Folder ? parts.size() : parts.size() - 1;
-        for (qsizetype depth = 1; depth <= folderDepth; ++depth)
-            tree.folders.insert(joined(parts.first(depth)));
-        if (entry.kind != EntryKind::Folder) {
-            tree.files.append(parts);
-            storedOf.insert(joined(parts), entry.path);
+        // Deepest first: a folder already there has its parents there too,
+        // so most entries cost one lookup.
+        for (qsizetype depth = folderDepth; depth > 0; --depth) {
+            QString folder = joined(parts.first(depth));
+            if (tree.folders.contains(folder))
+                break;
+            tree.folders.insert(std::move(folder));
         }
+        if (entry.kind != EntryKind::Folder)
+            tree.files.append({std::move(parts), index});
     }
     return tree;
 }
@@ -105,9 +115,9 @@ std::pair<QStringList, QStringList> childrenOf(const Tree& tree, const QString& 
         if (isInside(path, folder) && path != folder && depthOf(path) == depth + 1)
             subfolders << path.section(u'/', -1);
     QStringList files;
-    for (const QStringList& parts : tree.files)
-        if (parts.size() == depth + 1 && parentOf(parts) == folder)
-            files << parts.last();
+    for (const TreeFile& file : tree.files)
+        if (file.parts.size() == depth + 1 && parentOf(file.parts) == folder)
+            files << file.parts.last();
     subfolders.sort();
     return {subfolders, files};
 }
@@ -170,22 +180,20 @@ QString baseNameOf(const QString& archiveName) {
 Detection findMods(const QList<ArchiveEntry>& entries, game::Layout layout,
                    const QString& archiveName) {
     const bool today = layout == game::Layout::Today;
-    QHash<QString, QString> storedOf;
-    const Tree tree = treeOf(entries, storedOf);
+    const Tree tree = treeOf(entries);
 
     // The metadata of each candidate folder; today's game looks for
     // _metadata before .metadata.
     QHash<QString, QString> metadataOf;
-    for (const QStringList& parts : tree.files) {
-        const QString& name = parts.last();
+    for (const TreeFile& file : tree.files) {
+        const QString& name = file.parts.last();
         const bool isMetadata = today ? (name == u"_metadata"_s || name == u".metadata"_s)
                                       : name.endsWith(u".modinfo"_s, Qt::CaseInsensitive);
         if (!isMetadata)
             continue;
-        const QString folder = parentOf(parts);
-        const QString stored = storedOf.value(joined(parts));
+        const QString folder = parentOf(file.parts);
         if (!metadataOf.contains(folder) || name == u"_metadata"_s)
-            metadataOf.insert(folder, stored);
+            metadataOf.insert(folder, entries[file.entry].path);
     }
     QStringList folders = metadataOf.keys();
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
@@ -209,7 +217,8 @@ Detection findMods(const QList<ArchiveEntry>& entries, game::Layout layout,
     for (const QString& folder : outermost)
         detection.mods << folderMod(folder, metadataOf.value(folder), archiveName);
     const QString packedSuffix = today ? u".pak"_s : u".modpak"_s;
-    for (const QStringList& parts : tree.files) {
+    for (const TreeFile& file : tree.files) {
+        const QStringList& parts = file.parts;
         if (!parts.last().endsWith(packedSuffix, Qt::CaseInsensitive) ||
             parts.last().startsWith(u"._"_s))
             continue;
