@@ -244,8 +244,10 @@ ArchiveListing listOpened(archive* reader, qint64 archiveBytes) {
             });
             if (parts.tail.size() > maxTail)
                 parts.tail.clear();
-            keptBytes += parts.head.size() + parts.tail.size();
-            listing.pakParts.insert(read.path, parts);
+            if (error.isEmpty()) {
+                keptBytes += parts.head.size() + parts.tail.size();
+                listing.pakParts.insert(read.path, parts);
+            }
         }
         if (!error.isEmpty()) {
             listing.error = error;

@@ -345,6 +345,22 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"zip, the metadata read for the question", Format::ZipStored,
                                   u"ModA/_metadata"_s}));
 
+// A .pak that breaks off while the listing reads its index: the listing
+// fails naming it and keeps none of it (found by fuzz_mod_archive).
+TEST_F(ModInstall, ADamagedPakInTheListingIsNamedAndNotKept) {
+    const QString path = archive(Format::SevenZipStored,
+                                 {archivewriter::file(u"Foo/x.pak"_s, noiseWithMarker(50000))});
+    QByteArray bytes = testfiles::read(path);
+    const qsizetype at = bytes.indexOf(kMarker);
+    ASSERT_GE(at, 0);
+    bytes[at] = char(bytes[at] ^ 0x55);
+    ASSERT_TRUE(testfiles::write(path, bytes));
+    const ArchiveListing listing = listArchive(path);
+    EXPECT_TRUE(listing.error.contains(u"「Foo/x.pak」已损坏"_s)) << listing.error.toStdString();
+    EXPECT_TRUE(listing.pakParts.isEmpty());
+    EXPECT_TRUE(listing.entries.isEmpty());
+}
+
 class Swapped : public ModInstall, public ::testing::WithParamInterface<bool> {};
 
 // The file is replaced while the question is open (a download finishing
