@@ -202,8 +202,10 @@ bool isInstallableName(const QString& fileName, game::Layout layout) {
     return false;
 }
 
-InstallPlan planInstall(const QString& archivePath, const game::Installation& game,
-                        qint64 freeBytes) {
+namespace {
+
+InstallPlan planHoldingTheArchive(const QString& archivePath, const game::Installation& game,
+                                  qint64 freeBytes) {
     InstallPlan plan;
     plan.archivePath = archivePath;
     plan.modsFolder = game.modsFolder();
@@ -292,6 +294,18 @@ InstallPlan planInstall(const QString& archivePath, const game::Installation& ga
             mod.oldVersion = oldVersionOf(disabled, layout);
         plan.mods << mod;
     }
+    return plan;
+}
+
+} // namespace
+
+InstallPlan planInstall(const QString& archivePath, const game::Installation& game,
+                        qint64 freeBytes) {
+    InstallPlan plan = planHoldingTheArchive(archivePath, game, freeBytes);
+    // Only a plan that may go on keeps the file open: a refused download can
+    // be moved or deleted at once, on Windows too.
+    if (!plan.ok())
+        plan.archive.reset();
     return plan;
 }
 

@@ -499,6 +499,7 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
     EXPECT_TRUE(plan.refusal.contains(QString::fromUtf8(c.inMessage)))
         << plan.refusal.toStdString();
     EXPECT_EQ(snapshot(root()), before);
+    EXPECT_FALSE(plan.archive) << "a refused archive is still held open";
 }
 
 const archivewriter::Entry kMeta = archivewriter::file(u"Foo/_metadata"_s, "{}");
