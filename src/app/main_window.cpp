@@ -13,6 +13,7 @@
 #include "config/community_links.h"
 #include "config/option_keys.h"
 #include "config/program_version.h"
+#include "journal/journal.h"
 #include "launcher/game_bar.h"
 #include "modmaker/mod_maker_panel.h"
 #include "modmanager/mod_manager_panel.h"
@@ -26,6 +27,7 @@
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/twips.h"
+#include "ui/wait_aside.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -378,7 +380,21 @@ void MainWindow::showEvent(QShowEvent* event) {
     // news is first read.
     if (!m_shown && !m_newsPanel->skipsNewsAtStartUp())
         m_newsPanel->createViewOnceDrawn();
+    if (!m_shown)
+        QTimer::singleShot(0, this, &MainWindow::finishInterruptedOperations);
     m_shown = true;
+}
+
+// An operation on the player's files that an earlier run left unfinished (the
+// program killed, the power cut) is finished before anything else can touch
+// those files, and the player is told what was found and done.
+void MainWindow::finishInterruptedOperations() {
+    journal::Journal journal(m_services.journalFolder());
+    if (journal.unfinished().isEmpty())
+        return;
+    const QStringList told = ui::waitAside([&journal] { return journal.recover(); });
+    for (const QString& sentence : told)
+        m_services.ShowMessage(sentence);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -70,6 +70,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void finishInterruptedOperations();
     void createControls();
     void createTopStrip();
     void createMenuColumn();

@@ -44,6 +44,29 @@ std::optional<std::array<int, 7>> parseTimestamp(const QString& timestamp) {
     return numbers;
 }
 
+bool startsWithReservedWord(const QString& customName) {
+    for (const QString& word : {kAutomaticPrefix, kBeforeRestorePrefix, kBeforeInstallPrefix})
+        if (customName.startsWith(word))
+            return true;
+    return false;
+}
+
+bool isWindowsReservedName(const QString& name) {
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return true;
+    // "CON.txt" and "CON .txt" are the device as well.
+    const QString device = name.section(u'.', 0, 0).trimmed().toUpper();
+    static const QStringList kDevices{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
+    if (kDevices.contains(device))
+        return true;
+    if (device.size() != 4 || !(device.startsWith(u"COM"_s) || device.startsWith(u"LPT"_s)))
+        return false;
+    // Windows takes the superscript digits for ports too.
+    const QChar number = device.back();
+    return (number >= u'0' && number <= u'9') || number == u'\u00b9' || number == u'\u00b2' ||
+           number == u'\u00b3';
+}
+
 QStringList entriesWithPrefixNewestFirst(const QStringList& names, const QString& prefix) {
     const QString start = prefix + u'_';
     std::vector<std::pair<std::array<int, 7>, QString>> dated;

@@ -20,9 +20,21 @@ QString BackupTimestamp(const QDateTime& moment);
 QString entryName(const QString& customName, const QString& timestamp);
 
 // The names the program gives its own entries: the saves a restore replaced,
-// and the automatic backups made before each launch.
+// the automatic backups made before each launch, and the MODs an install
+// replaced.
 inline const QString kBeforeRestorePrefix = QStringLiteral("还原前");
 inline const QString kAutomaticPrefix = QStringLiteral("自动");
+inline const QString kBeforeInstallPrefix = QStringLiteral("安装前");
+
+// A custom name that begins like one of the program's own entries: the player
+// could no longer tell them apart in the list.
+bool startsWithReservedWord(const QString& customName);
+
+// A name Windows keeps for its devices (CON, PRN, AUX, NUL, COM0-9, LPT0-9,
+// alone or before an extension, in any case) or one ending in a dot or a
+// blank, which Windows drops. Refused on every system, so that a backup
+// folder can always be taken to Windows.
+bool isWindowsReservedName(const QString& name);
 
 // The moment a timestamp written by BackupTimestamp stands for, as its seven
 // numbers, so that entries can be put in the order they were made; nothing

@@ -1,16 +1,19 @@
 #include "backup/backup_panel.h"
 
+#include "backup/backup_entries.h"
 #include "backup/backup_naming.h"
 #include "backup/folder_copy_job.h"
 #include "backup/game_copies_window.h"
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
+#include "journal/journal.h"
 #include "platform/desktop_services.h"
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
+#include "ui/wait_aside.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -30,6 +33,9 @@ namespace {
 const QString kForbiddenName = u"自定义备份名中不能含有\\ / : * \"\" < > |"_s;
 const QString kRefusedName = u"自定义备份名中不能含有?或控制字符（如换行、制表符）！"_s;
 const QString kHiddenName = u"自定义备份名不能以.开头！"_s;
+const QString kReservedWord = u"自定义备份名不能以“自动”“还原前”“安装前”开头！"_s;
+const QString kWindowsReservedName =
+    u"自定义备份名不能是CON、PRN、AUX、NUL、COM1、LPT1等系统保留的名称，也不能以.或空格结尾！"_s;
 const QString kBackingUp = u"备份中.."_s;
 const QString kBackupDone = u"备份完成"_s;
 const QString kRestoring = u"还原中.."_s;
@@ -46,7 +52,12 @@ const QString kKeepFailed =
 const QString kRestoreCopyFailed =
     u"还原失败：备份中的存档未能完整复制：%1（%2）。\r\n\r\n现有存档保持原样。"_s;
 const QString kRestoreCommitFailed = u"还原失败：%1（%2）。\r\n\r\n现有存档已放回原处。"_s;
+const QString kRestoreNotPutBack =
+    u"还原失败：%1（%2）。\r\n\r\n以下存档未能放回原处，请手动把它们移回：\r\n%3"_s;
+const QString kRestoreKeptAside = u"还原完成，但被替换的存档未能移入备份列表：%1（%2）。\r\n\r\n"
+                                  u"它们暂时保留在：%3\r\n下次启动本程序时会再次尝试。"_s;
 const QString kDeleteIncomplete = u"备份「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
+const QString kAskDeleteForGood = u"无法移到回收站，要永久删除吗？"_s;
 const QString kGameCopiesCaption = u"游戏自带备份…"_s;
 const QString kNoGameCopies = u"只有1.0以后版本的游戏才会自己保留存档的备份（.bak、.fail文件）。"
                               u"当前选择的是2014年测试版的游戏目录，没有游戏自带的备份可以还原。"_s;
@@ -198,69 +209,99 @@ void BackupPanel::openPanel() {
     m_entryList->clear();
     const QString root = game::Installation::read(*gameFolder).backupRoot();
     m_services.MakeFolder(root);
-    m_entryList->addItems(m_services.ListSubfolders(root + QDir::separator()));
+    QStringList entries = m_services.ListSubfolders(root + QDir::separator());
+    // Windows hides no name: an entry still being made or taken away is not one.
+    entries.removeIf([](const QString& name) { return backup::isTransientName(name); });
+    m_entryList->addItems(entries);
     if (m_entryList->count() > 0)
         m_entryList->setCurrentRow(0);
     raise();
 }
 
+QString BackupPanel::refusedNameMessage(const QString& customName) const {
+    if (names::holdsForbiddenCharacter(customName))
+        return kForbiddenName;
+    // Windows makes no folder of such a name, and the backup would fail.
+    if (names::holdsWindowsRefusedCharacter(customName))
+        return kRefusedName;
+    // The entry's name starts with the custom name; a hidden entry would never
+    // be listed, so it could be neither restored nor deleted.
+    if (names::isHiddenName(customName))
+        return kHiddenName;
+    // The program's own entries begin so; the list would mix them up.
+    if (backup::startsWithReservedWord(customName))
+        return kReservedWord;
+    if (backup::isWindowsReservedName(customName))
+        return kWindowsReservedName;
+    return QString();
+}
+
 void BackupPanel::onBackupClicked() {
     const QString customName = m_nameBox->text();
-    const bool forbidden = names::holdsForbiddenCharacter(customName);
     m_backupStatus->clear();
     const game::Installation game = game::Installation::read(m_gameFolder());
     if (game::savesInUse(game, m_services)) {
         m_services.ShowMessage(game::kGameRunning);
         return;
     }
-    if (forbidden) {
-        m_services.ShowMessage(kForbiddenName);
-        return;
-    }
-    // Windows makes no folder of such a name, and the backup would fail.
-    if (names::holdsWindowsRefusedCharacter(customName)) {
-        m_services.ShowMessage(kRefusedName);
-        return;
-    }
-    // The entry's name starts with the custom name; a hidden entry would never
-    // be listed, so it could be neither restored nor deleted.
-    if (names::isHiddenName(customName)) {
-        m_services.ShowMessage(kHiddenName);
+    if (const QString refused = refusedNameMessage(customName); !refused.isEmpty()) {
+        m_services.ShowMessage(refused);
         return;
     }
     if (!anythingToBackUp(game)) {
         m_services.ShowMessage(kNothingToBackUp);
         return;
     }
-    const QString timestamp = backup::BackupTimestamp(QDateTime::currentDateTime());
-    const QString target = paths::join(game.backupRoot(), backup::entryName(customName, timestamp));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString entryName = backup::entryName(customName, backup::BackupTimestamp(now));
 
     m_backupStatus->setText(kBackingUp);
     m_backupButton->setEnabled(false);
-    const bool whole = makeBackup(game, target);
-    m_backupStatus->setText(whole ? kBackupDone : kBackupFailed);
+    const QString failure = makeBackup(game, entryName, now);
+    m_backupStatus->setText(failure.isEmpty() ? kBackupDone : kBackupFailed);
     m_backupButton->setEnabled(true);
-    if (!whole)
-        m_services.ShowMessage(kBackupFailedMessage);
+    if (!failure.isEmpty())
+        m_services.ShowMessage(failure);
     openPanel();
 }
 
-bool BackupPanel::makeBackup(const game::Installation& game, const QString& target) {
+QString BackupPanel::makeBackup(const game::Installation& game, const QString& entryName,
+                                const QDateTime& time) {
+    journal::Journal journal(m_services.journalFolder());
+    const QList<backup::SavePart> parts = chosenParts(game);
     FolderCopyJob copying(m_services, this);
-    const bool created = m_services.MakeFolder(target);
-    if (!created && !QFileInfo(target).isDir())
-        return false;
-    for (const backup::SavePart& part : chosenParts(game)) {
-        // A save folder the game has not made yet is simply not copied.
-        if (!copying.copy(part.liveFolder, paths::join(target, part.name)) &&
-            QFileInfo(part.liveFolder).isDir()) {
-            // A half backup restored later would mix old and missing files.
-            if (created)
-                m_services.DeleteFolder(target);
-            return false;
-        }
+    backup::EntryOutcome outcome;
+    // The copies, and the flush and renames of the commit after them, run off
+    // the window's thread under the progress dialog.
+    copying.run([&](const DesktopServices::CopyProgress& progress) {
+        qint64 files = 0;
+        qint64 bytes = 0;
+        const backup::CopyStep copy = [&](const QString& from, const QString& to,
+                                          const QString&) -> fileops::Outcome {
+            const qint64 filesBefore = files;
+            const qint64 bytesBefore = bytes;
+            const bool copied =
+                m_services.CopyFolderWithProgress(from, to, [&](qint64 f, qint64 b) {
+                    files = filesBefore + f;
+                    bytes = bytesBefore + b;
+                    progress(files, bytes);
+                });
+            if (copied)
+                return {};
+            return {false, from, std::make_error_code(std::errc::io_error)};
+        };
+        outcome = backup::makeEntry(journal, game, entryName, parts, game::BackupKind::Manual, time,
+                                    copy);
+    });
+    switch (outcome.status) {
+    case backup::EntryOutcome::Status::Done:
+        return QString();
+    case backup::EntryOutcome::Status::NothingToDo:
+        return kNothingToBackUp;
+    case backup::EntryOutcome::Status::Failed:
+        break;
     }
-    return true;
+    return kBackupFailedMessage;
 }
 
 void BackupPanel::onRestoreClicked() {
@@ -292,10 +333,16 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
     const QString keepName = backup::entryName(
         backup::kBeforeRestorePrefix, backup::BackupTimestamp(QDateTime::currentDateTime()));
     const backup::SaveOperation result =
-        backup::restoreEntry(m_services, game, entry, keepName, copy);
+        backup::restoreEntry(m_services, game, entry, keepName, copy,
+                             [](const std::function<void()>& work) { ui::waitAside(work); });
+    for (const QString& told : result.recovered)
+        m_services.ShowMessage(told);
     const QString reason = fileops::reasonText(result.failure.error);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:
+        if (!result.keptAside.isEmpty())
+            m_services.ShowMessage(
+                kRestoreKeptAside.arg(reason, result.failure.failedPath, result.keptAside));
         return true;
     case backup::SaveOperation::Status::NothingToDo:
         m_services.ShowMessage(kNothingToRestore);
@@ -307,22 +354,32 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
         m_services.ShowMessage(kRestoreCopyFailed.arg(reason, result.failure.failedPath));
         return false;
     case backup::SaveOperation::Status::CommitFailed:
-        m_services.ShowMessage(kRestoreCommitFailed.arg(reason, result.failure.failedPath));
+        m_services.ShowMessage(result.notPutBack.isEmpty()
+                                   ? kRestoreCommitFailed.arg(reason, result.failure.failedPath)
+                                   : kRestoreNotPutBack.arg(reason, result.failure.failedPath,
+                                                            result.notPutBack.join(u"\r\n"_s)));
+        return false;
+    case backup::SaveOperation::Status::GameRunning:
+        m_services.ShowMessage(game::kGameRunning);
         return false;
     }
     return false;
 }
 
 // Into the trash, where the player can bring the entry back; deleted for good
-// only where the system keeps no trash for that place.
+// only where the system keeps no trash for that place, and only when the
+// player says so.
 void BackupPanel::onDeleteClicked() {
     const QString entry = selectedEntry();
     // Without a selection the path would name the Backup folder itself.
     if (!entry.isEmpty()) {
-        const QString path =
-            paths::join(game::Installation::read(m_gameFolder()).backupRoot(), entry);
-        if (!m_services.MoveToTrash(path)) {
-            const fileops::Outcome deleted = m_services.DeleteEntry(path);
+        const game::Installation game = game::Installation::read(m_gameFolder());
+        const QString path = paths::join(game.backupRoot(), entry);
+        if (!m_services.MoveToTrash(path) && m_services.AskYesNo(kAskDeleteForGood)) {
+            journal::Journal journal(m_services.journalFolder());
+            // An entry of gigabytes takes a while to delete.
+            const fileops::Outcome deleted =
+                ui::waitAside([&] { return backup::deleteEntryForGood(journal, game, entry); });
             if (!deleted.ok)
                 m_services.ShowMessage(kDeleteIncomplete.arg(
                     entry, fileops::reasonText(deleted.error), deleted.failedPath));

@@ -4,6 +4,7 @@
 #include "game/game_installation.h"
 
 #include "ui/panel.h"
+#include <QDateTime>
 #include <QList>
 
 class DesktopServices;
@@ -55,9 +56,14 @@ private:
 
     QList<backup::SavePart> chosenParts(const game::Installation& game) const;
     bool anythingToBackUp(const game::Installation& game) const;
-    // Fills target with the chosen save folders; false when the backup is not
-    // whole, in which case the entry this call created is gone again.
-    bool makeBackup(const game::Installation& game, const QString& target);
+    // Makes the entry entryName of the chosen save folders, staged and renamed
+    // into place when whole; the message for the user when it failed, else
+    // empty.
+    QString makeBackup(const game::Installation& game, const QString& entryName,
+                       const QDateTime& time);
+    // A name the user typed that the backup refuses, with the message; empty
+    // when the name is good.
+    QString refusedNameMessage(const QString& customName) const;
     // Replaces the saves with the entry's; tells the user what failed.
     bool restoreEntry(const game::Installation& game, const QString& entry);
     void saveAutoBackupChoice();

@@ -28,10 +28,13 @@ public:
     fileops::Outcome copyTree(const QString& source, const QString& destination,
                               const QString& linkUnchangedFrom = QString());
 
-private:
     using Copy = std::function<void(const DesktopServices::CopyProgress&)>;
-    // Runs the copy on a worker thread and waits for it, showing progress.
+    // Runs the copy on a worker thread and waits for it, showing the progress
+    // it tells: the copies of a whole operation, and whatever else it does
+    // off the window's thread, under the one hold.
     void run(const Copy& copy);
+
+private:
     void openDialog();
     void showProgress(qint64 files, qint64 bytes);
 

@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
+#include "ui/wait_aside.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +52,10 @@ const QString kKeepFailed =
 const QString kCopyFailed =
     u"还原失败：游戏自带的备份未能复制：%1（%2）。\r\n\r\n现有文件保持原样。"_s;
 const QString kCommitFailed = u"还原失败：%1（%2）。\r\n\r\n现有文件已放回原处。"_s;
+const QString kNotPutBack =
+    u"还原失败：%1（%2）。\r\n\r\n以下文件未能放回原处，请手动把它们移回：\r\n%3"_s;
+const QString kKeptAside = u"还原完成，但被替换的文件未能移入备份列表：%1（%2）。\r\n\r\n"
+                           u"它们暂时保留在：%3\r\n下次启动本程序时会再次尝试。"_s;
 
 const QString kTimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
 const QString kPlayerPart = u"player"_s;
@@ -286,7 +291,10 @@ void GameCopiesWindow::onRestoreClicked() {
         return;
     }
     const backup::SaveOperation result =
-        backup::restoreFiles(m_services, m_game, choice->files, keepName);
+        backup::restoreFiles(m_services, m_game, choice->files, keepName,
+                             [](const std::function<void()>& work) { ui::waitAside(work); });
+    for (const QString& told : result.recovered)
+        m_services.ShowMessage(told);
     report(result);
     readCopies();
     if (result.done())
@@ -308,7 +316,15 @@ void GameCopiesWindow::report(const backup::SaveOperation& result) {
         m_services.ShowMessage(kCopyFailed.arg(reason, where));
         break;
     case backup::SaveOperation::Status::CommitFailed:
-        m_services.ShowMessage(kCommitFailed.arg(reason, where));
+        m_services.ShowMessage(
+            result.notPutBack.isEmpty()
+                ? kCommitFailed.arg(reason, where)
+                : kNotPutBack.arg(reason, where, result.notPutBack.join(u"\r\n"_s)));
+        break;
+    case backup::SaveOperation::Status::GameRunning:
+        m_services.ShowMessage(game::kGameRunning);
         break;
     }
+    if (result.done() && !result.keptAside.isEmpty())
+        m_services.ShowMessage(kKeptAside.arg(reason, where, result.keptAside));
 }

@@ -1,12 +1,15 @@
 #include "backup/save_transactions.h"
 
 #include "backup/backup_naming.h"
+#include "journal/journal.h"
 #include "platform/desktop_services.h"
+#include "platform/link_entry.h"
 #include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -14,148 +17,52 @@ using namespace Qt::StringLiterals;
 namespace backup {
 namespace {
 
-// One thing a restore replaces, a save folder or a single file, with the
-// names it goes by on the way.
+const QString kRestoreTitle = u"还原"_s;
+const QString kRestoreRolledBack =
+    u"上次还原在完成前被中断，已恢复到还原前的存档，没有任何改动。"_s;
+const QString kRestoreRolledForward =
+    u"上次还原在完成前被中断，已把它完成；被替换的存档保留在备份「%1」中。"_s;
+
+// One thing a restore replaces, a save folder, a single file or a MOD, with
+// the names it goes by on the way.
 struct Placement {
     QString source;    // the copy brought back
     QString live;      // what it replaces
     QString keptAs;    // where the live one is kept, relative to the entry of what was replaced
     QString staging{}; // the copy, beside the live one
-    QString kept{};    // where the live one went; empty while it has not moved
-    bool committed = false;
+    QString aside{};   // the live one, renamed beside itself by the commit
 };
 
-// A live folder that is a link (saves kept on another drive) is restored into
-// the folder it leads to, so the player's link stays as it is.
+// A live folder that is a link or a junction (saves kept on another drive) is
+// restored into the folder it leads to, so the player's link stays as it is.
 QString followedLink(const QString& folder) {
-    const QFileInfo info(folder);
-    if (!info.isSymLink())
+    if (!nativefs::isLink(paths::toFsPath(folder)))
         return folder;
-    const QString target = info.canonicalFilePath();
+    const QString target = QFileInfo(folder).canonicalFilePath();
     return target.isEmpty() ? folder : QDir::toNativeSeparators(target);
 }
 
-QString besideName(const QString& folder, const QString& suffix) {
-    const QFileInfo info(folder);
+QString besideName(const QString& entry, const QString& suffix) {
+    const QFileInfo info(entry);
     return paths::join(QDir::toNativeSeparators(info.path()),
                        u"."_s + info.fileName() + u"."_s + suffix);
+}
+
+QString keptPath(const QString& entry, const QString& keptAs) {
+    return QDir::toNativeSeparators(entry + u'/' + keptAs);
 }
 
 bool exists(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-SaveOperation failed(SaveOperation::Status status, const fileops::Outcome& outcome) {
-    return {status, outcome, QString()};
-}
-
-void removeStagings(DesktopServices& services, const QList<Placement>& placements) {
-    for (const Placement& p : placements)
-        if (exists(p.staging))
-            services.DeleteEntry(p.staging);
-}
-
-// Puts every live folder or file back, then removes the stagings and the
-// folders the restore made for what it kept, deepest first, as long as they
-// are empty (what could not be put back stays kept there).
-void putBack(DesktopServices& services, QList<Placement>& placements,
-             const QStringList& madeFolders) {
-    for (Placement& p : placements) {
-        if (p.committed)
-            services.MoveEntry(p.live, p.staging);
-        if (!p.kept.isEmpty() && exists(p.kept))
-            services.MoveEntry(p.kept, p.live);
-    }
-    removeStagings(services, placements);
-    for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
-        if (QDir(*folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System))
-            services.DeleteEntry(*folder);
-}
-
-// Makes folder unless it is there; a folder made is remembered so that a
-// failure can take it away again.
-bool ensureFolder(DesktopServices& services, const QString& folder, QStringList& madeFolders) {
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (!services.MakeFolder(folder))
-        return false;
-    madeFolders << folder;
-    return true;
-}
-
-// Copies one source to its staging place.
-using StagingCopy = std::function<fileops::Outcome(const QString& from, const QString& to)>;
-
-// The transaction of every restore: the copies made beside what they
-// replace, the live ones moved into a new entry keepEntryName (made only when
-// there is something to keep, never one that is there already), then the
-// copies renamed into place; any failure puts everything back.
-SaveOperation replaceAll(DesktopServices& services, const game::Installation& game,
-                         QList<Placement>& placements, const QString& keepEntryName,
-                         const StagingCopy& copy) {
-    if (placements.isEmpty())
-        return {SaveOperation::Status::NothingToDo, {}, QString()};
-
-    // First the slow part, which may fail for want of space. Nothing of the
-    // game changes yet.
-    for (Placement& p : placements) {
-        p.staging = besideName(p.live, u"quillmere-restore"_s);
-        QDir().mkpath(QFileInfo(p.live).path());
-        if (exists(p.staging))
-            services.DeleteEntry(p.staging); // left by a restore cut off
-        const fileops::Outcome copied = copy(p.source, p.staging);
-        if (!copied.ok) {
-            removeStagings(services, placements);
-            return failed(SaveOperation::Status::CopyFailed, copied);
-        }
-    }
-
-    const QString keepEntry = paths::join(game.backupRoot(), keepEntryName);
-    QStringList madeFolders;
-    for (Placement& p : placements) {
-        if (!exists(p.live))
-            continue;
-        if (!madeFolders.contains(keepEntry)) {
-            ensureFolder(services, game.backupRoot(), madeFolders);
-            // Never mixed into an entry that is there already.
-            const bool taken = QFileInfo::exists(keepEntry);
-            if (taken || !services.MakeFolder(keepEntry)) {
-                putBack(services, placements, madeFolders);
-                return failed(SaveOperation::Status::KeepFailed,
-                              {false, keepEntry,
-                               std::make_error_code(taken ? std::errc::file_exists
-                                                          : std::errc::permission_denied)});
-            }
-            madeFolders << keepEntry;
-        }
-        const QString kept = paths::join(keepEntry, p.keptAs);
-        const QString keptIn = QDir::toNativeSeparators(QFileInfo(kept).path());
-        if (!ensureFolder(services, keptIn, madeFolders)) {
-            putBack(services, placements, madeFolders);
-            return failed(SaveOperation::Status::KeepFailed,
-                          {false, keptIn, std::make_error_code(std::errc::permission_denied)});
-        }
-        const fileops::Outcome moved = services.MoveEntry(p.live, kept);
-        if (!moved.ok) {
-            putBack(services, placements, madeFolders);
-            return failed(SaveOperation::Status::KeepFailed, moved);
-        }
-        p.kept = kept;
-    }
-
-    // Renames beside each other on one volume: the copies take the places.
-    for (Placement& p : placements) {
-        const fileops::Outcome placed = services.MoveEntry(p.staging, p.live);
-        if (!placed.ok) {
-            putBack(services, placements, madeFolders);
-            return failed(SaveOperation::Status::CommitFailed, placed);
-        }
-        p.committed = true;
-    }
-    return {SaveOperation::Status::Done,
-            {},
-            madeFolders.contains(keepEntry) ? keepEntryName : QString()};
+SaveOperation failed(SaveOperation::Status status, const fileops::Outcome& outcome,
+                     const QStringList& recovered = {}) {
+    SaveOperation result;
+    result.status = status;
+    result.failure = outcome;
+    result.recovered = recovered;
+    return result;
 }
 
 const QByteArray kSingleFilesNoteText =
@@ -168,16 +75,211 @@ void writeSingleFilesNote(const QString& entry) {
         note.write(kSingleFilesNoteText);
 }
 
-// The files an entry of single files holds, each going back to its place.
-QList<FileRestore> singleFilesOf(const QString& entry, const game::Installation& game) {
-    QList<FileRestore> files;
-    for (const SavePart& part : saveParts(game)) {
-        const QDir folder(paths::join(entry, part.name));
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            files.append({QDir::toNativeSeparators(folder.filePath(name)),
-                          paths::join(followedLink(part.liveFolder), name), part.name});
+// The entry that keeps what a restore replaced is made under a hidden name
+// and renamed into the list only when all of it is there.
+struct KeepEntry {
+    QString finalPath;
+    QString staging;
+    game::BackupManifest manifest;
+};
+
+// The transaction of every restore, under the journal: the copies made
+// beside what they replace (nothing of the game changes yet), the game
+// checked again, then the live ones renamed aside and the copies renamed
+// into their places; only then are the set-aside ones moved into the entry
+// keepEntryName (across volumes by a copy), which appears in the list whole.
+SaveOperation replaceAll(DesktopServices& services, const game::Installation& game,
+                         QList<Placement>& placements, KeepEntry keep,
+                         const std::function<fileops::Outcome(const Placement&)>& copy,
+                         const RunAside& runAside) {
+    const auto aside = [&runAside](const std::function<void()>& work) {
+        if (runAside)
+            runAside(work);
+        else
+            work();
+    };
+    journal::Journal journal(services.journalFolder());
+    QStringList recovered;
+    aside([&] { recovered = journal.recover(game.root()); });
+    if (placements.isEmpty()) {
+        SaveOperation nothing;
+        nothing.status = SaveOperation::Status::NothingToDo;
+        nothing.recovered = recovered;
+        return nothing;
     }
-    return files;
+
+    journal::Record record;
+    record.operation = u"restore"_s;
+    record.gameRoot = game.root();
+    record.title = kRestoreTitle;
+    record.rolledBackText = kRestoreRolledBack;
+    const bool keepsAny = std::any_of(placements.cbegin(), placements.cend(),
+                                      [](const Placement& p) { return exists(p.live); });
+    if (keepsAny) {
+        // Never mixed into an entry that is there already.
+        if (exists(keep.finalPath))
+            return failed(SaveOperation::Status::KeepFailed,
+                          {false, keep.finalPath, std::make_error_code(std::errc::file_exists)},
+                          recovered);
+        // A Backup folder the restore makes goes again with a rollback.
+        if (!exists(game.backupRoot()))
+            record.scratch << game.backupRoot();
+        record.scratch << keep.staging;
+        record.keptWhere = keep.finalPath;
+        record.rolledForwardText = kRestoreRolledForward.arg(QFileInfo(keep.finalPath).fileName());
+    }
+    for (Placement& p : placements) {
+        p.staging = besideName(p.live, u"quillmere-restore"_s);
+        record.scratch << p.staging;
+        if (exists(p.live)) {
+            p.aside = besideName(p.live, u"quillmere-replaced"_s);
+            record.commit.append({p.live, p.aside});
+            record.finish.append(
+                {journal::FinishStep::Kind::Move, p.aside, keptPath(keep.staging, p.keptAs)});
+            keep.manifest.parts << p.keptAs.section(u'/', 0, 0);
+        }
+    }
+    keep.manifest.parts.removeDuplicates();
+    for (const Placement& p : placements)
+        record.commit.append({p.staging, p.live});
+    if (keepsAny)
+        record.finish.append({journal::FinishStep::Kind::Move, keep.staging, keep.finalPath});
+
+    // A copy left by a restore of an older version, cut off without a
+    // record, is only a copy; a set-aside live folder never is, so one that
+    // is there stops the restore rather than be lost.
+    for (const Placement& p : placements)
+        if (exists(p.staging))
+            services.DeleteEntry(p.staging);
+    QStringList setAside;
+    if (keepsAny)
+        setAside << keep.staging;
+    for (const Placement& p : placements)
+        if (!p.aside.isEmpty())
+            setAside << p.aside;
+    for (const QString& taken : setAside)
+        if (exists(taken))
+            return failed(SaveOperation::Status::KeepFailed,
+                          {false, taken, std::make_error_code(std::errc::file_exists)}, recovered);
+
+    if (const fileops::Outcome begun = journal.begin(record); !begun.ok)
+        return failed(SaveOperation::Status::KeepFailed, begun, recovered);
+    const auto abandon = [&](SaveOperation::Status status, const fileops::Outcome& why) {
+        aside([&] { journal.abandon(record); });
+        return failed(status, why, recovered);
+    };
+
+    if (keepsAny) {
+        const auto cannotMake = [&](const QString& folder) {
+            return abandon(SaveOperation::Status::KeepFailed,
+                           {false, folder, std::make_error_code(std::errc::permission_denied)});
+        };
+        if (!QFileInfo(game.backupRoot()).isDir() && !services.MakeFolder(game.backupRoot()))
+            return cannotMake(game.backupRoot());
+        if (!services.MakeFolder(keep.staging))
+            return cannotMake(keep.staging);
+        keep.manifest.time = QDateTime::currentDateTime();
+        if (!game::writeBackupManifest(keep.staging, keep.manifest))
+            return abandon(SaveOperation::Status::KeepFailed,
+                           {false, paths::join(keep.staging, game::kBackupManifestName),
+                            std::make_error_code(std::errc::io_error)});
+        if (keep.manifest.kind == game::BackupKind::SingleFiles)
+            writeSingleFilesNote(keep.staging);
+        // The part folders that single files and MODs are kept in.
+        for (const Placement& p : placements) {
+            const QString folder =
+                QDir::toNativeSeparators(QFileInfo(keptPath(keep.staging, p.keptAs)).path());
+            if (!p.aside.isEmpty() && folder != keep.staging && !QFileInfo(folder).isDir() &&
+                !services.MakeFolder(folder))
+                return cannotMake(folder);
+        }
+    }
+    // The slow part, which may fail for want of space.
+    for (const Placement& p : placements) {
+        QDir().mkpath(QFileInfo(p.live).path());
+        const fileops::Outcome copied = copy(p);
+        if (!copied.ok)
+            return abandon(SaveOperation::Status::CopyFailed, copied);
+    }
+    // The player may have started the game during the copy.
+    if (game::savesInUse(game, services))
+        return abandon(SaveOperation::Status::GameRunning, {});
+
+    journal::Result committed;
+    aside([&] { committed = journal.commit(record); });
+    if (!committed.ok) {
+        // A live one that could not be set aside is told as what it is:
+        // nothing was switched.
+        const bool keeping =
+            std::any_of(placements.cbegin(), placements.cend(),
+                        [&](const Placement& p) { return p.live == committed.failure.failedPath; });
+        SaveOperation result =
+            failed(keeping && committed.notPutBack.isEmpty() ? SaveOperation::Status::KeepFailed
+                                                             : SaveOperation::Status::CommitFailed,
+                   committed.failure, recovered);
+        result.notPutBack = committed.notPutBack;
+        return result;
+    }
+    journal::Result finished;
+    aside([&] { finished = journal.finish(record); });
+    SaveOperation result;
+    result.recovered = recovered;
+    result.keptEntry = keepsAny ? QFileInfo(keep.finalPath).fileName() : QString();
+    if (!finished.ok) {
+        result.failure = finished.failure;
+        QStringList asides;
+        for (const Placement& p : placements)
+            if (!p.aside.isEmpty() && exists(p.aside))
+                asides << p.aside;
+        result.keptAside = asides.join(u"、"_s);
+    }
+    return result;
+}
+
+KeepEntry keepEntryOf(const game::Installation& game, const QString& keepEntryName,
+                      game::BackupKind kind) {
+    KeepEntry keep;
+    keep.finalPath = paths::join(game.backupRoot(), keepEntryName);
+    keep.staging = besideName(keep.finalPath, u"quillmere-new"_s);
+    keep.manifest.kind = kind;
+    return keep;
+}
+
+// Where an item of an entry ("player/<file>", "mods/<name>") goes back to.
+std::optional<Placement> placementOfItem(const QString& entry, const QString& item,
+                                         const game::Installation& game) {
+    const QString part = item.section(u'/', 0, 0);
+    const QString name = item.section(u'/', 1);
+    if (name.isEmpty() || name.contains(u'/') || name == u".."_s || name == u"."_s)
+        return std::nullopt;
+    for (const SavePart& known : saveParts(game))
+        if (known.name == part)
+            return Placement{paths::join(paths::join(entry, part), name),
+                             paths::join(followedLink(known.liveFolder), name), item};
+    return std::nullopt;
+}
+
+// The files an entry of single files holds, each going back to its place:
+// those its manifest names, or (an entry of an older version, known by its
+// note) every file of its part folders.
+QList<Placement> singleItemsOf(const QString& entry, const game::Installation& game) {
+    QStringList items;
+    if (const auto manifest = game::readBackupManifest(entry);
+        manifest && !manifest->items.isEmpty()) {
+        items = manifest->items;
+    } else {
+        for (const SavePart& part : saveParts(game)) {
+            const QDir folder(paths::join(entry, part.name));
+            for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                items << part.name + u'/' + name;
+        }
+    }
+    QList<Placement> placements;
+    for (const QString& item : items)
+        if (const auto placement = placementOfItem(entry, item, game);
+            placement && exists(placement->source))
+            placements << *placement;
+    return placements;
 }
 
 } // namespace
@@ -194,70 +296,53 @@ QList<SavePart> gameSaves(const game::Installation& game) {
 
 SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
                            const QString& entryName, const QString& keepEntryName,
-                           const CopyStep& copy) {
+                           const CopyStep& copy, const RunAside& aside) {
     const QString entry = paths::join(game.backupRoot(), entryName);
-    if (QFileInfo(paths::join(entry, kSingleFilesNote)).isFile())
-        return restoreFiles(services, game, singleFilesOf(entry, game), keepEntryName);
+    const game::BackupKind kind = game::backupKindOf(entry);
     QList<Placement> placements;
-    for (const SavePart& part : saveParts(game)) {
-        const QString fromEntry = paths::join(entry, part.name);
-        if (QFileInfo(fromEntry).isDir())
-            placements.append({fromEntry, followedLink(part.liveFolder), part.name});
+    if (kind == game::BackupKind::SingleFiles || kind == game::BackupKind::BeforeInstall) {
+        placements = singleItemsOf(entry, game);
+    } else {
+        for (const SavePart& part : saveParts(game)) {
+            const QString fromEntry = paths::join(entry, part.name);
+            if (QFileInfo(fromEntry).isDir())
+                placements.append({fromEntry, followedLink(part.liveFolder), part.name});
+        }
     }
+    const bool items =
+        kind == game::BackupKind::SingleFiles || kind == game::BackupKind::BeforeInstall;
+    KeepEntry keep =
+        keepEntryOf(game, keepEntryName,
+                    items ? game::BackupKind::SingleFiles : game::BackupKind::BeforeRestore);
+    if (items)
+        for (const Placement& p : placements)
+            if (exists(p.live))
+                keep.manifest.items << p.keptAs;
     return replaceAll(
-        services, game, placements, keepEntryName,
-        [&copy](const QString& from, const QString& to) { return copy(from, to, QString()); });
+        services, game, placements, keep,
+        [&](const Placement& p) {
+            if (QFileInfo(p.source).isDir() && !nativefs::isLink(paths::toFsPath(p.source)))
+                return copy(p.source, p.staging, QString());
+            return services.CopyFileEntry(p.source, p.staging);
+        },
+        aside);
 }
 
 SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
-                           const QList<FileRestore>& files, const QString& keepEntryName) {
+                           const QList<FileRestore>& files, const QString& keepEntryName,
+                           const RunAside& aside) {
     QList<Placement> placements;
     for (const FileRestore& file : files)
         placements.append(
-            {file.copy, file.live, paths::join(file.part, QFileInfo(file.live).fileName())});
-    const SaveOperation result = replaceAll(services, game, placements, keepEntryName,
-                                            [&services](const QString& from, const QString& to) {
-                                                return services.CopyFileEntry(from, to);
-                                            });
-    if (!result.keptEntry.isEmpty())
-        writeSingleFilesNote(paths::join(game.backupRoot(), keepEntryName));
-    return result;
-}
-
-SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
-                              const QString& entryName, int keep, const CopyStep& copy) {
-    QList<SavePart> present;
-    for (const SavePart& part : gameSaves(game))
-        if (QFileInfo(part.liveFolder).isDir())
-            present << part;
-    if (present.isEmpty())
-        return {SaveOperation::Status::NothingToDo, {}, QString()};
-
-    const QString root = game.backupRoot();
-    services.MakeFolder(root);
-    const QStringList earlier = entriesWithPrefixNewestFirst(
-        services.ListSubfolders(root + QDir::separator()), kAutomaticPrefix);
-    const QString previous = earlier.isEmpty() ? QString() : paths::join(root, earlier.first());
-    const QString target = paths::join(root, entryName);
-    if (!services.MakeFolder(target))
-        return failed(SaveOperation::Status::CopyFailed,
-                      {false, target, std::make_error_code(std::errc::file_exists)});
-    for (const SavePart& part : present) {
-        const QString linkFrom = previous.isEmpty() ? QString() : paths::join(previous, part.name);
-        const fileops::Outcome copied =
-            copy(part.liveFolder, paths::join(target, part.name), linkFrom);
-        if (!copied.ok) {
-            // A half backup would look whole in the list.
-            services.DeleteEntry(target);
-            return failed(SaveOperation::Status::CopyFailed, copied);
-        }
-    }
-
-    const QStringList automatic = entriesWithPrefixNewestFirst(
-        services.ListSubfolders(root + QDir::separator()), kAutomaticPrefix);
-    for (qsizetype i = qMax(1, keep); i < automatic.size(); ++i)
-        services.DeleteEntry(paths::join(root, automatic[i]));
-    return {};
+            {file.copy, file.live, file.part + u'/' + QFileInfo(file.live).fileName()});
+    KeepEntry keep = keepEntryOf(game, keepEntryName, game::BackupKind::SingleFiles);
+    for (const Placement& p : placements)
+        if (exists(p.live))
+            keep.manifest.items << p.keptAs;
+    return replaceAll(
+        services, game, placements, keep,
+        [&services](const Placement& p) { return services.CopyFileEntry(p.source, p.staging); },
+        aside);
 }
 
 } // namespace backup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "platform/file_operations.h"
 
@@ -38,28 +39,46 @@ struct SaveOperation {
         NothingToDo,  // no part or file to restore, or no save to back up
         KeepFailed,   // the current saves could not be kept: nothing changed
         CopyFailed,   // a copy broke off: nothing changed
-        CommitFailed, // a rename failed: everything was put back
+        CommitFailed, // a rename failed: everything was put back, except notPutBack
+        GameRunning,  // the game started before the saves were switched: nothing changed
     };
     Status status = Status::Done;
     fileops::Outcome failure; // what failed, unless Done or NothingToDo
     QString keptEntry;        // the entry that holds what a restore replaced
+    // After a failed commit: each folder or file that could not be put back,
+    // with where it lies now, in the player's words.
+    QStringList notPutBack;
+    // Done, but what was replaced could not be moved into keptEntry (failure
+    // says why): it lies beside the saves until the next start moves it.
+    QString keptAside;
+    // What the journal found and finished of an operation cut off earlier,
+    // one sentence each, to be told before this operation's own outcome.
+    QStringList recovered;
 
     bool done() const { return status == Status::Done; }
 };
 
-// Replaces each part the entry holds with the entry's copy, so that
-// afterwards it is exactly that copy; the parts it replaces are first moved
-// into a new entry keepEntryName (made only when there is something to keep).
-// Missing parent folders are made. A part that is a link to a folder elsewhere
-// is restored into that folder, and the link stays.
+// Runs heavy file work (the renames and the moves of a restore, which may
+// copy between volumes) off the window's thread and returns when it is done;
+// without one, the work runs in place.
+using RunAside = std::function<void(const std::function<void()>& work)>;
+
+// Replaces what the entry holds with the entry's copy: each whole part
+// folder, or for an entry of single files or of MODs kept before an install
+// (its manifest says which) exactly those files or MODs. What it replaces is
+// kept in a new entry keepEntryName (made only when there is something to
+// keep). The copies are made beside what they replace, the game-running
+// check is made again, and the switch is a set of renames on one volume
+// under the journal; only then is what was replaced moved into the entry.
+// Missing parent folders are made. A part that is a link (or a junction) to a
+// folder elsewhere is restored into that folder, and the link stays.
 SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
                            const QString& entryName, const QString& keepEntryName,
-                           const CopyStep& copy);
+                           const CopyStep& copy, const RunAside& aside = {});
 
-// Beside the part folders of an entry that holds single files only (what a
-// restore of the game's own copies replaced): restoring such an entry puts
-// back those files and leaves the others of the folder alone.
-inline const QString kSingleFilesNote = QStringLiteral("单个文件备份说明.txt");
+// Beside the part folders of an entry that holds single files only
+// (game/backup_manifest.h).
+inline const QString& kSingleFilesNote = game::kSingleFilesNote;
 
 // One of the game's own copies of a save brought back over the live file.
 struct FileRestore {
@@ -76,13 +95,7 @@ struct FileRestore {
 // A live file that is missing (the game deletes a .shipworld it cannot load)
 // is simply brought back.
 SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
-                           const QList<FileRestore>& files, const QString& keepEntryName);
-
-// Backs the saves up into a new entry entryName; a file unchanged since the
-// newest automatic entry becomes a hard link to it. Then only the newest
-// `keep` automatic entries stay; no other entry is touched. Touches no widget,
-// so it may run on a worker thread.
-SaveOperation automaticBackup(DesktopServices& services, const game::Installation& game,
-                              const QString& entryName, int keep, const CopyStep& copy);
+                           const QList<FileRestore>& files, const QString& keepEntryName,
+                           const RunAside& aside = {});
 
 } // namespace backup

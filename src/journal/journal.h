@@ -54,9 +54,16 @@ struct Record {
     QStringList discard;
     // Where what the operation replaced is kept, for the player's message.
     QString keptWhere;
+    // The sentences the player reads when the next start rolls the operation
+    // back or forward; made from the title when empty.
+    QString rolledBackText;
+    QString rolledForwardText;
 
     // Kept by the journal.
-    enum class Phase { Prepare, Commit, Finish };
+    // RolledBack: every rename of the commit is undone, what is left is to
+    // remove the scratch; from then on the disk no longer tells how far the
+    // commit came, so the record says it.
+    enum class Phase { Prepare, Commit, Finish, RolledBack };
     Phase phase = Phase::Prepare;
     QString file;
 };
@@ -108,8 +115,9 @@ private:
     QString m_folder;
 };
 
-// Flushes to disk everything written under folder's volume, so that a rename
-// made after it never shows a file whose content is still in memory.
-void flushVolume(const QString& folder);
+// Flushes to disk everything written under entry (a file or a folder tree),
+// so that a rename made after it never shows a file whose content was still
+// in memory when the power failed.
+void flushWritten(const QString& entry);
 
 } // namespace journal

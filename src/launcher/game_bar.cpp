@@ -283,6 +283,12 @@ void GameBar::launchGame() {
             kCannotStartGame.arg(QDir::toNativeSeparators(launch.program), kGameProgramMissing));
         return;
     }
+    // Started from Steam, say: a second game would share the saves, and the
+    // backup before the launch would copy saves being written.
+    if (game::savesInUse(installation, m_services)) {
+        m_services.ShowMessage(game::kGameRunning);
+        return;
+    }
     // Today's game refuses to start, or leaves MODs out, over what is found
     // here; the user decides. With nothing found the start is as it was.
     // Read aside: thousands of MODs, or one hostile archive, must not freeze

@@ -15,6 +15,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +53,11 @@ const QString kUnportableName =
     u"「%1」中的MOD名「%2」是Windows保留的名称（如CON、NUL、COM1、LPT1，也包括带扩展名的"
     u"nul.txt）或以点、空格结尾，无法照原样放入MOD文件夹。没有安装任何文件。"_s;
 const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）"_s;
-const QString kNotPutBack = u"「%1」无法放回原处（%2），它现在位于：%3"_s;
+const QString kFolderFailed = u"无法建立文件夹「%1」（%2）"_s;
+const QString kNotRecorded = u"无法记录安装步骤（%1：%2）"_s;
+const QString kInstallTitle = u"安装「%1」"_s;
+const QString kRolledForward =
+    u"上次%1在完成前被中断，已把它完成；被替换的MOD在回收站，或在备份「安装前_…」中。"_s;
 const QString kMissingAfterInstall = u"「%1」需要的MOD“%2”尚未安装，游戏将拒绝启动，请一并安装。"_s;
 
 // The bytes the .pak index reader asks for, and zeros between them.
@@ -136,15 +141,9 @@ qint64 freeSpaceAt(const QString& folder) {
     return storage.isValid() ? storage.bytesAvailable() : std::numeric_limits<qint64>::max();
 }
 
-// Where a plan's MODs are staged: "<staging>/new/<index>/<name>", and the
-// copies they replace are set aside: "<staging>/old/<index>/<folder>/<name>".
+// Where a plan's MODs are staged: "<staging>/new/<index>/<name>".
 QString stagedPath(const QString& staging, qsizetype index, const QString& name) {
     return staging + u"/new/"_s + QString::number(index) + u'/' + name;
-}
-
-QString setAsidePath(const QString& staging, qsizetype index, const QString& folder,
-                     const QString& name) {
-    return staging + u"/old/"_s + QString::number(index) + u'/' + folder + u'/' + name;
 }
 
 // Copies a packed MOD from the file the plan holds open: exactly the bytes
@@ -181,8 +180,8 @@ QString copyPlanned(QIODevice& source, qint64 size, const QString& target,
     return file.flush() ? QString() : file.errorString();
 }
 
-QString folderNameOf(const QString& folder) {
-    return QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(folder))).fileName();
+QString nativeOf(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
@@ -400,76 +399,113 @@ void discardStaging(const QString& stagingFolder) {
 }
 
 CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
-                     const MoveToTrash& moveToTrash, const QString& keepFolder,
-                     const RenameEntry& rename) {
-    const RenameEntry renameEntry = rename ? rename : RenameEntry(fileops::renameNoReplace);
+                     const CommitContext& context) {
     CommitOutcome outcome;
-    struct Step {
-        QString from;
-        QString to;
+    const auto fail = [&outcome](const QString& text) {
+        outcome.ok = false;
+        outcome.failure = text;
+        return outcome;
     };
-    QList<Step> done;                            // undone in reverse on failure
-    QList<std::pair<QString, QString>> setAside; // where it lies now, its folder's name
-    const auto move = [&](const QString& from, const QString& to) {
-        QDir().mkpath(QFileInfo(to).path());
-        const int error = renameEntry(from, to);
-        if (error == 0)
-            done.append({from, to});
-        return error;
+    // Hidden names lie beside the folders' real places, so that every rename
+    // of the switch stays on one volume even when mods is a link.
+    const QString mods = fileops::resolvedFolder(plan.modsFolder);
+    const QString disabled = fileops::resolvedFolder(plan.disabledModsFolder);
+    std::error_code madeError;
+    std::filesystem::create_directories(paths::toFsPath(mods), madeError);
+    if (madeError)
+        return fail(kFolderFailed.arg(nativeOf(mods), fileops::reasonText(madeError)));
+
+    struct Placed {
+        QString name;
+        QString staged;
+        QString hidden; // beside target, until the switch
+        QString target;
     };
-    for (qsizetype i = 0; i < plan.mods.size() && outcome.ok; ++i) {
-        const PlannedMod& mod = plan.mods[i];
-        const QString target = QDir(plan.modsFolder).filePath(mod.found.name);
-        int error = 0;
-        for (const QString& folder : {plan.modsFolder, plan.disabledModsFolder}) {
-            const QString existing = QDir(folder).filePath(mod.found.name);
-            if (error != 0 || !entryExists(existing))
+    struct Replaced {
+        QString aside;
+        QString keep;
+    };
+    QList<Placed> placed;
+    QList<Replaced> replaced;
+    journal::Record record;
+    record.operation = u"install"_s;
+    record.gameRoot = context.gameRoot;
+    record.title = kInstallTitle.arg(QFileInfo(plan.archivePath).fileName());
+    record.rolledForwardText = kRolledForward.arg(record.title);
+    record.scratch << stagingFolder;
+    record.discard << stagingFolder;
+    for (qsizetype i = 0; i < plan.mods.size(); ++i) {
+        const QString name = plan.mods[i].found.name;
+        const QString target = mods + u'/' + name;
+        Placed mod{name, stagedPath(stagingFolder, i, name),
+                   fileops::hiddenBeside(target, u"new"_s), target};
+        record.scratch << mod.hidden;
+        bool keptInMods = false;
+        for (const QString& folder : {mods, disabled}) {
+            const QString existing = folder + u'/' + name;
+            if (!entryExists(existing))
                 continue;
-            const QString aside =
-                setAsidePath(stagingFolder, i, folderNameOf(folder), mod.found.name);
-            error = move(existing, aside);
-            if (error == 0)
-                setAside.append({aside, folderNameOf(folder)});
+            // Beside itself, on its own volume, under its folder: the place
+            // the trash names as where it came from.
+            const QString aside = fileops::hiddenBeside(existing, u"replaced"_s);
+            const QString item = (keptInMods ? u"modsbak/"_s : u"mods/"_s) + name;
+            keptInMods = true;
+            replaced.append({aside, context.keepEntry + u'/' + item});
+            record.commit.append({existing, aside});
+            record.finish.append({journal::FinishStep::Kind::Trash, aside, replaced.last().keep});
         }
-        if (error == 0)
-            error = move(stagedPath(stagingFolder, i, mod.found.name), target);
-        if (error != 0) {
-            outcome.ok = false;
-            outcome.failure = kCommitFailed.arg(
-                mod.found.name,
-                fileops::reasonText(std::error_code(error, std::generic_category())));
-        } else {
-            outcome.installed << QDir::toNativeSeparators(target);
+        record.commit.append({mod.hidden, target});
+        placed.append(mod);
+    }
+    journal::Journal& journal = *context.journal;
+    if (const fileops::Outcome begun = journal.begin(record); !begun.ok) {
+        discardStaging(stagingFolder);
+        return fail(kNotRecorded.arg(fileops::reasonText(begun.error), begun.failedPath));
+    }
+
+    // Each MOD beside its place: a rename, or a copy from another volume.
+    for (const Placed& mod : std::as_const(placed)) {
+        const int renamed = fileops::renameNoReplace(mod.staged, mod.hidden);
+        if (renamed == 0)
+            continue;
+        fileops::Outcome brought{false, nativeOf(mod.staged),
+                                 std::error_code(renamed, std::generic_category())};
+        if (renamed == EXDEV)
+            brought = fileops::copyEntry(mod.staged, mod.hidden);
+        if (!brought.ok) {
+            journal.abandon(record);
+            return fail(kCommitFailed.arg(mod.name, fileops::reasonText(brought.error)));
         }
     }
-    if (!outcome.ok) {
-        for (auto step = done.crbegin(); step != done.crend(); ++step)
-            if (const int error = renameEntry(step->to, step->from); error != 0)
-                outcome.notPutBack << kNotPutBack.arg(
-                    QDir::toNativeSeparators(step->from),
-                    fileops::reasonText(std::error_code(error, std::generic_category())),
-                    QDir::toNativeSeparators(step->to));
-        outcome.installed.clear();
-        // What could not go back may be a replaced MOD set aside there.
-        if (outcome.notPutBack.isEmpty())
-            discardStaging(stagingFolder);
+    if (context.gameRunning && context.gameRunning()) {
+        journal.abandon(record);
+        outcome.ok = false;
+        outcome.refusedWhileGameRuns = true;
         return outcome;
     }
-    // Everything is in place: only now do the replaced copies leave.
-    bool keepStaging = false;
-    for (const auto& [aside, folder] : setAside) {
-        if (moveToTrash && moveToTrash(aside))
-            continue;
-        const QString kept = keepFolder + u'/' + folder + u'/' + QFileInfo(aside).fileName();
-        QDir().mkpath(QFileInfo(kept).path());
-        if (fileops::moveEntry(aside, kept).ok) {
-            outcome.keptAt << QDir::toNativeSeparators(kept);
-        } else {
-            keepStaging = true;
-            outcome.keptAt << QDir::toNativeSeparators(aside);
-        }
+    const journal::Result committed = journal.commit(record);
+    if (!committed.ok) {
+        // The MOD whose rename failed: its own, or that of a copy it replaces.
+        QString name = QFileInfo(committed.failure.failedPath).fileName();
+        for (const Placed& mod : std::as_const(placed))
+            if (committed.failure.failedPath == mod.hidden ||
+                QFileInfo(committed.failure.failedPath).fileName() == mod.name)
+                name = mod.name;
+        outcome.notPutBack = committed.notPutBack;
+        return fail(kCommitFailed.arg(name, fileops::reasonText(committed.failure.error)));
     }
-    if (!keepStaging)
+    for (const Placed& mod : std::as_const(placed))
+        outcome.installed << nativeOf(QDir(plan.modsFolder).filePath(mod.name));
+
+    // Everything is in place: only now do the replaced copies leave.
+    const journal::Result finished = journal.finish(record);
+    for (const Replaced& copy : std::as_const(replaced)) {
+        if (entryExists(copy.keep))
+            outcome.keptAt << nativeOf(copy.keep);
+        else if (entryExists(copy.aside))
+            outcome.keptAt << nativeOf(copy.aside); // neither trash nor entry took it
+    }
+    if (!finished.ok)
         discardStaging(stagingFolder);
     return outcome;
 }

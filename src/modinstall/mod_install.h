@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/game_installation.h"
+#include "journal/journal.h"
 #include "modinstall/archive_reader.h"
 #include "modinstall/mod_detection.h"
 
@@ -12,9 +13,10 @@
 
 // Installing the MODs of a downloaded archive or .pak, one transaction per
 // archive, the way a package manager installs: every MOD is unpacked beside
-// the MOD folder (same volume) and renamed into place only once all are whole;
-// a copy it replaces is first renamed aside, and put in the trash only after
-// the new one is in place. Any failure renames everything back.
+// the MOD folder and renamed into place only once all are whole; a copy it
+// replaces is first renamed aside, and put in the trash only after the new
+// one is in place. Any failure renames everything back; the journal does the
+// same at the next start for an install that was cut off.
 namespace modinstall {
 
 // The picker's patterns for a layout: the archives, and the packed MODs the
@@ -72,30 +74,39 @@ struct StageOutcome {
 // left. Touches no widget.
 StageOutcome stage(const InstallPlan& plan, const UnpackControl& control);
 
-// Moves a replaced copy where the player can get it back; false when the
-// system keeps no trash there.
-using MoveToTrash = std::function<bool(const QString& path)>;
-// A rename that never replaces: 0 or an errno value (fileops::renameNoReplace).
-using RenameEntry = std::function<int(const QString& from, const QString& to)>;
+// What the commit needs besides the plan.
+struct CommitContext {
+    journal::Journal* journal = nullptr;
+    QString gameRoot;
+    // The backup entry that takes the replaced copies the trash cannot:
+    // "<game>/Backup/安装前_<date and time>", made only when one goes there.
+    QString keepEntry;
+    // Asked right before the switch: true refuses it, with nothing changed.
+    std::function<bool()> gameRunning;
+};
 
 struct CommitOutcome {
     bool ok = true;
-    QString failure;       // in the player's words
-    QStringList installed; // the new MODs' paths
-    QStringList keptAt;    // replaced copies that went elsewhere than the trash
+    bool refusedWhileGameRuns = false; // nothing changed, the staging removed
+    QString failure;                   // in the player's words
+    QStringList installed;             // the new MODs' paths
+    QStringList keptAt;                // replaced copies that went elsewhere than the trash
     // After a failure, each entry that could not be renamed back, and where
     // it lies now, in the player's words; the staging folder is then kept.
     QStringList notPutBack;
 };
 
-// Renames the staged MODs into place (see the namespace's comment). Replaced
-// copies that the trash does not take go to keepFolder (a folder of their
-// own, made when needed: "<keepFolder>/mods/<name>"). The staging folder is
-// removed, unless a replaced copy could go nowhere else or could not be put
-// back after a failure.
+// Switches the staged MODs in through the journal, so that a kill at any
+// point leaves the MOD folders as before or as after. Each MOD is first
+// brought beside its place under a hidden name (a rename, or a copy where the
+// staging lies on another volume); then every copy of its name in the MOD
+// folder and in the disabled folder is renamed aside beside itself, and the
+// new ones renamed in. Only then do the replaced copies leave: into the
+// trash, or where it cannot take them into keepEntry ("<keepEntry>/mods/<name>",
+// with the entry's manifest). The staging folder goes at the end, or on any
+// failure, unless a replaced copy could not be put back.
 CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
-                     const MoveToTrash& moveToTrash, const QString& keepFolder,
-                     const RenameEntry& rename = {});
+                     const CommitContext& context);
 
 // Removes a staging folder whose MODs are not wanted.
 void discardStaging(const QString& stagingFolder);

@@ -3,9 +3,11 @@
 #include "backup/backup_naming.h"
 #include "game/mod_metadata.h"
 #include "game/mod_sources.h"
+#include "journal/journal.h"
 #include "modinstall/mod_install.h"
 #include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
+#include "modmanager/mod_moves.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "ui/controls.h"
@@ -39,6 +41,12 @@ const QString kMoveFailed = u"%1（%2）。MOD仍在原处，没有任何改动�
 const QString kSourceLeftBehind = u"「%1」已完整移到%2，但原处的文件未能全部删除（%3：%4），"
                                   u"请关闭占用这些文件的程序后手动删除。"_s;
 const QString kDeleteIncomplete = u"「%1」未能完全删除：%2（%3）。剩下的文件仍在原处。"_s;
+const QString kDeleteRefused = u"「%1」无法删除：%2（%3）。MOD仍在原处，没有任何改动。"_s;
+const QString kAskDeleteForGood = u"「%1」\n无法移到回收站，要永久删除吗？"_s;
+const QString kNotPutBackHeading = u"以下文件没能恢复原样，请手动移回："_s;
+const QString kDisableTitle = u"停用「%1」"_s;
+const QString kEnableTitle = u"启用「%1」"_s;
+const QString kDeleteTitle = u"删除「%1」"_s;
 const QString kPickArchives = u"请选择要安装的MOD压缩包或.pak文件："_s;
 const QString kArchiveFilter = u"MOD压缩包和.pak文件"_s;
 const QString kInstallCancelled = u"已取消安装「%1」，MOD文件夹没有任何改动。"_s;
@@ -304,8 +312,10 @@ void ModManagerPanel::disableMod() {
     const game::Installation game = game::Installation::read(m_gameFolder());
     if (refusedWhileGameRuns(game))
         return;
-    moveEntry(folderOfSelected(m_enabledList, game.modsFolder()), ui::selectedText(m_enabledList),
-              game.disabledModsFolder(), kCannotDisable);
+    recoverUnfinished(game);
+    moveEntry(game, folderOfSelected(m_enabledList, game.modsFolder()),
+              ui::selectedText(m_enabledList), game.disabledModsFolder(), kCannotDisable,
+              kDisableTitle);
     refreshModLists();
     selectFirst(m_enabledList);
 }
@@ -314,8 +324,9 @@ void ModManagerPanel::enableMod() {
     const game::Installation game = game::Installation::read(m_gameFolder());
     if (refusedWhileGameRuns(game))
         return;
-    moveEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList), game.modsFolder(),
-              kCannotEnable);
+    recoverUnfinished(game);
+    moveEntry(game, game.disabledModsFolder(), ui::selectedText(m_disabledList), game.modsFolder(),
+              kCannotEnable, kEnableTitle);
     refreshModLists();
     selectFirst(m_disabledList);
 }
@@ -326,9 +337,10 @@ void ModManagerPanel::deleteMod() {
     const game::Installation game = game::Installation::read(m_gameFolder());
     if (refusedWhileGameRuns(game))
         return;
-    deleteEntry(folderOfSelected(m_enabledList, game.modsFolder()),
+    recoverUnfinished(game);
+    deleteEntry(game, folderOfSelected(m_enabledList, game.modsFolder()),
                 ui::selectedText(m_enabledList));
-    deleteEntry(game.disabledModsFolder(), ui::selectedText(m_disabledList));
+    deleteEntry(game, game.disabledModsFolder(), ui::selectedText(m_disabledList));
     refreshModLists();
 }
 
@@ -341,40 +353,88 @@ bool ModManagerPanel::refusedWhileGameRuns(const game::Installation& game) {
     return true;
 }
 
+void ModManagerPanel::recoverUnfinished(const game::Installation& game) {
+    journal::Journal journal(m_services.journalFolder());
+    const QStringList told = ui::waitAside([&] { return journal.recover(game.root()); });
+    if (!told.isEmpty())
+        m_services.ShowMessage(told.join(u'\n'), MessageStyle::Warning);
+}
+
 // A folder, a packed file and a link move alike, and never replace an entry
 // of the same name in the target: a clash moves nothing and loses nothing.
-void ModManagerPanel::moveEntry(const QString& fromFolder, const QString& name,
-                                const QString& toFolder, const QString& failureHeading) {
+// Between volumes the copy runs aside, the window painting meanwhile; the
+// game is asked about again right before the MOD folders change.
+void ModManagerPanel::moveEntry(const game::Installation& game, const QString& fromFolder,
+                                const QString& name, const QString& toFolder,
+                                const QString& failureHeading, const QString& title) {
     if (name.isEmpty())
         return;
     m_services.MakeFolder(toFolder);
-    const QString target = paths::join(toFolder, name);
-    const fileops::Outcome moved = m_services.MoveEntry(paths::join(fromFolder, name), target);
-    if (moved.ok)
-        return;
-    if (moved.sourceLeftBehind) {
-        m_services.ShowMessage(kSourceLeftBehind.arg(
-            name, toFolder, fileops::reasonText(moved.error), moved.failedPath));
+    journal::Journal journal(m_services.journalFolder());
+    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    const modmoves::Result moved = ui::waitAside([&] {
+        return modmoves::moveMod(journal, game.root(), title.arg(name),
+                                 paths::join(fromFolder, name), paths::join(toFolder, name),
+                                 gameRunning);
+    });
+    if (moved.refusedWhileGameRuns) {
+        m_services.ShowMessage(game::kGameRunning);
         return;
     }
-    const QString why = moved.error == std::errc::file_exists
-                            ? kNameTaken.arg(name)
-                            : kMoveFailed.arg(fileops::reasonText(moved.error), moved.failedPath);
+    if (moved.outcome.ok)
+        return;
+    if (moved.outcome.sourceLeftBehind) {
+        m_services.ShowMessage(kSourceLeftBehind.arg(
+            name, toFolder, fileops::reasonText(moved.outcome.error), moved.outcome.failedPath));
+        return;
+    }
+    QString why =
+        moved.outcome.error == std::errc::file_exists
+            ? kNameTaken.arg(name)
+            : kMoveFailed.arg(fileops::reasonText(moved.outcome.error), moved.outcome.failedPath);
+    if (!moved.notPutBack.isEmpty())
+        why = fileops::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
+              moved.notPutBack.join(u'\n');
     m_services.ShowMessage(failureHeading.arg(name) + why);
 }
 
-// Into the trash, where the player can bring the MOD back; deleted for good
-// only where the system keeps no trash for that place.
-void ModManagerPanel::deleteEntry(const QString& folder, const QString& name) {
+// Into the trash, where the player can bring the MOD back. Where the trash
+// cannot take it, the player is asked before it is deleted for good; the
+// answer no keeps it.
+void ModManagerPanel::deleteEntry(const game::Installation& game, const QString& folder,
+                                  const QString& name) {
     if (name.isEmpty())
         return;
     const QString path = paths::join(folder, name);
-    if (m_services.MoveToTrash(path))
+    enum class Trash { Taken, Refused, GameRuns };
+    const Trash trashed = ui::waitAside([&] {
+        if (game::savesInUse(game, m_services))
+            return Trash::GameRuns;
+        return m_services.MoveToTrash(path) ? Trash::Taken : Trash::Refused;
+    });
+    if (trashed == Trash::GameRuns)
+        m_services.ShowMessage(game::kGameRunning);
+    if (trashed != Trash::Refused || !m_services.AskYesNo(kAskDeleteForGood.arg(name)))
         return;
-    const fileops::Outcome deleted = m_services.DeleteEntry(path);
-    if (!deleted.ok)
-        m_services.ShowMessage(
-            kDeleteIncomplete.arg(name, fileops::reasonText(deleted.error), deleted.failedPath));
+    journal::Journal journal(m_services.journalFolder());
+    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    const modmoves::Result deleted = ui::waitAside([&] {
+        return modmoves::deleteForGood(journal, game.root(), kDeleteTitle.arg(name), path,
+                                       gameRunning);
+    });
+    if (deleted.refusedWhileGameRuns) {
+        m_services.ShowMessage(game::kGameRunning);
+        return;
+    }
+    if (deleted.outcome.ok)
+        return;
+    const QString reason = fileops::reasonText(deleted.outcome.error);
+    QString text = deleted.outcome.sourceLeftBehind
+                       ? kDeleteIncomplete.arg(name, reason, deleted.outcome.failedPath)
+                       : kDeleteRefused.arg(name, reason, deleted.outcome.failedPath);
+    if (!deleted.notPutBack.isEmpty())
+        text += u'\n' + kNotPutBackHeading + u'\n' + deleted.notPutBack.join(u'\n');
+    m_services.ShowMessage(text);
 }
 
 void ModManagerPanel::pickAndInstall() {
@@ -406,6 +466,7 @@ void ModManagerPanel::installFiles(const QStringList& files) {
     const game::Installation game = game::Installation::read(*gameFolder);
     if (refusedWhileGameRuns(game))
         return;
+    recoverUnfinished(game);
     QStringList installed;
     for (const QString& file : files)
         installed << installArchive(game, file);
@@ -424,20 +485,38 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     }
     if (!m_services.AskYesNo(modinstall::questionText(plan)))
         return {};
-    const modinstall::StageOutcome staged = ModInstallJob(this).stage(plan);
+    journal::Journal journal(m_services.journalFolder());
+    // Unpacked beside the MOD folder's real place, so that the switch is a
+    // rename even when mods is a link to another disk.
+    modinstall::InstallPlan staging = plan;
+    staging.modsFolder = fileops::resolvedFolder(plan.modsFolder);
+    ui::waitAside([&] {
+        modmoves::removeStaleStagings(journal, QFileInfo(staging.modsFolder).absolutePath());
+    });
+    const modinstall::StageOutcome staged = ModInstallJob(this).stage(staging);
     if (!staged.ok) {
         m_services.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
                                                 : kInstallFailed.arg(name, staged.failure),
                                MessageStyle::Warning);
         return {};
     }
-    const QString keepFolder =
+    modinstall::CommitContext context;
+    context.journal = &journal;
+    context.gameRoot = game.root();
+    context.keepEntry =
         paths::join(game.backupRoot(),
                     backup::entryName(kReplacedEntryName,
                                       backup::BackupTimestamp(QDateTime::currentDateTime())));
-    const modinstall::CommitOutcome done = modinstall::commit(
-        plan, staged.stagingFolder,
-        [this](const QString& path) { return m_services.MoveToTrash(path); }, keepFolder);
+    // Asked again right before the switch: unpacking may take minutes.
+    context.gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    // The copies between volumes and the replaced MODs' trash and keep moves
+    // run aside, the window painting meanwhile.
+    const modinstall::CommitOutcome done =
+        ui::waitAside([&] { return modinstall::commit(plan, staged.stagingFolder, context); });
+    if (done.refusedWhileGameRuns) {
+        m_services.ShowMessage(game::kGameRunning);
+        return {};
+    }
     if (!done.ok) {
         const QString text = done.notPutBack.isEmpty()
                                  ? kInstallFailed.arg(name, done.failure)

@@ -75,9 +75,12 @@ private:
     void enableMod();
     void deleteMod();
     bool refusedWhileGameRuns(const game::Installation& game);
-    void moveEntry(const QString& fromFolder, const QString& name, const QString& toFolder,
-                   const QString& failureHeading);
-    void deleteEntry(const QString& folder, const QString& name);
+    // Finishes what an earlier run left unfinished on this game folder, and
+    // says what it found.
+    void recoverUnfinished(const game::Installation& game);
+    void moveEntry(const game::Installation& game, const QString& fromFolder, const QString& name,
+                   const QString& toFolder, const QString& failureHeading, const QString& title);
+    void deleteEntry(const game::Installation& game, const QString& folder, const QString& name);
     void pickAndInstall();
     QStringList installArchive(const game::Installation& game, const QString& file);
     void selectEntries(const QStringList& names);

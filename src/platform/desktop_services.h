@@ -127,7 +127,8 @@ public:
     virtual fileops::Outcome CopyFileEntry(const QString& source, const QString& target) = 0;
     virtual fileops::Outcome CopyTree(const QString& source, const QString& destination,
                                       const QString& linkUnchangedFrom,
-                                      const CopyProgress& progress) = 0;
+                                      const CopyProgress& progress,
+                                      bool onlyStillFiles = false) = 0;
     virtual bool MoveToTrash(const QString& path) = 0;
 
     // Where the journal of the operations on a player's files is kept

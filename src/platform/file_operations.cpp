@@ -5,12 +5,12 @@
 #include "platform/link_entry.h"
 #include "platform/paths.h"
 #include "platform/rename_no_replace.h"
+#include "platform/trash.h"
 #include "platform/tree_operations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -187,8 +187,10 @@ Outcome deleteEntry(const QString& path) {
 }
 
 Outcome copyTree(const QString& source, const QString& destination,
-                 const QString& linkUnchangedFrom, const CopyProgress& progress) {
+                 const QString& linkUnchangedFrom, const CopyProgress& progress,
+                 bool onlyStillFiles) {
     nativefs::TreeCopyOptions options;
+    options.onlyStillFiles = onlyStillFiles;
     if (!linkUnchangedFrom.isEmpty())
         options.linkUnchangedFrom = paths::toFsPath(linkUnchangedFrom);
     if (progress)
@@ -200,19 +202,34 @@ Outcome copyTree(const QString& source, const QString& destination,
                                         options));
 }
 
+Outcome copyEntry(const QString& source, const QString& target) {
+    return outcomeOf(nativefs::copyEntry(paths::toFsPath(withoutTrailingSeparator(source)),
+                                         paths::toFsPath(withoutTrailingSeparator(target))));
+}
+
 Outcome copyFile(const QString& source, const QString& target) {
     return outcomeOf(nativefs::copyOneFile(paths::toFsPath(source), paths::toFsPath(target)));
 }
 
 bool moveToTrash(const QString& path) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Qt makes only the last level of the home trash: without the data folder
-    // itself (a new account) it takes the current folder for the trash.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty() || !QDir().mkpath(data))
-        return false;
-#endif
-    return QFile::moveToTrash(withoutTrailingSeparator(path));
+    return nativefs::moveToTrash(paths::toFsPath(withoutTrailingSeparator(path)));
+}
+
+QString resolvedFolder(const QString& folder) {
+    const QString given = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    return canonical.isEmpty() ? given : canonical;
+}
+
+QString hiddenBeside(const QString& path, const QString& tag) {
+    const QFileInfo entry(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    const QString base = entry.path() + QStringLiteral("/.") + entry.fileName() +
+                         QStringLiteral(".quillmere-") + tag;
+    QString candidate = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(paths::toFsPath(candidate), error)); ++n)
+        candidate = base + u'-' + QString::number(n);
+    return candidate;
 }
 
 QString reasonText(const std::error_code& error) {

@@ -73,17 +73,31 @@ Outcome moveEntry(const QString& source, const QString& target);
 Outcome deleteEntry(const QString& path);
 // Copies a folder tree as copyFolder does, links inside it kept as links and
 // modification times kept; a file unchanged from its counterpart under
-// linkUnchangedFrom (same size and time) becomes a hard link to it.
+// linkUnchangedFrom (same size and time) becomes a hard link to it. With
+// onlyStillFiles, a file that changes while it is copied is copied again once
+// and then stops the copy (nativefs::TreeCopyOptions).
 Outcome copyTree(const QString& source, const QString& destination,
-                 const QString& linkUnchangedFrom = QString(), const CopyProgress& progress = {});
+                 const QString& linkUnchangedFrom = QString(), const CopyProgress& progress = {},
+                 bool onlyStillFiles = false);
+// Copies a file, a link (as a link) or a folder tree to target, which must
+// not exist; a failed copy leaves nothing at target.
+Outcome copyEntry(const QString& source, const QString& target);
 // Copies one file to target, which must not exist, with its modification
 // time; a failed copy leaves nothing at target.
 Outcome copyFile(const QString& source, const QString& target);
 // Moves the entry into the system's trash, where the user can bring it back.
-// False when the system has no trash for that place or the move failed.
+// False when the system has no trash for that place or the move failed; the
+// entry is then untouched, never deleted for good in the trash's place.
 bool moveToTrash(const QString& path);
 // Why an operation failed, in the words the user reads.
 QString reasonText(const std::error_code& error);
+
+// The folder where the system really keeps its entries: the target of a link
+// (or of links above it), the folder as given when it does not exist.
+QString resolvedFolder(const QString& folder);
+// A hidden name beside path that is free on the disk: ".<name>.quillmere-<tag>",
+// numbered when taken.
+QString hiddenBeside(const QString& path, const QString& tag);
 
 // Renames without ever replacing an existing target; 0 or an errno value.
 int renameNoReplace(const QString& oldPath, const QString& newPath);

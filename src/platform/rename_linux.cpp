@@ -10,6 +10,8 @@ namespace nativefs {
 // rename(2) silently replaces an existing file or empty folder; Windows
 // refuses. RENAME_NOREPLACE keeps the Windows rule without a race.
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (const int fault = renameFault(from, to))
+        return fault;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)

@@ -12,6 +12,8 @@ namespace nativefs {
 // without MOVEFILE_COPY_ALLOWED a move to another volume is refused rather
 // than turned into a copy, so the caller decides how to cross volumes.
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (const int fault = renameFault(from, to))
+        return fault;
     // A link is renamed only where the system renames the link itself: Wine
     // renames the folder that its Unix links lead to.
     const DWORD attributes = ::GetFileAttributesW(from.c_str());

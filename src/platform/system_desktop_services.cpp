@@ -204,8 +204,9 @@ fileops::Outcome SystemDesktopServices::CopyFileEntry(const QString& source,
 
 fileops::Outcome SystemDesktopServices::CopyTree(const QString& source, const QString& destination,
                                                  const QString& linkUnchangedFrom,
-                                                 const CopyProgress& progress) {
-    return fileops::copyTree(source, destination, linkUnchangedFrom, progress);
+                                                 const CopyProgress& progress,
+                                                 bool onlyStillFiles) {
+    return fileops::copyTree(source, destination, linkUnchangedFrom, progress, onlyStillFiles);
 }
 
 bool SystemDesktopServices::MoveToTrash(const QString& path) {

@@ -49,8 +49,8 @@ public:
     fileops::Outcome DeleteEntry(const QString& path) override;
     fileops::Outcome CopyFileEntry(const QString& source, const QString& target) override;
     fileops::Outcome CopyTree(const QString& source, const QString& destination,
-                              const QString& linkUnchangedFrom,
-                              const CopyProgress& progress) override;
+                              const QString& linkUnchangedFrom, const CopyProgress& progress,
+                              bool onlyStillFiles = false) override;
     bool MoveToTrash(const QString& path) override;
 
 protected:

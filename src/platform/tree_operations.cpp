@@ -84,8 +84,15 @@ bool unchangedIn(const fs::path& counterpart, const EntryFacts& source) {
     return earlier.file && earlier.size == source.size && earlier.modified == source.modified;
 }
 
+bool sameFacts(const EntryFacts& a, const EntryFacts& b) {
+    return a.file == b.file && a.size == b.size && a.modified == b.modified;
+}
+
+// Copies one file, or links it to its unchanged counterpart; copied is told
+// once the bytes are written (again for a file copied again).
 std::error_code copyFile(const fs::path& source, const EntryFacts& facts, const fs::path& target,
-                         bool targetMayExist, const fs::path& counterpart) {
+                         bool targetMayExist, const fs::path& counterpart,
+                         const TreeCopyOptions& options, const std::function<void()>& copied) {
     std::error_code ec;
     if (targetMayExist) {
         const EntryFacts existing = entryFacts(target);
@@ -96,13 +103,30 @@ std::error_code copyFile(const fs::path& source, const EntryFacts& facts, const 
     }
     if (unchangedIn(counterpart, facts)) {
         fs::create_hard_link(counterpart, target, ec);
-        if (!ec)
+        if (!ec) {
+            copied();
             return {};
+        }
         // No hard links on this file system, or across volumes: copy.
     }
-    if (const int copied = copyFileWithTime(source, target, true))
-        return std::error_code(copied, std::generic_category());
-    return {};
+    EntryFacts before = facts;
+    for (int attempt = 1;; ++attempt) {
+        if (const int failed = copyFileWithTime(source, target, true))
+            return std::error_code(failed, std::generic_category());
+        copied();
+        if (!options.onlyStillFiles)
+            return {};
+        // The copy takes the source's time while the bytes are copied; with
+        // the same time before and after, that is the time read before.
+        const EntryFacts after = entryFacts(source);
+        if (sameFacts(before, after))
+            return {};
+        if (attempt == 2) {
+            fs::remove(target, ec);
+            return std::make_error_code(std::errc::device_or_resource_busy);
+        }
+        before = after;
+    }
 }
 
 TreeOutcome copyEntries(const fs::path& from, const fs::path& to, const fs::path& counterparts,
@@ -137,13 +161,15 @@ TreeOutcome copyEntries(const fs::path& from, const fs::path& to, const fs::path
             if (!inner.ok())
                 return inner;
         } else if (facts.file) {
+            const auto told = [&state, &facts] {
+                if (state.options.progress)
+                    state.options.progress(state.files + 1, state.bytes + std::int64_t(facts.size));
+            };
             if (const std::error_code copied =
-                    copyFile(source, facts, target, merging, counterpart))
+                    copyFile(source, facts, target, merging, counterpart, state.options, told))
                 return failure(copied, source);
             ++state.files;
             state.bytes += std::int64_t(facts.size);
-            if (state.options.progress)
-                state.options.progress(state.files, state.bytes);
         } else if (!facts.exists) {
             return failure(std::errc::no_such_file_or_directory, source);
         } else {
@@ -177,7 +203,21 @@ fs::path partialCopyName(const fs::path& to) {
     return to.parent_path() / (fs::path(".") += to.filename()) += ".quillmere-part";
 }
 
+RenameFault& renameFaultHook() {
+    static RenameFault hook;
+    return hook;
+}
+
 } // namespace
+
+void setRenameFault(RenameFault fault) {
+    renameFaultHook() = std::move(fault);
+}
+
+int renameFault(const fs::path& from, const fs::path& to) {
+    const RenameFault& hook = renameFaultHook();
+    return hook ? hook(from, to) : 0;
+}
 
 TreeOutcome copyTree(const fs::path& from, const fs::path& to, const TreeCopyOptions& options) {
     std::error_code ec;
@@ -243,6 +283,28 @@ TreeOutcome moveEntry(const fs::path& from, const fs::path& to) {
     return moveByCopy(from, to);
 }
 
+TreeOutcome copyEntry(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec)))
+        return failure(std::errc::no_such_file_or_directory, from);
+    if (fs::exists(fs::symlink_status(to, ec)))
+        return failure(std::errc::file_exists, to);
+    TreeOutcome copied;
+    if (isLink(from)) {
+        if (!copyLink(from, to))
+            copied = failure(std::errc::operation_not_permitted, from);
+    } else if (fs::is_directory(from, ec)) {
+        copied = copyTree(from, to);
+    } else {
+        copied = copyOneFile(from, to);
+    }
+    // `to` was free: whatever lies there now is this copy's, unless another
+    // program took the name meanwhile.
+    if (!copied.ok() && !(copied.error == std::errc::file_exists && copied.failedAt == to))
+        deleteTree(to);
+    return copied;
+}
+
 TreeOutcome moveByCopy(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     const fs::path part = partialCopyName(to);
@@ -250,23 +312,15 @@ TreeOutcome moveByCopy(const fs::path& from, const fs::path& to) {
     if (fs::exists(fs::symlink_status(part, ec)))
         deleteTree(part);
 
-    TreeOutcome copied;
-    if (isLink(from)) {
-        if (!copyLink(from, part))
-            copied = failure(std::errc::operation_not_permitted, from);
-    } else if (fs::is_directory(from, ec)) {
-        copied = copyTree(from, part);
-    } else {
-        copied = copyOneFile(from, part);
-    }
+    TreeOutcome copied = copyEntry(from, part);
     if (copied.ok()) {
-        if (const int renamed = renameNoReplace(part, to))
+        if (const int renamed = renameNoReplace(part, to)) {
             copied = failure(std::error_code(renamed, std::generic_category()), to);
+            deleteTree(part);
+        }
     }
-    if (!copied.ok()) {
-        deleteTree(part);
+    if (!copied.ok())
         return copied;
-    }
     TreeOutcome removed = deleteTree(from);
     removed.sourceLeftBehind = !removed.ok();
     return removed;

@@ -32,6 +32,13 @@ struct TreeCopyOptions {
     // counterpart there has the same size and modification time becomes a
     // hard link to that counterpart instead of a copy. Empty: copy all.
     std::filesystem::path linkUnchangedFrom;
+    // A save the game writes while it is copied would be torn: each file is
+    // copied only while it stays still, its size and modification time read
+    // before and after the copy. A file that changed is copied again once;
+    // when it changed again the copy stops there (device_or_resource_busy,
+    // naming the file). A copy kept this way carries the time read before it,
+    // so a later copy never takes a torn one for unchanged.
+    bool onlyStillFiles = false;
 };
 
 // Copies the tree of folder `from` (a link given here is followed: it is the
@@ -60,6 +67,11 @@ TreeOutcome deleteTree(const std::filesystem::path& entry);
 // removed; when the copy or the rename fails, the partial copy goes and the
 // source stays whole.
 TreeOutcome moveEntry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Copies a file, a link (as a link) or a folder tree to `to`, which must not
+// exist; a copy that breaks off is removed again, so nothing is left at `to`
+// unless the copy is whole.
+TreeOutcome copyEntry(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The copy phase of moveEntry between volumes, on its own so that it can be
 // tried on one volume.

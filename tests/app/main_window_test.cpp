@@ -7,6 +7,7 @@
 #include "fixture_page.h"
 #include "game/game_installation.h"
 #include "gui_test_main.h"
+#include "journal/journal.h"
 #include "loopback_http_server.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -205,6 +206,7 @@ private slots:
     void anotherGameFolderReloadsTheListsInFront();
     void downloadedModIsOfferedForInstall_data();
     void downloadedModIsOfferedForInstall();
+    void anOperationCutOffEarlierIsFinishedOnceTheWindowIsUp();
 };
 
 void MainWindowTest::windowHasItsFixedShape() {
@@ -973,6 +975,35 @@ void MainWindowTest::downloadedModIsOfferedForInstall() {
         harness.child<QListWidget>(u"List4"_s)->selectedItems();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first()->text(), u"CinderRailCarts"_s);
+}
+
+// A restore killed in the middle left its record and its half-made copy: the
+// next start finishes it before the player can touch the saves, and says so.
+void MainWindowTest::anOperationCutOffEarlierIsFinishedOnceTheWindowIsUp() {
+    Harness harness;
+    QTemporaryDir game;
+    const QString live = game.filePath(u"storage/player/a.player"_s);
+    const QString staging = game.filePath(u"storage/.player.quillmere-restore"_s);
+    QVERIFY(testfiles::write(live, "live"));
+    QVERIFY(testfiles::write(staging + u"/a.player"_s, "half a copy"));
+    journal::Journal journal(harness.services.journalFolder());
+    journal::Record record;
+    record.operation = u"restore"_s;
+    record.gameRoot = game.path();
+    record.title = u"还原"_s;
+    record.scratch = {staging};
+    record.commit = {{game.filePath(u"storage/player"_s), staging}};
+    QVERIFY(journal.begin(record).ok);
+
+    MainWindow& window = harness.open();
+    harness.holdBulletinTicks();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(journal.unfinished().isEmpty());
+    QVERIFY(!QFileInfo::exists(staging));
+    QCOMPARE(testfiles::read(live), "live");
+    QTRY_COMPARE(harness.services.messageTexts(),
+                 QStringList{u"上次还原在完成前被中断，已撤销，没有任何改动。"_s});
 }
 
 QUILLMERE_GUI_TEST_MAIN(MainWindowTest)

@@ -1,6 +1,7 @@
 #include "backup/launch_backup.h"
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -58,11 +59,18 @@ private slots:
     void keepsTheNewestEntriesAndLinksUnchangedFiles();
     void aFailedBackupLeavesNoEntryAndAsks_data();
     void aFailedBackupLeavesNoEntryAndAsks();
+    void aFileChangingWhileCopiedIsCopiedAgainOnce_data();
+    void aFileChangingWhileCopiedIsCopiedAgainOnce();
+    void aPruneThatCannotDeleteIsToldAndTriedAgain();
     void progressShowsInTheFooterWhileTheLaunchWaits();
 
 private:
     QString game(const QString& relative) const { return m_game->filePath(relative); }
     QStringList automaticEntries() const;
+    QStringList everythingInBackup() const {
+        return QDir(game(u"Backup"_s))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     bool backUp() { return m_launchBackup->beforeLaunch(game::Installation::read(m_game->path())); }
 
     std::unique_ptr<QTemporaryDir> m_game;
@@ -118,9 +126,12 @@ void AutomaticBackupTest::offOrWithoutSavesTheLaunchGoesOnUntouched() {
 void AutomaticBackupTest::keepsTheNewestEntriesAndLinksUnchangedFiles() {
     m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
     m_settings->WriteSetting(u"AutoBackupKeep"_s, u"2"_s);
-    // Entries of the user's and of restores are never the automatic ones'.
+    // Entries of the user's and of restores are never the automatic ones',
+    // nor is one without a manifest that only looks automatic by its name.
     QVERIFY(testfiles::write(game(u"Backup/manual/player/c3d4.player"_s), "mine"));
     QVERIFY(testfiles::write(game(u"Backup/还原前_2020-1-1_0_0_0_0/player/x.player"_s), "kept"));
+    QVERIFY(testfiles::write(game(u"Backup/自动_2020-1-1_0_0_0_0/player/c3d4.player"_s), "named"));
+    QVERIFY(testfiles::write(game(u"Backup/自动_2099-1-1_0_0_0_0/player/c3d4.player"_s), "named"));
 
     QStringList made;
     for (int run = 1; run <= 3; ++run) {
@@ -144,8 +155,20 @@ void AutomaticBackupTest::keepsTheNewestEntriesAndLinksUnchangedFiles() {
     }
 
     // The newest two stay, the first went.
-    QCOMPARE(automaticEntries().size(), 2);
-    QVERIFY(!automaticEntries().contains(made[0]));
+    QStringList kept = automaticEntries();
+    QStringList expected{u"自动_2020-1-1_0_0_0_0"_s, made[1], made[2], u"自动_2099-1-1_0_0_0_0"_s};
+    kept.sort();
+    expected.sort();
+    QCOMPARE(kept, expected);
+    for (const QString& entry : {made[1], made[2]}) {
+        const auto manifest = game::readBackupManifest(game(u"Backup/"_s + entry));
+        QVERIFY(manifest);
+        QCOMPARE(manifest->kind, game::BackupKind::Automatic);
+        QCOMPARE(manifest->parts, (QStringList{u"player"_s, u"universe"_s}));
+    }
+    QCOMPARE(testfiles::read(game(u"Backup/自动_2099-1-1_0_0_0_0/player/c3d4.player"_s)), "named");
+    // Nothing half made or half taken away is left.
+    QCOMPARE(everythingInBackup().filter(u"quillmere"_s), QStringList());
     const QDir second(game(u"Backup/"_s + made[1]));
     const QDir third(game(u"Backup/"_s + made[2]));
     QCOMPARE(testfiles::read(third.filePath(u"player/c3d4.player"_s)), "hero");
@@ -191,7 +214,58 @@ void AutomaticBackupTest::aFailedBackupLeavesNoEntryAndAsks() {
                      QDir::toNativeSeparators(game(u"storage/universe/pipe"_s))),
              qPrintable(m_services->questions.first()));
     QCOMPARE(automaticEntries(), QStringList());
+    QCOMPARE(everythingInBackup(), QStringList());
     QCOMPARE(testfiles::read(game(u"storage/player/c3d4.player"_s)), "hero");
+}
+
+void AutomaticBackupTest::aFileChangingWhileCopiedIsCopiedAgainOnce_data() {
+    QTest::addColumn<int>("changes");
+    QTest::newRow("changed once: copied again") << 1;
+    QTest::newRow("changed twice: the backup fails") << 2;
+}
+
+// A game started elsewhere may write a save while it is copied: the copy is
+// made again, and a file that will not stay still fails the entry rather
+// than leave a torn copy that a later backup would link as unchanged.
+void AutomaticBackupTest::aFileChangingWhileCopiedIsCopiedAgainOnce() {
+    QFETCH(int, changes);
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    // The character alone in player: it is the first file copied.
+    QVERIFY(QFile::remove(game(u"storage/player/c3d4.shipworld"_s)));
+    const QString save = game(u"storage/player/c3d4.player"_s);
+    // Runs on the copying thread once a file's bytes are written, before the
+    // copy looks at the file again: the game writing meanwhile.
+    std::atomic<int> copies = 0;
+    m_services->afterEachCopiedFile = [&] {
+        if (++copies > changes)
+            return;
+        QFile file(save);
+        if (file.open(QIODevice::Append))
+            file.write(" and more");
+    };
+    m_services->questionAnswers = {false};
+
+    const bool started = backUp();
+    if (changes == 1) {
+        QVERIFY(started);
+        QVERIFY(m_services->questions.isEmpty());
+        QCOMPARE(copies.load(), 3); // the character twice, the world once
+        QCOMPARE(automaticEntries().size(), 1);
+        const QString copy =
+            game(u"Backup/"_s + automaticEntries().first() + u"/player/c3d4.player"_s);
+        QCOMPARE(testfiles::read(copy), "hero and more");
+        QCOMPARE(QFileInfo(copy).lastModified(), QFileInfo(save).lastModified());
+        return;
+    }
+    QVERIFY(!started);
+    QCOMPARE(copies.load(), 2);
+    QCOMPARE(m_services->questions.size(), 1);
+    const QString question = m_services->questions.first();
+    QVERIFY2(question.startsWith(u"启动前自动备份存档失败：文件正被其他程序使用（"_s) &&
+                 question.contains(QDir::toNativeSeparators(save)),
+             qPrintable(question));
+    QCOMPARE(automaticEntries(), QStringList());
+    QCOMPARE(everythingInBackup(), QStringList());
 }
 
 void AutomaticBackupTest::progressShowsInTheFooterWhileTheLaunchWaits() {
@@ -223,6 +297,41 @@ void AutomaticBackupTest::progressShowsInTheFooterWhileTheLaunchWaits() {
     QVERIFY2(progress.startsWith(u"正在自动备份存档"_s), qPrintable(progress));
     QVERIFY(m_footer->isHidden());
     QCOMPARE(automaticEntries().size(), 1);
+}
+
+// The old entry goes out of the list with the new one's commit; a file of it
+// that cannot be deleted is told, and the next backup deletes the rest.
+void AutomaticBackupTest::aPruneThatCannotDeleteIsToldAndTriedAgain() {
+    m_settings->WriteSetting(u"AutoBackup"_s, u"1"_s);
+    m_settings->WriteSetting(u"AutoBackupKeep"_s, u"1"_s);
+    QVERIFY(backUp());
+    const QString first = automaticEntries().first();
+    // A copy of its own in the first entry (the world changes before the
+    // next backup, so no later entry shares it), and read-only.
+    const QString locked = game(u"Backup/"_s + first + u"/universe/alpha.world"_s);
+    QVERIFY(testfiles::write(game(u"storage/universe/alpha.world"_s), "world v2"));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner));
+    QTest::qWait(5);
+
+    QVERIFY(backUp());
+    QCOMPARE(automaticEntries().size(), 1);
+    QVERIFY(automaticEntries().first() != first);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    const QString message = m_services->messageTexts().first();
+    QVERIFY2(message.startsWith(
+                 u"自动备份已完成，但较早的自动备份未能完全删除：没有权限，或文件为只读（"_s) &&
+                 message.contains(u"alpha.world"_s),
+             qPrintable(message));
+    QCOMPARE(everythingInBackup().filter(u"quillmere-gone"_s).size(), 1);
+
+    const QString gone = everythingInBackup().filter(u"quillmere-gone"_s).first();
+    QVERIFY(QFile::setPermissions(game(u"Backup/"_s + gone + u"/universe/alpha.world"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner));
+    QTest::qWait(5);
+    QVERIFY(backUp());
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QCOMPARE(automaticEntries().size(), 1);
+    QCOMPARE(everythingInBackup(), automaticEntries());
 }
 
 QTEST_MAIN(AutomaticBackupTest)

@@ -67,6 +67,25 @@ TEST(BackupEntryOrder, PrefixedEntriesNewestFirstByTheirTimestamp) {
     EXPECT_EQ(*moment, (std::array<int, 7>{2014, 3, 25, 14, 5, 9, 37}));
 }
 
+TEST(CustomNameRules, ReservedWordsOnlyAtTheStart) {
+    for (const QString& name :
+         {u"自动"_s, u"自动_2024-1-1_0_0_0_0"_s, u"自动化"_s, u"还原前"_s, u"安装前的MOD"_s})
+        EXPECT_TRUE(backup::startsWithReservedWord(name)) << name.toStdString();
+    for (const QString& name : {QString(), u"我的自动"_s, u" 自动"_s, u"还原"_s, u"安装"_s})
+        EXPECT_FALSE(backup::startsWithReservedWord(name)) << name.toStdString();
+}
+
+TEST(CustomNameRules, WindowsDeviceNamesAndTrailingDotsOrBlanks) {
+    for (const QString& name :
+         {u"CON"_s, u"con"_s, u"Nul"_s, u"aux"_s, u"PRN"_s, u"COM1"_s, u"com9"_s, u"COM0"_s,
+          u"LPT1"_s, u"lpt9"_s, u"COM\u00b9"_s, u"CON.txt"_s, u"nul.tar.gz"_s, u"CON .txt"_s,
+          u"存档."_s, u"存档 "_s, u" "_s})
+        EXPECT_TRUE(backup::isWindowsReservedName(name)) << name.toStdString();
+    for (const QString& name : {QString(), u"CONSOLE"_s, u"COM10"_s, u"LPT"_s, u"COMA"_s,
+                                u"my CON"_s, u"AUX1"_s, u"v1.0.x"_s, u" 存档"_s})
+        EXPECT_FALSE(backup::isWindowsReservedName(name)) << name.toStdString();
+}
+
 TEST(ForbiddenNameCharacters, ExactlyTheEightAreRefused) {
     for (const QString& name :
          {u"a\\b"_s, u"a/b"_s, u"a:b"_s, u"a*b"_s, u"a\"b"_s, u"a<b"_s, u"a>b"_s, u"x|y"_s, u"|"_s})

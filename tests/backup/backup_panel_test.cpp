@@ -1,7 +1,11 @@
 #include "backup/backup_panel.h"
+
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
+#include "journal/journal.h"
 #include "named_process.h"
+#include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -62,6 +66,7 @@ private slots:
     void restoreIntoAGameWithoutSavesYet();
     void anEntryOfSingleFilesPutsBackOnlyThoseFiles();
     void deletedEntriesGoToTheTrash();
+    void deletingForGoodIsAskedFirst();
     void autoBackupChoiceIsSavedAtOnce();
     void withoutSelectionRestoreAndDeleteTouchNothing();
     void failedCopyLeavesNoHalfBackup_data();
@@ -234,6 +239,9 @@ void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime_data() {
     QTest::newRow("plain") << u"beforeupdate"_s << u"beforeupdate_"_s;
     QTest::newRow("chinese") << u"更新前"_s << u"更新前_"_s;
     QTest::newRow("dots inside") << u"v1.0.x"_s << u"v1.0.x_"_s;
+    // Only the start of a name is the program's, and only a whole device name.
+    QTest::newRow("automatic inside") << u"我的自动"_s << u"我的自动_"_s;
+    QTest::newRow("longer than a device") << u"CONSOLE"_s << u"CONSOLE_"_s;
 }
 
 void BackupPanelTest::entryNameCarriesCustomNameAndLocalTime() {
@@ -276,6 +284,22 @@ void BackupPanelTest::forbiddenCharacterRefusesTheBackup_data() {
     QTest::newRow("line break") << u"a\nb"_s << refused;
     QTest::newRow("nul") << u"a"_s + QChar(0) + u"b"_s << refused;
     QTest::newRow("unit separator") << u"a"_s + QChar(0x1f) + u"b"_s << refused;
+    // The program's own entries begin so: a player's entry named so would
+    // later be taken for one of them.
+    const QString reserved = u"自定义备份名不能以“自动”“还原前”“安装前”开头！"_s;
+    QTest::newRow("automatic") << u"自动"_s << reserved;
+    QTest::newRow("automatic, longer") << u"自动存档"_s << reserved;
+    QTest::newRow("before restore") << u"还原前"_s << reserved;
+    QTest::newRow("before install") << u"安装前_1"_s << reserved;
+    // Names Windows keeps for itself, refused on every system.
+    const QString device =
+        u"自定义备份名不能是CON、PRN、AUX、NUL、COM1、LPT1等系统保留的名称，也不能以.或空格结尾！"_s;
+    QTest::newRow("CON") << u"CON"_s << device;
+    QTest::newRow("nul with an extension") << u"nul.txt"_s << device;
+    QTest::newRow("COM1") << u"com1"_s << device;
+    QTest::newRow("LPT9") << u"LPT9"_s << device;
+    QTest::newRow("trailing dot") << u"存档."_s << device;
+    QTest::newRow("trailing blank") << u"存档 "_s << device;
 }
 
 void BackupPanelTest::forbiddenCharacterRefusesTheBackup() {
@@ -367,6 +391,12 @@ void BackupPanelTest::choicesDecideWhatIsCopied() {
     QCOMPARE(QDir(gamePath(entryPath(entry)))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              copied);
+    const auto manifest = game::readBackupManifest(gamePath(entryPath(entry)));
+    QVERIFY(manifest);
+    QCOMPARE(manifest->kind, game::BackupKind::Manual);
+    QStringList parts = manifest->parts;
+    parts.sort();
+    QCOMPARE(parts, copied);
     if (copied.contains(u"player"_s))
         QCOMPARE(contentOf(entryPath(entry, u"player/a1b2.shipworld"_s)), "ship");
     if (copied.contains(u"universe"_s))
@@ -523,13 +553,49 @@ void BackupPanelTest::deletedEntriesGoToTheTrash() {
     QFile trashed(m_program->filePath(u"data/Trash/files/manual/player/a1b2.player"_s));
     QVERIFY(trashed.open(QIODevice::ReadOnly));
     QCOMPARE(trashed.readAll(), "old hero");
+    QVERIFY(m_services->questions.isEmpty());
+}
 
-    // Where the system keeps no trash the entry is deleted as before.
+void BackupPanelTest::deletingForGoodIsAskedFirst() {
+    const QString ask = u"无法移到回收站，要永久删除吗？"_s;
+    makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
+    makeFile(u"Backup/second/player/a1b2.player"_s, "second");
+    makeFile(u"Backup/second/universe/u.world"_s, "world");
+    // Where the system keeps no trash, a No keeps the entry as it is.
     m_services->failing << u"MoveToTrash"_s;
+    m_panel->openPanel();
+    m_services->questionAnswers = {false};
     click(u"Command32"_s);
-    QCOMPARE(entriesOnDisk(), QStringList());
-    QVERIFY(!QFileInfo::exists(m_program->filePath(u"data/Trash/files/second"_s)));
+    QCOMPARE(m_services->questions, QStringList{ask});
+    QCOMPARE(entriesOnDisk(), (QStringList{u"manual"_s, u"second"_s}));
+    QCOMPARE(contentOf(u"Backup/manual/player/a1b2.player"_s), "old hero");
+
+    // A Yes deletes it, and nothing of it stays hidden.
+    m_services->questionAnswers = {true};
+    click(u"Command32"_s);
+    QCOMPARE(m_services->questions, (QStringList{ask, ask}));
+    QCOMPARE(entriesOnDisk(), QStringList{u"second"_s});
+    QCOMPARE(QDir(gamePath(u"Backup"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"second"_s});
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
     QVERIFY(m_services->messages.isEmpty());
+
+    // A file that cannot be deleted is named with the reason, and what is
+    // left keeps the entry's name.
+    const QString locked = gamePath(u"Backup/second/universe/u.world"_s);
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner));
+    m_services->questionAnswers = {true};
+    click(u"Command32"_s);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    const QString message = m_services->messageTexts().first();
+    QVERIFY2(message.startsWith(u"备份「second」未能完全删除：没有权限，或文件为只读（"_s) &&
+                 message.contains(QDir::toNativeSeparators(locked)),
+             qPrintable(message));
+    QCOMPARE(entriesOnDisk(), QStringList{u"second"_s});
+    QCOMPARE(contentOf(u"Backup/second/universe/u.world"_s), "world");
+    QCOMPARE(listedEntries(), QStringList{u"second"_s});
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void BackupPanelTest::autoBackupChoiceIsSavedAtOnce() {
@@ -599,6 +665,12 @@ void BackupPanelTest::failedCopyLeavesNoHalfBackup() {
     QCOMPARE(label(u"Label59"_s), u"备份失败"_s);
     QCOMPARE(m_services->messageTexts(), QStringList{kBackupFailedMessage});
     QCOMPARE(entriesOnDisk(), QStringList());
+    // Nor a hidden half of it, nor a record waiting for the next start.
+    if (cause != u"backup file"_s)
+        QCOMPARE(QDir(gamePath(u"Backup"_s))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
     QCOMPARE(list()->count(), 0);
     QVERIFY(m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled());
     QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
@@ -610,9 +682,11 @@ void BackupPanelTest::failedRestoreIsReported_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("copy of the entry breaks off")
         << u"CopyTree"_s << 2 << u"还原失败：备份中的存档未能完整复制"_s;
-    QTest::newRow("current saves cannot be kept") << u"MoveEntry"_s << 2 << u"无法先保留现有存档"_s;
+    // The renames of the switch: player and universe set aside, then the
+    // copies into their places.
+    QTest::newRow("current saves cannot be kept") << u"rename"_s << 2 << u"无法先保留现有存档"_s;
     // Both kept, the first copy in place, then the second rename fails.
-    QTest::newRow("copy cannot take its place") << u"MoveEntry"_s << 4 << u"还原失败："_s;
+    QTest::newRow("copy cannot take its place") << u"rename"_s << 4 << u"还原失败："_s;
 }
 
 // Whatever step fails, the saves are as they were and nothing is left over.
@@ -625,7 +699,11 @@ void BackupPanelTest::failedRestoreIsReported() {
     makeFile(u"Backup/manual/universe/u.world"_s, "old world");
     const QStringList before = filesBelow(QString());
     m_panel->openPanel();
-    m_services->failingCall = {{failing, fromCall}};
+    std::optional<RenameFaultAt> renameFault;
+    if (failing == u"rename"_s)
+        renameFault.emplace(fromCall, EACCES);
+    else
+        m_services->failingCall = {{failing, fromCall}};
     click(u"Command31"_s);
 
     QCOMPARE(label(u"Label94"_s), u"还原失败"_s);
@@ -680,6 +758,7 @@ void BackupPanelTest::readOnlyFolderIsBackedUpAndRestoredWhole() {
 
     // Both entries can be deleted, read-only folders and all.
     m_services->failing << u"MoveToTrash"_s;
+    m_services->questionAnswers = {true, true};
     setMode(gamePath(entryPath(kept.first(), u"player/locked"_s)), 0555);
     click(u"Command32"_s);
     click(u"Command32"_s);
@@ -701,6 +780,8 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
     QString hold;
     QString progress;
     QString status;
+    QStringList visibleMeanwhile{u"<not read>"_s};
+    QStringList hiddenMeanwhile;
     bool backupButtonEnabled = true;
     QTimer::singleShot(0, this, [&] {
         if (!firstFileCopied.tryAcquire(1, 10000))
@@ -712,6 +793,10 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
             progress = modal->findChild<QLabel*>()->text();
         }
         status = label(u"Label59"_s);
+        // Half made, the entry is not one the list could show.
+        visibleMeanwhile = entriesOnDisk();
+        hiddenMeanwhile =
+            QDir(gamePath(u"Backup"_s)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         backupButtonEnabled = m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled();
         mayGoOn.release();
     });
@@ -720,6 +805,11 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
     QCOMPARE(hold, u"copyProgress"_s);
     QVERIFY2(progress.contains(u"已复制 1 个文件"_s), qPrintable(progress));
     QCOMPARE(status, u"备份中.."_s);
+#ifndef Q_OS_WIN // where a leading dot hides nothing, the panel leaves such names out
+    QCOMPARE(visibleMeanwhile, QStringList());
+#endif
+    QCOMPARE(hiddenMeanwhile.size(), 1);
+    QCOMPARE(hiddenMeanwhile.first(), u"."_s + entriesOnDisk().constFirst() + u".quillmere-new"_s);
     QVERIFY(!backupButtonEnabled);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(label(u"Label59"_s), u"备份完成"_s);
@@ -733,6 +823,9 @@ QStringList BackupPanelTest::filesBelow(const QString& relative) const {
     QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // The program's note of each entry is read by the tests of the kinds.
+        if (QFileInfo(path).fileName() == game::kBackupManifestName)
+            continue;
         QFile file(path);
         files << root.relativeFilePath(path) + u'=' +
                      QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : "?");

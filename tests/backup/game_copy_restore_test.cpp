@@ -3,9 +3,11 @@
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "gui_test_main.h"
 #include "pak_writer.h"
+#include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -215,10 +217,16 @@ void GameCopyRestoreTest::characterCopyReplacesTheLiveFilesAndKeepsThem() {
              QStringList{kKeepName});
     QCOMPARE(QDir(path(kept)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{kAria + u".player"_s, kAria + u".shipworld"_s}));
-    // With a note that tells the panel's restore to put back these files only.
+    // With a note that tells the panel's restore to put back these files
+    // only, and the program's manifest naming them.
     QCOMPARE(QDir(path(u"Backup/"_s + kKeepName))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-             (QStringList{u"player"_s, backup::kSingleFilesNote}));
+             (QStringList{game::kBackupManifestName, u"player"_s, backup::kSingleFilesNote}));
+    const auto manifest = game::readBackupManifest(path(u"Backup/"_s + kKeepName));
+    QVERIFY(manifest);
+    QCOMPARE(int(manifest->kind), int(game::BackupKind::SingleFiles));
+    QCOMPARE(manifest->items, (QStringList{u"player/"_s + kAria + u".player"_s,
+                                           u"player/"_s + kAria + u".shipworld"_s}));
 
     // Everything else below storage as it was: the copies in place, the other
     // character, the universe; and no staging left beside the saves.
@@ -232,7 +240,8 @@ void GameCopyRestoreTest::characterCopyReplacesTheLiveFilesAndKeepsThem() {
     changed.removeIf([&](const QString& e) { return !outsideLiveFiles(e); });
     unchanged.removeIf([&](const QString& e) { return !outsideLiveFiles(e); });
     QCOMPARE(changed, unchanged);
-    QVERIFY(snapshot().filter(u"quillmere"_s).isEmpty());
+    QVERIFY(snapshot().filter(u"quillmere"_s).filter(game::kBackupManifestName).size() ==
+            snapshot().filter(u"quillmere"_s).size());
 }
 
 void GameCopyRestoreTest::whatIsMissingIsBroughtBackAndNotKept_data() {
@@ -312,10 +321,10 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas_data() {
     QTest::newRow("Backup folder") << u"MakeFolder"_s << 1 << int(Status::KeepFailed);
     QTest::newRow("entry") << u"MakeFolder"_s << 2 << int(Status::KeepFailed);
     QTest::newRow("entry's player folder") << u"MakeFolder"_s << 3 << int(Status::KeepFailed);
-    QTest::newRow("keeping the live character") << u"MoveEntry"_s << 1 << int(Status::KeepFailed);
-    QTest::newRow("keeping the live ship") << u"MoveEntry"_s << 2 << int(Status::KeepFailed);
-    QTest::newRow("character into place") << u"MoveEntry"_s << 3 << int(Status::CommitFailed);
-    QTest::newRow("ship into place") << u"MoveEntry"_s << 4 << int(Status::CommitFailed);
+    QTest::newRow("keeping the live character") << u"rename"_s << 1 << int(Status::KeepFailed);
+    QTest::newRow("keeping the live ship") << u"rename"_s << 2 << int(Status::KeepFailed);
+    QTest::newRow("character into place") << u"rename"_s << 3 << int(Status::CommitFailed);
+    QTest::newRow("ship into place") << u"rename"_s << 4 << int(Status::CommitFailed);
     // An entry of that name is there already: it is never mixed into.
     QTest::newRow("entry name taken") << QString() << 0 << int(Status::KeepFailed);
     // The game rotated its copies since they were listed.
@@ -333,7 +342,10 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas() {
         QVERIFY(testfiles::write(path(u"Backup/"_s + kKeepName + u"/notes.txt"_s), "mine"));
     else if (operation == u"gone"_s)
         copy = path(aria + u".shipworld.bak4"_s);
-    else
+    std::optional<RenameFaultAt> renameFault;
+    if (operation == u"rename"_s)
+        renameFault.emplace(call, EACCES);
+    else if (!operation.isEmpty() && operation != u"gone"_s)
         m_services->failingCall = {{operation, call}};
     const QStringList before = snapshot();
 
@@ -516,7 +528,7 @@ void GameCopyRestoreTest::failureIsReportedInWords() {
     choose(copyLine(u"Aria"_s, 1));
     m_services->questionAnswers = {true};
     // Both live files kept, the character in place, then the ship's rename fails.
-    m_services->failingCall = {{u"MoveEntry"_s, 4}};
+    const RenameFaultAt renameFault(4, EIO);
     clickRestore();
 
     QCOMPARE(m_services->messageTexts().size(), 1);

@@ -100,6 +100,13 @@ public:
                        "storageDirectory" : "../storage/" })");
     }
     QString chatToolPath() const { return paths::join(programFolder.path(), u"Lanternchat.exe"_s); }
+    // The calls of a launch but its looks into the process table, which every
+    // launch that gets as far makes first (launchIsRefusedWhileTheGameRuns).
+    QStringList launchCalls() const {
+        QStringList calls = fake.calls;
+        calls.removeIf([](const QString& call) { return call.startsWith(u"exitproc "_s); });
+        return calls;
+    }
 
     QTemporaryDir programFolder;
     QTemporaryDir gameRoot;
@@ -127,6 +134,8 @@ private slots:
     void launchStartsTheChosenExecutable_data();
     void launchStartsTheChosenExecutable();
     void realLaunchLowersThePriority();
+    void launchIsRefusedWhileTheGameRuns_data();
+    void launchIsRefusedWhileTheGameRuns();
     void gameThatCannotStartIsReported_data();
     void gameThatCannotStartIsReported();
     void scriptWithoutItsRunBitIsReported();
@@ -305,7 +314,7 @@ void GameBarTest::launchStartsTheChosenExecutable() {
     QStringList expected = {u"RunProgram "_s + program};
     if (lowered)
         expected << u"LowerPriority "_s + executable + u"|0"_s;
-    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(harness.launchCalls(), expected);
     QCOMPARE(harness.fake.startedPrograms[0].program, program);
     QVERIFY(harness.fake.startedPrograms[0].arguments.isEmpty());
     QCOMPARE(harness.fake.startedPrograms[0].style, WindowStyle::Normal);
@@ -316,13 +325,6 @@ void GameBarTest::realLaunchLowersThePriority() {
 #ifndef Q_OS_LINUX
     QSKIP("Priorities are read back through the Linux process table");
 #else
-    // A game that already runs under the same name gets the priority too.
-    QTemporaryDir otherInstall;
-    const QString other = otherInstall.filePath(u"starbound_opengl.exe"_s);
-    QVERIFY(placeFixtureProgram(other));
-    const RunningProgram running(other);
-    QVERIFY(running.id() > 0);
-
     SystemDesktopServices services;
     Harness harness(&services);
     const QString game =
@@ -332,11 +334,10 @@ void GameBarTest::realLaunchLowersThePriority() {
     harness.bar->lowerPriorityBox()->setChecked(true);
     harness.click(u"Command5"_s);
 
-    // The game started from the chosen folder, told apart from the other one
-    // by its executable's path.
+    // The game started from the chosen folder, known by its executable's path.
     const auto startedGame = [&]() -> qint64 {
         for (long long id : proctable::idsNamed("starbound_opengl.exe"))
-            if (id != running.id() && QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(id)) == game)
+            if (QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(id)) == game)
                 return id;
         return 0;
     };
@@ -344,7 +345,65 @@ void GameBarTest::realLaunchLowersThePriority() {
     const RunningProgram started(startedGame());
     errno = 0;
     QCOMPARE(::getpriority(PRIO_PROCESS, id_t(started.id())), 10);
-    QCOMPARE(::getpriority(PRIO_PROCESS, id_t(running.id())), 10);
+#endif
+}
+
+void GameBarTest::launchIsRefusedWhileTheGameRuns_data() {
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<QString>("running");
+    QTest::newRow("2014 game") << false << u"starbound.exe"_s;
+    QTest::newRow("2014 OpenGL game") << false << u"starbound_opengl.exe"_s;
+    QTest::newRow("2014 server") << false << u"starbound_server.exe"_s;
+    QTest::newRow("today's game") << true << u"starbound"_s;
+    QTest::newRow("today's server") << true << u"starbound_server"_s;
+    QTest::newRow("today's game under Wine") << true << u"starbound.exe"_s;
+}
+
+// A game started elsewhere (from Steam) already writes the saves: neither the
+// backup before the launch nor a second game may start, whatever else the
+// launch would ask.
+void GameBarTest::launchIsRefusedWhileTheGameRuns() {
+#ifndef Q_OS_LINUX
+    QSKIP("Processes named like the Linux game");
+#else
+    QFETCH(bool, today);
+    QFETCH(QString, running);
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(running);
+    QVERIFY(placeFixtureProgram(other));
+    const RunningProgram game(other);
+    QVERIFY(game.id() > 0);
+    QTRY_VERIFY(proctable::isRunning(running.toStdString()));
+
+    Harness harness;
+    harness.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
+    if (today)
+        Harness::writeLinuxGame(paths::join(harness.gameFolder, u"linux"_s));
+    else
+        Harness::writeFile(paths::join(harness.gameFolder, u"win32/starbound_opengl.exe"_s));
+    harness.chooseGameFolder();
+    harness.fake.realProcesses = true;
+    int backups = 0;
+    harness.bar->setBeforeLaunch([&](const game::Installation&) { return ++backups > 0; });
+    harness.fake.calls.clear();
+    harness.click(u"Command5"_s);
+
+    QCOMPARE(harness.launchCalls(),
+             QStringList{u"ShowMessage 检测到游戏可能正在运行，请关闭后再试！"_s});
+    QVERIFY(harness.fake.calls.contains(u"exitproc "_s + running));
+    QCOMPARE(backups, 0);
+    QVERIFY(harness.fake.startedPrograms.isEmpty());
+    QTest::qWait(50);
+    QVERIFY(!harness.window.isMinimized());
+
+    // Once it has ended, the same click starts the game after its backup.
+    ::kill(pid_t(game.id()), SIGKILL);
+    QTRY_VERIFY(!proctable::isRunning(running.toStdString()));
+    harness.fake.realProcesses = false; // the stand-in game is no program
+    harness.click(u"Command5"_s);
+    QCOMPARE(backups, 1);
+    QCOMPARE(harness.fake.startedPrograms.size(), 1);
 #endif
 }
 
@@ -413,7 +472,7 @@ void GameBarTest::gameThatCannotStartIsReported() {
     QStringList expected{u"ShowMessage "_s + message};
     if (startRefused)
         expected.prepend(u"RunProgram "_s + path);
-    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(harness.launchCalls(), expected);
     QCOMPARE(backups, startRefused ? 1 : 0);
     QTest::qWait(50);
     QVERIFY(!harness.window.isMinimized());
@@ -441,12 +500,12 @@ void GameBarTest::scriptWithoutItsRunBitIsReported() {
     harness.fake.calls.clear();
     harness.click(u"Command5"_s);
 
-    QCOMPARE(harness.fake.calls.size(), 2);
-    QCOMPARE(harness.fake.calls[0], u"RunProgram "_s + script);
+    QCOMPARE(harness.launchCalls().size(), 2);
+    QCOMPARE(harness.launchCalls()[0], u"RunProgram "_s + script);
     const QString shown = u"ShowMessage 无法启动游戏："_s + script + u"\r\n\r\n系统给出的原因："_s;
-    QVERIFY2(harness.fake.calls[1].startsWith(shown), qPrintable(harness.fake.calls[1]));
-    QVERIFY2(harness.fake.calls[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))),
-             qPrintable(harness.fake.calls[1]));
+    QVERIFY2(harness.launchCalls()[1].startsWith(shown), qPrintable(harness.launchCalls()[1]));
+    QVERIFY2(harness.launchCalls()[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(harness.launchCalls()[1]));
     QTest::qWait(50);
     QVERIFY(!harness.window.isMinimized());
 #endif
@@ -555,7 +614,7 @@ void GameBarTest::launchStartsTodaysGameInItsFolder() {
     QStringList expected = {u"RunProgram "_s + script};
     if (lowerPriority != u"0"_s)
         expected << u"LowerPriority starbound|0"_s;
-    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(harness.launchCalls(), expected);
     QCOMPARE(harness.fake.startedPrograms[0].workingFolder, linux);
     QVERIFY(harness.fake.startedPrograms[0].arguments.isEmpty());
     QTRY_VERIFY(harness.window.isMinimized());
@@ -906,7 +965,7 @@ void GameBarTest::launchCheckOfTodaysMods() {
     const bool started = findings.isEmpty() || startAnyway;
     if (started)
         expected << u"RunProgram "_s + paths::join(linux, u"run-client.sh"_s);
-    QCOMPARE(harness.fake.calls, expected);
+    QCOMPARE(harness.launchCalls(), expected);
     if (started) {
         QCOMPARE(harness.fake.startedPrograms[0].workingFolder, linux);
         QTRY_VERIFY(harness.window.isMinimized());

@@ -1,9 +1,11 @@
 #include "archive_writer.h"
 #include "game/game_installation.h"
+#include "journal/journal.h"
 #include "modinstall/mod_install.h"
 #include "pak_writer.h"
 #include "platform/file_operations.h"
 #include "platform/paths.h"
+#include "platform/rename_no_replace.h"
 #include "platform/tree_operations.h"
 #include "test_files.h"
 
@@ -56,6 +58,7 @@ protected:
             R"({"assetDirectories": ["../assets/", "../mods/"], "storageDirectory": "../storage/"})"));
         QDir().mkpath(root(u"mods"_s));
         QDir().mkpath(root(u"modsbak"_s));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_downloads.filePath(u"data"_s)));
     }
     QString root(const QString& relative = QString()) const {
         return relative.isEmpty() ? m_root.path() : m_root.filePath(relative);
@@ -76,32 +79,51 @@ protected:
         return path;
     }
     // Plans, stages and commits as the MOD manager does, every question
-    // answered yes; the replaced copies go to trashed.
-    CommitOutcome install(const QString& archivePath, const RenameEntry& rename = {}) {
+    // answered yes, through a journal of its own; the replaced copies go to
+    // the trash of the test's data folder.
+    CommitOutcome install(const QString& archivePath) {
         const InstallPlan plan = planInstall(archivePath, game(), qint64(1) << 40);
         EXPECT_TRUE(plan.ok()) << plan.refusal.toStdString();
         if (!plan.ok())
-            return CommitOutcome{false, plan.refusal, {}, {}, {}};
+            return CommitOutcome{false, false, plan.refusal, {}, {}, {}};
         const StageOutcome staged = stage(plan, {});
         if (!staged.ok)
-            return CommitOutcome{false, staged.failure, {}, {}, {}};
-        return commit(
-            plan, staged.stagingFolder,
-            [this](const QString& path) {
-                trashed << QFileInfo(path).fileName();
-                return trashAvailable && nativefs::deleteTree(path.toStdU16String()).ok();
-            },
-            root(u"Backup/kept"_s), rename);
+            return CommitOutcome{false, false, staged.failure, {}, {}, {}};
+        journal::Journal journal(m_journal.path());
+        return commit(plan, staged.stagingFolder,
+                      CommitContext{&journal, root(), root(u"Backup/kept"_s), {}});
     }
     QStringList rootEntries() const {
         return QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                       QDir::Name);
     }
+    // What the trash took, by name.
+    QStringList trashed() const {
+        return QDir(m_downloads.filePath(u"data/Trash/files"_s))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
 
     QTemporaryDir m_root;
+    // The downloads, and the data folder whose trash takes replaced copies:
+    // on the volume of the game folder, as the home trash is for a player.
     QTemporaryDir m_downloads;
-    QStringList trashed;
-    bool trashAvailable = true;
+    QTemporaryDir m_journal;
+};
+
+// While it lives, a rename whose source and target fail says answers that
+// errno value instead of running.
+class RenameFails {
+public:
+    using Says = std::function<int(const QString& from, const QString& to)>;
+    explicit RenameFails(Says says) {
+        nativefs::setRenameFault(
+            [says](const std::filesystem::path& from, const std::filesystem::path& to) {
+                return says(paths::fromFsPath(from), paths::fromFsPath(to));
+            });
+    }
+    ~RenameFails() { nativefs::setRenameFault({}); }
+    RenameFails(const RenameFails&) = delete;
+    RenameFails& operator=(const RenameFails&) = delete;
 };
 
 const QList<archivewriter::Entry> kSeveralMods = {
@@ -170,13 +192,13 @@ TEST_F(ModInstall, QuestionNamesTitlesVersionsAndWhatIsReplaced) {
                   .toStdString());
 }
 
-TEST_F(ModInstall, ReplacedCopiesGoToTheTrashOnlyAfterTheNewOnesAreIn) {
+TEST_F(ModInstall, ReplacedCopiesGoToTheTrash) {
     testfiles::write(root(u"mods/Other/_metadata"_s), metadata("other", "1"));
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
     testfiles::write(root(u"modsbak/中文MOD/_metadata"_s), metadata("zh", "0.9"));
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
-    EXPECT_EQ(trashed, (QStringList{u"Other"_s, u"中文MOD"_s}));
+    EXPECT_EQ(trashed().size(), 2) << trashed().join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(root(u"mods/Other/old-only.txt"_s)));
     EXPECT_FALSE(QFileInfo::exists(root(u"modsbak/中文MOD"_s)));
     EXPECT_EQ(testfiles::read(root(u"mods/Other/.metadata"_s)), metadata("other", "2"));
@@ -184,7 +206,9 @@ TEST_F(ModInstall, ReplacedCopiesGoToTheTrashOnlyAfterTheNewOnesAreIn) {
 }
 
 TEST_F(ModInstall, WithoutATrashReplacedCopiesAreKeptInAFolderOfTheirOwn) {
-    trashAvailable = false;
+    // A data folder that cannot be made: the system has no trash to give.
+    ASSERT_TRUE(testfiles::write(m_downloads.filePath(u"file"_s), "not a folder"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_downloads.filePath(u"file/data"_s)));
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
@@ -199,46 +223,42 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
     testfiles::write(root(u"mods/keep.pak"_s), "untouched");
     testfiles::write(root(u"modsbak/中文MOD/x"_s), "disabled");
     const auto before = snapshot(root());
-    int renames = 0;
-    const CommitOutcome outcome =
-        install(archive(Format::Zip, kSeveralMods), [&](const QString& from, const QString& to) {
-            if (++renames == 5)
-                return ENOSPC;
-            return fileops::renameNoReplace(from, to);
-        });
+    const RenameFails fails([](const QString&, const QString& to) {
+        return QFileInfo(to).fileName() == u"packed.pak"_s ? ENOSPC : 0;
+    });
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     EXPECT_FALSE(outcome.ok);
     // The MOD manager adds that the MOD folder is as before.
     EXPECT_EQ(outcome.failure, u"无法把「packed.pak」放入MOD文件夹（磁盘空间不足）"_s);
     EXPECT_TRUE(outcome.notPutBack.isEmpty());
     EXPECT_EQ(snapshot(root()), before);
-    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(trashed().isEmpty());
 }
 
 // The undo itself fails for the replaced MOD set aside: it is kept where it
 // lies, and the player is told where.
 TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    const QString other = root(u"mods/Other"_s);
     QString setAside;
-    const CommitOutcome outcome =
-        install(archive(Format::Zip, kSeveralMods), [&](const QString& from, const QString& to) {
-            if (from == root(u"mods/Other"_s) && setAside.isEmpty())
-                setAside = to;
-            if (to == root(u"mods/packed.pak"_s) || (!setAside.isEmpty() && from == setAside))
-                return EIO;
-            return fileops::renameNoReplace(from, to);
-        });
+    const RenameFails fails([&](const QString& from, const QString& to) {
+        if (from == other && setAside.isEmpty())
+            setAside = to;
+        const bool back = !setAside.isEmpty() && from == setAside && to == other;
+        return QFileInfo(to).fileName() == u"packed.pak"_s || back ? EIO : 0;
+    });
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     EXPECT_FALSE(outcome.ok);
     ASSERT_FALSE(setAside.isEmpty());
     EXPECT_EQ(testfiles::read(setAside + u"/old-only.txt"_s), "old");
-    EXPECT_EQ(outcome.notPutBack,
-              QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
-                  QDir::toNativeSeparators(root(u"mods/Other"_s)),
-                  fileops::reasonText(std::error_code(EIO, std::generic_category())),
-                  QDir::toNativeSeparators(setAside))});
+    EXPECT_EQ(
+        outcome.notPutBack,
+        QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
+            other, fileops::reasonText(std::error_code(EIO, std::generic_category())), setAside)});
     // Every other step was undone.
     EXPECT_EQ(QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());
-    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(trashed().isEmpty());
 }
 
 // The listing is read before the archive is judged: metadata files that
@@ -403,7 +423,10 @@ TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
     ASSERT_TRUE(staged.ok) << staged.failure.toStdString();
     for (const QString& name : snapshot(staged.stagingFolder).keys())
         EXPECT_FALSE(name.endsWith(u"x"_s) || name.endsWith(u"y"_s)) << name.toStdString();
-    ASSERT_TRUE(commit(plan, staged.stagingFolder, {}, root(u"Backup/kept"_s)).ok);
+    journal::Journal journal(m_journal.path());
+    ASSERT_TRUE(commit(plan, staged.stagingFolder,
+                       CommitContext{&journal, root(), root(u"Backup/kept"_s), {}})
+                    .ok);
     EXPECT_EQ(testfiles::read(root(u"mods/ModA/a.item"_s)), "checked");
 }
 

@@ -264,11 +264,12 @@ fileops::Outcome FakeDesktopServices::CopyFileEntry(const QString& source, const
 
 fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
                                                const QString& linkUnchangedFrom,
-                                               const CopyProgress& progress) {
+                                               const CopyProgress& progress, bool onlyStillFiles) {
     record(QStringLiteral("CopyTree"), {source, destination, linkUnchangedFrom});
     return fails(QStringLiteral("CopyTree"))
                ? injectedFailure(source)
-               : fileops::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress));
+               : fileops::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress),
+                                   onlyStillFiles);
 }
 
 bool FakeDesktopServices::MoveToTrash(const QString& path) {

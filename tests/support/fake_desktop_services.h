@@ -4,8 +4,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
 
 // DesktopServices for tests: records every call and answers from a script.
@@ -108,8 +108,8 @@ public:
     fileops::Outcome DeleteEntry(const QString& path) override;
     fileops::Outcome CopyFileEntry(const QString& source, const QString& target) override;
     fileops::Outcome CopyTree(const QString& source, const QString& destination,
-                              const QString& linkUnchangedFrom,
-                              const CopyProgress& progress) override;
+                              const QString& linkUnchangedFrom, const CopyProgress& progress,
+                              bool onlyStillFiles = false) override;
     // Moves into the trash of the test's XDG_DATA_HOME; failing plays a
     // place without a trash.
     bool MoveToTrash(const QString& path) override;
