@@ -1,5 +1,6 @@
 #include "modinstall/mod_install.h"
 
+#include "game/backup_manifest.h"
 #include "game/launch_check.h"
 #include "game/mod_metadata.h"
 #include "modinstall/archive_safety.h"
@@ -7,6 +8,7 @@
 #include "platform/name_rules.h"
 #include "platform/paths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -55,6 +57,7 @@ const QString kUnportableName =
 const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）"_s;
 const QString kFolderFailed = u"无法建立文件夹「%1」（%2）"_s;
 const QString kNotRecorded = u"无法记录安装步骤（%1：%2）"_s;
+const QString kKeepEntryFailed = u"无法建立备份「%1」（%2）"_s;
 const QString kInstallTitle = u"安装「%1」"_s;
 const QString kRolledForward =
     u"上次%1在完成前被中断，已把它完成；被替换的MOD在回收站，或在备份「安装前_…」中。"_s;
@@ -424,7 +427,12 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     struct Replaced {
         QString aside;
         QString keep;
+        QString item; // in the keep entry
     };
+    // A name of its own, never an entry that is there already.
+    QString keepEntry = context.keepEntry;
+    for (int n = 2; entryExists(keepEntry); ++n)
+        keepEntry = context.keepEntry + u'_' + QString::number(n);
     QList<Placed> placed;
     QList<Replaced> replaced;
     journal::Record record;
@@ -450,19 +458,55 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
             const QString aside = fileops::hiddenBeside(existing, u"replaced"_s);
             const QString item = (keptInMods ? u"modsbak/"_s : u"mods/"_s) + name;
             keptInMods = true;
-            replaced.append({aside, context.keepEntry + u'/' + item});
+            replaced.append({aside, keepEntry + u'/' + item, item});
             record.commit.append({existing, aside});
             record.finish.append({journal::FinishStep::Kind::Trash, aside, replaced.last().keep});
         }
         record.commit.append({mod.hidden, target});
         placed.append(mod);
     }
+    // The entry and its manifest are made before the switch, so that it
+    // never holds a MOD without saying what it is (a restore of an entry
+    // without one would replace the whole MOD folder); it goes again when the
+    // trash took every replaced copy.
+    const auto keptManifest = [](const QStringList& items) {
+        game::BackupManifest manifest;
+        manifest.kind = game::BackupKind::BeforeInstall;
+        manifest.parts = {u"mods"_s};
+        // Only what goes back into mods; a disabled copy kept beside an
+        // enabled one of its name stays for the player to move by hand.
+        for (const QString& item : items)
+            if (item.startsWith(u"mods/"_s))
+                manifest.items << item;
+        manifest.time = QDateTime::currentDateTime();
+        return manifest;
+    };
+    QStringList items;
+    for (const Replaced& copy : std::as_const(replaced))
+        items << copy.item;
+    // The first folder on the way that is not there yet (the backup folder
+    // itself, for a game without backups): what a rollback takes away.
+    QString madeFirst = keepEntry;
+    while (!entryExists(QFileInfo(madeFirst).path()) && QFileInfo(madeFirst).path() != madeFirst)
+        madeFirst = QFileInfo(madeFirst).path();
+    if (!replaced.isEmpty())
+        record.scratch << madeFirst;
     journal::Journal& journal = *context.journal;
     if (const fileops::Outcome begun = journal.begin(record); !begun.ok) {
         discardStaging(stagingFolder);
         return fail(kNotRecorded.arg(fileops::reasonText(begun.error), begun.failedPath));
     }
 
+    if (!replaced.isEmpty()) {
+        std::error_code made;
+        std::filesystem::create_directories(paths::toFsPath(keepEntry), made);
+        if (made || !game::writeBackupManifest(keepEntry, keptManifest(items))) {
+            journal.abandon(record);
+            return fail(kKeepEntryFailed.arg(
+                nativeOf(keepEntry),
+                fileops::reasonText(made ? made : std::make_error_code(std::errc::io_error))));
+        }
+    }
     // Each MOD beside its place: a rename, or a copy from another volume.
     for (const Placed& mod : std::as_const(placed)) {
         const int renamed = fileops::renameNoReplace(mod.staged, mod.hidden);
@@ -499,11 +543,21 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
 
     // Everything is in place: only now do the replaced copies leave.
     const journal::Result finished = journal.finish(record);
+    QStringList keptItems;
     for (const Replaced& copy : std::as_const(replaced)) {
-        if (entryExists(copy.keep))
+        if (entryExists(copy.keep)) {
             outcome.keptAt << nativeOf(copy.keep);
-        else if (entryExists(copy.aside))
+            keptItems << copy.item;
+        } else if (entryExists(copy.aside)) {
             outcome.keptAt << nativeOf(copy.aside); // neither trash nor entry took it
+        }
+    }
+    if (!replaced.isEmpty()) {
+        if (keptItems.isEmpty()) {
+            fileops::deleteEntry(madeFirst);
+        } else if (keptItems != items) {
+            game::writeBackupManifest(keepEntry, keptManifest(keptItems));
+        }
     }
     if (!finished.ok)
         discardStaging(stagingFolder);

@@ -54,6 +54,8 @@ const QString kInstallFailed = u"「%1」安装失败：%2。MOD文件夹没有�
 const QString kInstallFailedNotRestored =
     u"「%1」安装失败：%2。以下文件没能恢复原样，请手动移回："_s;
 const QString kInstalled = u"已从「%1」安装：%2"_s;
+const QString kInstallTitle = u"安装「%1」"_s;
+const QString kStagingFailed = u"无法在MOD文件夹旁建立临时文件夹（%1：%2）"_s;
 const QString kReplacedKept = u"被替换的MOD无法移到回收站，已保存到：%1"_s;
 const QString kNameSeparator = u"、"_s;
 // The backup entry that takes a replaced MOD where the system has no trash.
@@ -487,14 +489,25 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
         return {};
     journal::Journal journal(m_services.journalFolder());
     // Unpacked beside the MOD folder's real place, so that the switch is a
-    // rename even when mods is a link to another disk.
-    modinstall::InstallPlan staging = plan;
-    staging.modsFolder = fileops::resolvedFolder(plan.modsFolder);
-    ui::waitAside([&] {
-        modmoves::removeStaleStagings(journal, QFileInfo(staging.modsFolder).absolutePath());
+    // rename even when mods is a link to another disk, and into a place the
+    // journal knows before the first file is written.
+    const QString parent = QFileInfo(fileops::resolvedFolder(plan.modsFolder)).absolutePath();
+    modmoves::StagingPlace place = ui::waitAside([&] {
+        modmoves::removeStaleStagings(journal, parent);
+        return modmoves::beginStaging(journal, game.root(), plan.modsFolder,
+                                      kInstallTitle.arg(name));
     });
-    const modinstall::StageOutcome staged = ModInstallJob(this).stage(staging);
+    if (!place.failure.ok) {
+        m_services.ShowMessage(
+            kInstallFailed.arg(name, kStagingFailed.arg(fileops::reasonText(place.failure.error),
+                                                        place.failure.failedPath)),
+            MessageStyle::Warning);
+        return {};
+    }
+    const modinstall::StageOutcome staged =
+        ModInstallJob(this).stage(modmoves::stagingPlan(plan, place));
     if (!staged.ok) {
+        ui::waitAside([&] { modmoves::endStaging(journal, place); });
         m_services.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
                                                 : kInstallFailed.arg(name, staged.failure),
                                MessageStyle::Warning);
@@ -511,8 +524,11 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     context.gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
     // The copies between volumes and the replaced MODs' trash and keep moves
     // run aside, the window painting meanwhile.
-    const modinstall::CommitOutcome done =
-        ui::waitAside([&] { return modinstall::commit(plan, staged.stagingFolder, context); });
+    const modinstall::CommitOutcome done = ui::waitAside([&] {
+        modinstall::CommitOutcome outcome = modinstall::commit(plan, staged.stagingFolder, context);
+        modmoves::endStaging(journal, place);
+        return outcome;
+    });
     if (done.refusedWhileGameRuns) {
         m_services.ShowMessage(game::kGameRunning);
         return {};

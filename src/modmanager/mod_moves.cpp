@@ -85,6 +85,13 @@ Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString
         result.outcome = failure(to, EEXIST);
         return result;
     }
+    // A folder that cannot be made is told as what it is, never as a clash.
+    std::error_code made;
+    fs::create_directories(paths::toFsPath(QFileInfo(target).path()), made);
+    if (made) {
+        result.outcome = failure(QFileInfo(to).path(), made);
+        return result;
+    }
     if (gameRunning && gameRunning()) {
         result.refusedWhileGameRuns = true;
         return result;
@@ -180,6 +187,40 @@ Result deleteForGood(journal::Journal& journal, const QString& gameRoot, const Q
         result.outcome.sourceLeftBehind = true; // gone from the list, not wholly from the disk
     }
     return result;
+}
+
+StagingPlace beginStaging(journal::Journal& journal, const QString& gameRoot,
+                          const QString& modsFolder, const QString& title) {
+    StagingPlace place;
+    const QString beside = QFileInfo(fileops::resolvedFolder(modsFolder)).absolutePath();
+    place.folder = fileops::hiddenBeside(beside + u"/unpacking"_s, u"install"_s);
+    place.record.operation = u"install"_s;
+    place.record.gameRoot = gameRoot;
+    place.record.title = title;
+    place.record.scratch = {place.folder};
+    place.failure = journal.begin(place.record);
+    if (!place.failure.ok)
+        return place;
+    std::error_code error;
+    if (!fs::create_directory(paths::toFsPath(place.folder), error)) {
+        place.failure =
+            failure(place.folder, error ? error : std::make_error_code(std::errc::file_exists));
+        journal.abandon(place.record);
+    }
+    return place;
+}
+
+modinstall::InstallPlan stagingPlan(const modinstall::InstallPlan& plan,
+                                    const StagingPlace& place) {
+    modinstall::InstallPlan staging = plan;
+    // stage() unpacks beside the MOD folder it is given.
+    staging.modsFolder = place.folder + u"/mods"_s;
+    return staging;
+}
+
+void endStaging(journal::Journal& journal, StagingPlace& place) {
+    if (place.failure.ok)
+        journal.abandon(place.record);
 }
 
 void removeStaleStagings(const journal::Journal& journal, const QString& folder) {

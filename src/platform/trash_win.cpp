@@ -15,7 +15,6 @@ namespace {
 class RecycleOnly final : public IFileOperationProgressSink {
 public:
     bool refused = false;
-    bool recycled = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (iid == IID_IUnknown || iid == __uuidof(IFileOperationProgressSink)) {
@@ -36,9 +35,7 @@ public:
         refused = true;
         return HRESULT_FROM_WIN32(ERROR_CANCELLED);
     }
-    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT result,
-                                             IShellItem* inRecycleBin) override {
-        recycled = SUCCEEDED(result) && inRecycleBin != nullptr;
+    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) override {
         return S_OK;
     }
 
@@ -130,7 +127,11 @@ bool moveToTrash(const std::filesystem::path& entry) {
     const HRESULT performed = operation.pointer->PerformOperations();
     BOOL aborted = FALSE;
     operation.pointer->GetAnyOperationsAborted(&aborted);
-    return SUCCEEDED(performed) && !aborted && !watch.refused && watch.recycled;
+    // The shell may report success for an item it skipped: gone is the proof.
+    std::error_code error;
+    const bool gone =
+        !std::filesystem::exists(std::filesystem::symlink_status(entry, error)) && !error;
+    return SUCCEEDED(performed) && !aborted && !watch.refused && gone;
 }
 
 } // namespace nativefs

@@ -24,6 +24,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import program_session as ps  # noqa: E402
 from program_session import wait_until  # noqa: E402
 
+# The program's own note in each backup entry: its kind, folders and time.
+MANIFEST = ".quillmere-entry.json"
+
 def section_of(page, marker):
     """The text between the first and the second occurrence of marker."""
     pieces = page.split(marker)
@@ -237,7 +240,7 @@ class EndToEndTest:
                            "the backup entry")[0]
         expected = {"player": tree(self.game_folder / "player"),
                     "universe": tree(self.game_folder / "universe")}
-        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir()} == expected,
+        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir() if p.name != MANIFEST} == expected,
                    f"{entry.name} to hold copies of player and universe only")
         assert [p.name for p in root.iterdir()] == [entry.name]
         # The list shows the entry once the copy's modal progress has ended.
@@ -331,7 +334,7 @@ class EndToEndTest:
                            "today's backup entry")[0]
         storage = self.today_folder / "storage"
         expected = {"player": tree(storage / "player"), "universe": tree(storage / "universe")}
-        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir()} == expected,
+        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir() if p.name != MANIFEST} == expected,
                    f"{entry.name} to hold copies of storage/player and storage/universe")
         assert not (self.game_folder / "Backup" / entry.name).exists()
         s.wait_entries("List6", 1, "today's backup list")

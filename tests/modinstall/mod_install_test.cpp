@@ -1,7 +1,10 @@
 #include "archive_writer.h"
+#include "fake_desktop_services.h"
+#include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "journal/journal.h"
 #include "modinstall/mod_install.h"
+#include "named_process.h"
 #include "pak_writer.h"
 #include "platform/file_operations.h"
 #include "platform/paths.h"
@@ -13,7 +16,9 @@
 #include <QDirIterator>
 #include <QJsonObject>
 #include <QMap>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -58,7 +63,13 @@ protected:
             R"({"assetDirectories": ["../assets/", "../mods/"], "storageDirectory": "../storage/"})"));
         QDir().mkpath(root(u"mods"_s));
         QDir().mkpath(root(u"modsbak"_s));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_downloads.filePath(u"data"_s)));
+        // The trash of the test's own.
+        m_dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    }
+    void TearDown() override {
+        nativefs::setRenameFault({});
+        qputenv("XDG_DATA_HOME", m_dataHome);
     }
     QString root(const QString& relative = QString()) const {
         return relative.isEmpty() ? m_root.path() : m_root.filePath(relative);
@@ -78,52 +89,64 @@ protected:
         EXPECT_TRUE(archivewriter::write(path, format, entries, &error)) << error.toStdString();
         return path;
     }
-    // Plans, stages and commits as the MOD manager does, every question
-    // answered yes, through a journal of its own; the replaced copies go to
-    // the trash of the test's data folder.
-    CommitOutcome install(const QString& archivePath) {
+    // Plans, stages (beside the MOD folder's real place) and commits as the
+    // MOD manager does, every question answered yes.
+    CommitOutcome install(const QString& archivePath,
+                          const std::function<void()>& afterStaging = {}) {
         const InstallPlan plan = planInstall(archivePath, game(), qint64(1) << 40);
         EXPECT_TRUE(plan.ok()) << plan.refusal.toStdString();
-        if (!plan.ok())
-            return CommitOutcome{false, false, plan.refusal, {}, {}, {}};
-        const StageOutcome staged = stage(plan, {});
-        if (!staged.ok)
-            return CommitOutcome{false, false, staged.failure, {}, {}, {}};
-        journal::Journal journal(m_journal.path());
-        return commit(plan, staged.stagingFolder,
-                      CommitContext{&journal, root(), root(u"Backup/kept"_s), {}});
+        CommitOutcome failed;
+        failed.ok = false;
+        if (!plan.ok()) {
+            failed.failure = plan.refusal;
+            return failed;
+        }
+        InstallPlan staging = plan;
+        staging.modsFolder = fileops::resolvedFolder(plan.modsFolder);
+        const StageOutcome staged = stage(staging, {});
+        if (!staged.ok) {
+            failed.failure = staged.failure;
+            return failed;
+        }
+        if (afterStaging)
+            afterStaging();
+        CommitContext context;
+        context.journal = &m_journal;
+        context.gameRoot = root();
+        context.keepEntry = keepEntry();
+        context.gameRunning = [this] { return game::savesInUse(game(), m_services); };
+        return commit(plan, staged.stagingFolder, context);
     }
+    QString keepEntry() const { return root(u"Backup/安装前_2026"_s); }
     QStringList rootEntries() const {
         return QDir(root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                       QDir::Name);
     }
-    // What the trash took, by name.
-    QStringList trashed() const {
-        return QDir(m_downloads.filePath(u"data/Trash/files"_s))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // What the trash holds, each with the folder it says it came from.
+    QMap<QString, QString> trashed() const {
+        QMap<QString, QString> origins;
+        const QDir info(m_data.filePath(u"Trash/info"_s));
+        for (const QString& name : info.entryList({u"*.trashinfo"_s}, QDir::Files | QDir::Hidden)) {
+            const QSettings entry(info.filePath(name), QSettings::IniFormat);
+            const QString origin =
+                QUrl::fromPercentEncoding(entry.value(u"Trash Info/Path"_s).toString().toUtf8());
+            origins.insert(name.chopped(10), QFileInfo(origin).path());
+        }
+        return origins;
+    }
+    // A trash that cannot take anything: its folder would lie below a file.
+    void withoutTrash() {
+        ASSERT_TRUE(testfiles::write(m_data.filePath(u"file"_s), "x"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.filePath(u"file/data"_s)));
     }
 
     QTemporaryDir m_root;
-    // The downloads, and the data folder whose trash takes replaced copies:
-    // on the volume of the game folder, as the home trash is for a player.
     QTemporaryDir m_downloads;
-    QTemporaryDir m_journal;
-};
-
-// While it lives, a rename whose source and target fail says answers that
-// errno value instead of running.
-class RenameFails {
-public:
-    using Says = std::function<int(const QString& from, const QString& to)>;
-    explicit RenameFails(Says says) {
-        nativefs::setRenameFault(
-            [says](const std::filesystem::path& from, const std::filesystem::path& to) {
-                return says(paths::fromFsPath(from), paths::fromFsPath(to));
-            });
-    }
-    ~RenameFails() { nativefs::setRenameFault({}); }
-    RenameFails(const RenameFails&) = delete;
-    RenameFails& operator=(const RenameFails&) = delete;
+    QTemporaryDir m_data;
+    QTemporaryDir m_journalFolder;
+    journal::Journal m_journal{m_journalFolder.path()};
+    FakeDesktopServices m_services;
+    QByteArray m_dataHome;
 };
 
 const QList<archivewriter::Entry> kSeveralMods = {
@@ -192,39 +215,66 @@ TEST_F(ModInstall, QuestionNamesTitlesVersionsAndWhatIsReplaced) {
                   .toStdString());
 }
 
-TEST_F(ModInstall, ReplacedCopiesGoToTheTrash) {
+// The replaced copies leave only once the new ones are in, and the trash
+// names the MOD folders they lay in as where they came from.
+TEST_F(ModInstall, ReplacedCopiesGoToTheTrashOnlyAfterTheNewOnesAreIn) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Wine has no recycle bin";
+#endif
     testfiles::write(root(u"mods/Other/_metadata"_s), metadata("other", "1"));
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
     testfiles::write(root(u"modsbak/中文MOD/_metadata"_s), metadata("zh", "0.9"));
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
-    EXPECT_EQ(trashed().size(), 2) << trashed().join(u' ').toStdString();
+    const QString mods = fileops::resolvedFolder(root(u"mods"_s));
+    const QString modsbak = fileops::resolvedFolder(root(u"modsbak"_s));
+    EXPECT_EQ(trashed(), (QMap<QString, QString>{{u".Other.quillmere-replaced"_s, mods},
+                                                 {u".中文MOD.quillmere-replaced"_s, modsbak}}));
+    EXPECT_EQ(
+        testfiles::read(m_data.filePath(u"Trash/files/.Other.quillmere-replaced/old-only.txt"_s)),
+        "old");
     EXPECT_FALSE(QFileInfo::exists(root(u"mods/Other/old-only.txt"_s)));
     EXPECT_FALSE(QFileInfo::exists(root(u"modsbak/中文MOD"_s)));
     EXPECT_EQ(testfiles::read(root(u"mods/Other/.metadata"_s)), metadata("other", "2"));
     EXPECT_TRUE(outcome.keptAt.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(keepEntry()));
+    EXPECT_EQ(rootEntries(), (QStringList{u"linux"_s, u"mods"_s, u"modsbak"_s}));
+    EXPECT_TRUE(m_journal.unfinished().isEmpty());
 }
 
-TEST_F(ModInstall, WithoutATrashReplacedCopiesAreKeptInAFolderOfTheirOwn) {
-    // A data folder that cannot be made: the system has no trash to give.
-    ASSERT_TRUE(testfiles::write(m_downloads.filePath(u"file"_s), "not a folder"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_downloads.filePath(u"file/data"_s)));
+TEST_F(ModInstall, WithoutATrashReplacedCopiesAreKeptInABeforeInstallEntry) {
+    withoutTrash();
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    testfiles::write(root(u"modsbak/Other/disabled.txt"_s), "disabled");
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
     EXPECT_EQ(outcome.keptAt,
-              QStringList{QDir::toNativeSeparators(root(u"Backup/kept/mods/Other"_s))});
-    EXPECT_EQ(testfiles::read(root(u"Backup/kept/mods/Other/old-only.txt"_s)), "old");
+              (QStringList{QDir::toNativeSeparators(keepEntry() + u"/mods/Other"_s),
+                           QDir::toNativeSeparators(keepEntry() + u"/modsbak/Other"_s)}));
+    EXPECT_EQ(testfiles::read(keepEntry() + u"/mods/Other/old-only.txt"_s), "old");
+    EXPECT_EQ(testfiles::read(keepEntry() + u"/modsbak/Other/disabled.txt"_s), "disabled");
+    // The entry says what it is and what goes back into mods.
+    const auto manifest = game::readBackupManifest(keepEntry());
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->kind, game::BackupKind::BeforeInstall);
+    EXPECT_EQ(manifest->items, QStringList{u"mods/Other"_s});
+    EXPECT_FALSE(QFileInfo::exists(root(u"modsbak/Other"_s)));
+    // Nothing hidden stays beside the MODs.
+    EXPECT_EQ(
+        QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{u"Other"_s, u"packed.pak"_s, u"中文MOD"_s}));
+    EXPECT_TRUE(m_journal.unfinished().isEmpty());
 }
 
-// A rename that fails at the last MOD: everything before it is undone.
+// A rename that fails at the last MOD: everything before it is undone, the
+// staging and the hidden names beside the MODs removed.
 TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
     testfiles::write(root(u"mods/keep.pak"_s), "untouched");
     testfiles::write(root(u"modsbak/中文MOD/x"_s), "disabled");
     const auto before = snapshot(root());
-    const RenameFails fails([](const QString&, const QString& to) {
-        return QFileInfo(to).fileName() == u"packed.pak"_s ? ENOSPC : 0;
+    nativefs::setRenameFault([](const std::filesystem::path&, const std::filesystem::path& to) {
+        return to.filename() == "packed.pak" ? ENOSPC : 0;
     });
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     EXPECT_FALSE(outcome.ok);
@@ -233,32 +283,108 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
     EXPECT_TRUE(outcome.notPutBack.isEmpty());
     EXPECT_EQ(snapshot(root()), before);
     EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(m_journal.unfinished().isEmpty());
 }
 
 // The undo itself fails for the replaced MOD set aside: it is kept where it
-// lies, and the player is told where.
+// lies, the player is told where, and the record stays for the next start.
 TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
-    const QString other = root(u"mods/Other"_s);
-    QString setAside;
-    const RenameFails fails([&](const QString& from, const QString& to) {
-        if (from == other && setAside.isEmpty())
-            setAside = to;
-        const bool back = !setAside.isEmpty() && from == setAside && to == other;
-        return QFileInfo(to).fileName() == u"packed.pak"_s || back ? EIO : 0;
+    nativefs::setRenameFault([](const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+        const bool puttingBack =
+            to.filename() == "Other" && from.filename().string().ends_with(".quillmere-replaced");
+        return to.filename() == "packed.pak" || puttingBack ? EIO : 0;
     });
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     EXPECT_FALSE(outcome.ok);
-    ASSERT_FALSE(setAside.isEmpty());
+    const QString mods = fileops::resolvedFolder(root(u"mods"_s));
+    const QString setAside = mods + u"/.Other.quillmere-replaced"_s;
     EXPECT_EQ(testfiles::read(setAside + u"/old-only.txt"_s), "old");
-    EXPECT_EQ(
-        outcome.notPutBack,
-        QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
-            other, fileops::reasonText(std::error_code(EIO, std::generic_category())), setAside)});
+    EXPECT_EQ(outcome.notPutBack,
+              QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
+                  mods + u"/Other"_s,
+                  fileops::reasonText(std::error_code(EIO, std::generic_category())), setAside)});
     // Every other step was undone.
     EXPECT_EQ(QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());
     EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(m_journal.unfinished().size(), 1);
+
+    // The next start puts it back once the disk allows.
+    nativefs::setRenameFault({});
+    EXPECT_EQ(m_journal.recover(root()).size(), 1);
+    EXPECT_EQ(testfiles::read(root(u"mods/Other/old-only.txt"_s)), "old");
+    EXPECT_TRUE(m_journal.unfinished().isEmpty());
+    EXPECT_EQ(rootEntries(), (QStringList{u"linux"_s, u"mods"_s, u"modsbak"_s}));
+}
+
+// The staging on another volume than mods (a mount on mods): the MODs are
+// copied beside their place, then switched in, and nothing hidden stays.
+TEST_F(ModInstall, StagingOnAnotherVolumeIsCopiedIn) {
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    int crossings = 0;
+    nativefs::setRenameFault(
+        [&crossings](const std::filesystem::path& from, const std::filesystem::path&) {
+            const bool fromStaging = from.string().find(".quillmere-install-") != std::string::npos;
+            crossings += fromStaging;
+            return fromStaging ? EXDEV : 0;
+        });
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
+    ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
+    EXPECT_EQ(crossings, 3);
+    EXPECT_EQ(testfiles::read(root(u"mods/中文MOD/_metadata"_s)), metadata("zh", "1.0"));
+    EXPECT_EQ(testfiles::read(root(u"mods/Other/.metadata"_s)), metadata("other", "2"));
+    EXPECT_EQ(
+        QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{u"Other"_s, u"packed.pak"_s, u"中文MOD"_s}));
+    EXPECT_EQ(rootEntries(), (QStringList{u"linux"_s, u"mods"_s, u"modsbak"_s}));
+}
+
+#ifndef Q_OS_WIN
+// MODs kept on another disk, linked into the game: staged beside the link's
+// target, switched in there, and the link stays a link.
+TEST_F(ModInstall, AModsLinkToAnotherFolderInstalls) {
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(u"my mods"_s);
+    testfiles::write(real + u"/Other/old-only.txt"_s, "old");
+    ASSERT_TRUE(QDir(root(u"mods"_s)).removeRecursively());
+    ASSERT_TRUE(QFile::link(real, root(u"mods"_s)));
+    withoutTrash();
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
+    ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
+    EXPECT_TRUE(QFileInfo(root(u"mods"_s)).isSymLink());
+    EXPECT_EQ(testfiles::read(real + u"/中文MOD/_metadata"_s), metadata("zh", "1.0"));
+    EXPECT_EQ(testfiles::read(keepEntry() + u"/mods/Other/old-only.txt"_s), "old");
+    EXPECT_EQ(outcome.installed.first(), QDir::toNativeSeparators(root(u"mods/Other"_s)));
+    EXPECT_EQ(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{u"my mods"_s});
+    EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"Other"_s, u"packed.pak"_s, u"中文MOD"_s}));
+}
+#endif
+
+// The game started while the archive was unpacked (after the question): the
+// switch is refused and the MOD folders stay as they were.
+TEST_F(ModInstall, TheGameStartingBeforeTheSwitchRefusesIt) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the game of this fixture is a Linux one";
+#endif
+    testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
+    const auto before = snapshot(root());
+    m_services.realProcesses = true;
+    QTemporaryDir processFolder;
+    std::unique_ptr<NamedProcess> game;
+    const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods), [&] {
+        game = std::make_unique<NamedProcess>(processFolder,
+                                              this->game().processesUsingSaves().first());
+        ASSERT_GT(game->id(), 0);
+    });
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.refusedWhileGameRuns);
+    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_TRUE(m_journal.unfinished().isEmpty());
 }
 
 // The listing is read before the archive is judged: metadata files that
@@ -423,10 +549,11 @@ TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
     ASSERT_TRUE(staged.ok) << staged.failure.toStdString();
     for (const QString& name : snapshot(staged.stagingFolder).keys())
         EXPECT_FALSE(name.endsWith(u"x"_s) || name.endsWith(u"y"_s)) << name.toStdString();
-    journal::Journal journal(m_journal.path());
-    ASSERT_TRUE(commit(plan, staged.stagingFolder,
-                       CommitContext{&journal, root(), root(u"Backup/kept"_s), {}})
-                    .ok);
+    CommitContext context;
+    context.journal = &m_journal;
+    context.gameRoot = root();
+    context.keepEntry = keepEntry();
+    ASSERT_TRUE(commit(plan, staged.stagingFolder, context).ok);
     EXPECT_EQ(testfiles::read(root(u"mods/ModA/a.item"_s)), "checked");
 }
 

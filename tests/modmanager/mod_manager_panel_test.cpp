@@ -1,8 +1,10 @@
 #include "archive_writer.h"
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
+#include "journal/journal.h"
 #include "modmanager/mod_manager_panel.h"
 #include "pak_writer.h"
+#include "platform/rename_no_replace.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +77,7 @@ private slots:
     void refusedWhileGameOrServerRuns();
     void failuresNameTheModAndTheReason();
     void moveBetweenVolumesIsWholeOrNothing();
+    void renamesAcrossVolumesFallBackToACopy();
     void installButtonPicksArchivesAndAsksFirst_data();
     void installButtonPicksArchivesAndAsksFirst();
     void droppedArchivesAreInstalled();
@@ -120,6 +124,7 @@ void ModManagerPanelTest::init() {
 }
 
 void ModManagerPanelTest::cleanup() {
+    nativefs::setRenameFault({});
     m_window.reset();
     m_services.reset();
     m_dir.reset();
@@ -704,12 +709,24 @@ void ModManagerPanelTest::deletesGoToTheTrash() {
     // The data folder did not exist yet; nothing went to the current folder.
     QVERIFY(!QFileInfo::exists(u"files/Lamps"_s));
 
-    // Where the system keeps no trash, the MOD is deleted as before.
+    // Where the system keeps no trash, the player is asked; no keeps the MOD.
     m_services->failing << u"MoveToTrash"_s;
     clickEntry(list(kEnabledList), u"Gone"_s);
     click(kDeleteButton);
+    QCOMPARE(m_services->questions, QStringList{u"「Gone」\n无法移到回收站，要永久删除吗？"_s});
+    QCOMPARE(testfiles::read(mods(u"Gone/_metadata"_s)), QByteArray("gone"));
+    QVERIFY(texts(list(kEnabledList)).contains(u"Gone"_s));
+
+    // Yes deletes it for good, and nothing of it stays, hidden or not.
+    m_services->questionAnswers.push_back(true);
+    clickEntry(list(kEnabledList), u"Gone"_s);
+    click(kDeleteButton);
+    QCOMPARE(m_services->questions.size(), 2);
     QVERIFY(!QFileInfo::exists(mods(u"Gone"_s)));
     QVERIFY(!QFileInfo::exists(m_trash.filePath(u"files/Gone"_s)));
+    QCOMPARE(QDir(mods()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
     QVERIFY(m_services->messages.isEmpty());
 }
 
@@ -733,6 +750,7 @@ void ModManagerPanelTest::linkedModsMoveAndGoAsLinks() {
     QCOMPARE(QFileInfo(modsbak(u"MyMod"_s)).symLinkTarget(), work);
 
     m_services->failing << u"MoveToTrash"_s;
+    m_services->questionAnswers = {true, true};
     clickEntry(list(kDisabledList), u"MyMod"_s);
     click(kDeleteButton);
     clickEntry(list(kEnabledList), u"Other"_s);
@@ -788,7 +806,8 @@ void ModManagerPanelTest::failuresNameTheModAndTheReason() {
     QVERIFY(QFile::setPermissions(mods(u"Locked/kept.txt"_s), QFile::ReadOwner));
     m_panel->openPanel();
 
-    m_services->failing << u"MoveEntry"_s;
+    nativefs::setRenameFault(
+        [](const std::filesystem::path&, const std::filesystem::path&) { return EIO; });
     clickEntry(list(kEnabledList), u"Lamps"_s);
     click(kDisableButton);
     QCOMPARE(m_services->messageTexts().size(), 1);
@@ -797,17 +816,80 @@ void ModManagerPanelTest::failuresNameTheModAndTheReason() {
     QVERIFY(m_services->messageTexts().first().contains(mods(u"Lamps"_s)));
     QCOMPARE(testfiles::read(mods(u"Lamps/_metadata"_s)), QByteArray("lamps"));
 
-    // A delete that leaves a read-only file says so; the file stays listed.
+    // A delete for good refused by the system (EACCES) says so and loses nothing.
     m_services->failing << u"MoveToTrash"_s;
-    clickEntry(list(kEnabledList), u"Locked"_s);
+    m_services->questionAnswers = {true, true};
+    nativefs::setRenameFault(
+        [](const std::filesystem::path&, const std::filesystem::path&) { return EACCES; });
+    clickEntry(list(kEnabledList), u"Lamps"_s);
     click(kDeleteButton);
     QCOMPARE(m_services->messageTexts().size(), 2);
+    QVERIFY2(m_services->messageTexts().last().startsWith(u"「Lamps」无法删除：没有权限"_s) &&
+                 m_services->messageTexts().last().contains(mods(u"Lamps"_s)),
+             qPrintable(m_services->messageTexts().last()));
+    QCOMPARE(testfiles::read(mods(u"Lamps/_metadata"_s)), QByteArray("lamps"));
+    nativefs::setRenameFault({});
+
+    // A MOD holding a read-only file is not deleted at all: the file is named.
+    clickEntry(list(kEnabledList), u"Locked"_s);
+    click(kDeleteButton);
+    QCOMPARE(m_services->messageTexts().size(), 3);
     const QString message = m_services->messageTexts().last();
-    QVERIFY2(message.startsWith(u"「Locked」未能完全删除"_s) &&
+    QVERIFY2(message.startsWith(u"「Locked」无法删除"_s) &&
                  message.contains(mods(u"Locked/kept.txt"_s)),
              qPrintable(message));
     QCOMPARE(testfiles::read(mods(u"Locked/kept.txt"_s)), QByteArray("kept"));
+    QCOMPARE(testfiles::read(mods(u"Locked/a.txt"_s)), QByteArray("a"));
     QVERIFY(texts(list(kEnabledList)).contains(u"Locked"_s));
+    QCOMPARE(QDir(mods()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u"Lamps"_s, u"Locked"_s}));
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
+}
+
+// The MOD folders on two volumes, as the file layer sees them when a rename
+// answers EXDEV: disable and enable copy beside the target, switch the copy
+// in, then delete the source; a copy that breaks off leaves the MOD whole
+// where it was and nothing in the other folder.
+void ModManagerPanelTest::renamesAcrossVolumesFallBackToACopy() {
+    makeTodaysGame();
+    QVERIFY(testfiles::write(mods(u"Whole/_metadata"_s), "whole"));
+    QVERIFY(testfiles::write(mods(u"Whole/items/a.item"_s), "a"));
+    QVERIFY(testfiles::write(mods(u"Broken/_metadata"_s), "broken"));
+    const testfiles::UnreadableFile unreadable(mods(u"Broken/items/unreadable"_s));
+    QVERIFY(unreadable.ok());
+    int crossings = 0;
+    nativefs::setRenameFault(
+        [&crossings](const std::filesystem::path& from, const std::filesystem::path& to) {
+            const bool across = from.parent_path().filename() != to.parent_path().filename();
+            crossings += across;
+            return across ? EXDEV : 0;
+        });
+    m_panel->openPanel();
+    const auto everything = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    clickEntry(list(kEnabledList), u"Whole"_s);
+    click(kDisableButton);
+    QCOMPARE(crossings, 1);
+    QCOMPARE(testfiles::read(modsbak(u"Whole/items/a.item"_s)), QByteArray("a"));
+    QCOMPARE(everything(mods()), QStringList{u"Broken"_s});
+    QCOMPARE(everything(modsbak()), QStringList{u"Whole"_s});
+
+    clickEntry(list(kDisabledList), u"Whole"_s);
+    click(kEnableButton);
+    QCOMPARE(testfiles::read(mods(u"Whole/_metadata"_s)), QByteArray("whole"));
+    QCOMPARE(everything(modsbak()), QStringList());
+
+    clickEntry(list(kEnabledList), u"Broken"_s);
+    click(kDisableButton);
+    QCOMPARE(m_services->messageTexts().size(), 1);
+    QVERIFY2(m_services->messageTexts().first().startsWith(u"「Broken」无法停用"_s),
+             qPrintable(m_services->messageTexts().first()));
+    QCOMPARE(testfiles::read(mods(u"Broken/_metadata"_s)), QByteArray("broken"));
+    QCOMPARE(everything(modsbak()), QStringList());
+    QCOMPARE(everything(mods()), (QStringList{u"Broken"_s, u"Whole"_s}));
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
 }
 
 // A MOD folder on another drive (a second asset directory of the boot file):
@@ -884,6 +966,8 @@ void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
     QCOMPARE(button->text(), u"安装MOD..."_s);
     m_services->nextFileLists.push_back({writeDownload(m_dir->path())});
     m_services->questionAnswers.push_back(answer);
+    // Left by an install killed while it unpacked, before it was recorded.
+    QVERIFY(testfiles::write(QDir(m_gameFolder).filePath(u".quillmere-install-x1/new/0/a"_s), "a"));
 
     click(kInstallButton);
     QCOMPARE(m_services->fileFilters.size(), 1);
@@ -905,6 +989,11 @@ void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
     QCOMPARE(list(kEnabledList)->selectedItems().size(), 2);
     QCOMPARE(testfiles::read(mods(u"灯具/objects/lamp.object"_s)), QByteArray("{}"));
     QVERIFY(!QFileInfo::exists(mods(u"说明.txt"_s)));
+    // Nothing hidden stays beside the MOD folder, the earlier leftover neither.
+    QCOMPARE(QDir(m_gameFolder)
+                 .entryList({u".*"_s}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(journal::Journal(m_services->journalFolder()).unfinished().isEmpty());
 #ifdef Q_OS_WIN
     // Wine has no recycle bin: the replaced MOD is kept where the message says.
     QCOMPARE(m_services->messageTexts().size(), 1);
@@ -912,8 +1001,11 @@ void ModManagerPanelTest::installButtonPicksArchivesAndAsksFirst() {
         u"已从「合集.zip」安装：灯具、extra.pak\n"_s));
 #else
     QCOMPARE(m_services->messageTexts(), QStringList{u"已从「合集.zip」安装：灯具、extra.pak"_s});
-    // The replaced MOD lies in the trash.
-    QVERIFY(m_trash.exists(u"files/灯具/_metadata"_s));
+    // The replaced MOD lies in the trash, which names the MOD folder as where
+    // it came from.
+    QVERIFY(m_trash.exists(u"files/.灯具.quillmere-replaced/_metadata"_s));
+    QVERIFY(testfiles::read(m_trash.filePath(u"info/.灯具.quillmere-replaced.trashinfo"_s))
+                .contains("Path=" + mods(u".灯具.quillmere-replaced"_s).toUtf8() + '\n'));
 #endif
 }
 

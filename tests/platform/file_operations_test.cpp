@@ -1,9 +1,13 @@
 #include "platform/file_operations.h"
 
+#include "platform/rename_no_replace.h"
+#include "test_files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -380,6 +384,92 @@ TEST_F(FileOperations, CopyFileCutOffLeavesNothing) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(exists(u"universe/.big.world.new"_s));
     EXPECT_EQ(contentOf(u"universe/big.world.123.fail"_s).size(), 256 * 1024);
+}
+#endif
+
+// What a second disk does to a move, on any test machine: the rename fault
+// answers EXDEV, the move copies beside the target, renames the copy in, and
+// removes the source; a copy that breaks off leaves the source whole and
+// nothing at the target.
+TEST_F(FileOperations, ARenameAnsweringExdevMovesByACopyWholeOrNothing) {
+    makeFile(u"mods/Lamps/_metadata"_s, "lamps");
+    makeFile(u"mods/Lamps/objects/lamp.object"_s, "lamp");
+    makeFile(u"mods/Broken/_metadata"_s, "broken");
+    const testfiles::UnreadableFile unreadable(path(u"mods/Broken/unreadable"_s));
+    ASSERT_TRUE(unreadable.ok());
+    QDir().mkpath(path(u"modsbak"_s));
+    nativefs::setRenameFault(
+        [](const std::filesystem::path& from, const std::filesystem::path& to) {
+            return from.parent_path() != to.parent_path() ? EXDEV : 0;
+        });
+    EXPECT_FALSE(fileops::renamePath(path(u"mods/Lamps"_s), path(u"modsbak/Lamps"_s)));
+    const fileops::Outcome moved =
+        fileops::moveEntry(path(u"mods/Lamps"_s), path(u"modsbak/Lamps"_s));
+    const fileops::Outcome broken =
+        fileops::moveEntry(path(u"mods/Broken"_s), path(u"modsbak/Broken"_s));
+    nativefs::setRenameFault({});
+    EXPECT_TRUE(moved.ok) << moved.failedPath.toStdString();
+    EXPECT_EQ(contentOf(u"modsbak/Lamps/objects/lamp.object"_s), "lamp");
+    EXPECT_FALSE(exists(u"mods/Lamps"_s));
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(contentOf(u"mods/Broken/_metadata"_s), "broken");
+    EXPECT_EQ(
+        QDir(path(u"modsbak"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{u"Lamps"_s});
+}
+
+TEST_F(FileOperations, CopyEntryCopiesAnyEntryToAFreeNameOrNothing) {
+    makeFile(u"mods/a.pak"_s, "pak");
+    makeFile(u"mods/Folder/inner/x.item"_s, "x");
+    makeFile(u"taken/a.pak"_s, "taken");
+    // No folder to copy into.
+    EXPECT_FALSE(fileops::copyEntry(path(u"mods/a.pak"_s), path(u"copy/a.pak"_s)).ok);
+    QDir().mkpath(path(u"copy"_s));
+    EXPECT_TRUE(fileops::copyEntry(path(u"mods/a.pak"_s), path(u"copy/a.pak"_s)).ok);
+    EXPECT_TRUE(fileops::copyEntry(path(u"mods/Folder"_s), path(u"copy/Folder"_s)).ok);
+    EXPECT_EQ(contentOf(u"copy/a.pak"_s), "pak");
+    EXPECT_EQ(contentOf(u"copy/Folder/inner/x.item"_s), "x");
+    // A taken name is never written into, nor removed.
+    const fileops::Outcome clash =
+        fileops::copyEntry(path(u"mods/a.pak"_s), path(u"taken/a.pak"_s));
+    EXPECT_EQ(clash.error, std::errc::file_exists);
+    EXPECT_EQ(contentOf(u"taken/a.pak"_s), "taken");
+    // A copy that breaks off leaves nothing at the target.
+    const testfiles::UnreadableFile unreadable(path(u"mods/Folder/inner/unreadable"_s));
+    ASSERT_TRUE(unreadable.ok());
+    EXPECT_FALSE(fileops::copyEntry(path(u"mods/Folder"_s), path(u"copy/Broken"_s)).ok);
+    EXPECT_FALSE(exists(u"copy/Broken"_s));
+}
+
+TEST_F(FileOperations, HiddenNamesBesideAnEntryAreFree) {
+    makeFile(u"mods/Lamps/_metadata"_s);
+    const QString first = fileops::hiddenBeside(path(u"mods/Lamps"_s), u"part"_s);
+    EXPECT_EQ(first, QDir::cleanPath(path(u"mods/.Lamps.quillmere-part"_s)));
+    makeFile(u"mods/.Lamps.quillmere-part"_s);
+    EXPECT_EQ(fileops::hiddenBeside(path(u"mods/Lamps"_s), u"part"_s), first + u"-2"_s);
+}
+
+#ifndef Q_OS_WIN
+TEST_F(FileOperations, TheResolvedFolderIsWhereALinkLeads) {
+    makeFile(u"elsewhere/my mods/a.pak"_s);
+    ASSERT_TRUE(QFile::link(path(u"elsewhere/my mods"_s), path(u"mods"_s)));
+    EXPECT_EQ(fileops::resolvedFolder(path(u"mods"_s)),
+              QFileInfo(path(u"elsewhere/my mods"_s)).canonicalFilePath());
+    // Not there yet: as given.
+    EXPECT_EQ(fileops::resolvedFolder(path(u"modsbak"_s)), QDir::cleanPath(path(u"modsbak"_s)));
+}
+
+// A place the trash cannot take from (here: its folder would lie below a
+// file) leaves the entry whole where it was; it is never deleted instead.
+TEST_F(FileOperations, TheTrashRefusingLeavesTheEntryWhole) {
+    makeFile(u"mods/Lamps/_metadata"_s, "lamps");
+    makeFile(u"data"_s);
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"data/below-a-file"_s)));
+    const bool trashed = fileops::moveToTrash(path(u"mods/Lamps"_s));
+    qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_FALSE(trashed);
+    EXPECT_EQ(contentOf(u"mods/Lamps/_metadata"_s), "lamps");
 }
 #endif
 
