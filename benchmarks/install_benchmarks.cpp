@@ -4,6 +4,7 @@
 
 #include "archive_writer.h"
 #include "game/game_installation.h"
+#include "journal/journal.h"
 #include "modinstall/mod_install.h"
 #include "platform/paths.h"
 #include "process_launch.h"
@@ -89,8 +90,10 @@ void install(benchmark::State& state) {
             state.SkipWithError("the install failed");
             break;
         }
-        const modinstall::CommitOutcome done = modinstall::commit(
-            plan, staged.stagingFolder, [](const QString&) { return false; }, QString());
+        journal::Journal journal(download.root.filePath(u"journal"_s));
+        const modinstall::CommitOutcome done =
+            modinstall::commit(plan, staged.stagingFolder,
+                               modinstall::CommitContext{&journal, download.game, QString(), {}});
         if (!done.ok || plan.mods.size() != 1) {
             state.SkipWithError("the install failed");
             break;

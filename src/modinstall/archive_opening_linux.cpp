@@ -1,6 +1,5 @@
 #include "modinstall/archive_opening.h"
 
-#include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
@@ -20,10 +19,6 @@ Utf8Names::~Utf8Names() {
         return;
     uselocale(static_cast<locale_t>(m_previous));
     freelocale(static_cast<locale_t>(m_locale));
-}
-
-int openArchiveFile(archive* reader, const QString& path) {
-    return archive_read_open_filename(reader, QFile::encodeName(path).constData(), 1 << 16);
 }
 
 QString entryPath(archive_entry* entry) {

@@ -8,15 +8,6 @@ namespace modinstall::detail {
 Utf8Names::Utf8Names() = default;
 Utf8Names::~Utf8Names() = default;
 
-QString prepareArchiveLibrary() {
-    return QString(); // linked with the program
-}
-
-int openArchiveFile(archive* reader, const QString& path) {
-    return archive_read_open_filename_w(reader, reinterpret_cast<const wchar_t*>(path.utf16()),
-                                        1 << 16);
-}
-
 QString entryPath(archive_entry* entry) {
     const wchar_t* wide = archive_entry_pathname_w(entry);
     return wide ? QString::fromWCharArray(wide) : QString();

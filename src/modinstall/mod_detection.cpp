@@ -1,6 +1,7 @@
 #include "modinstall/mod_detection.h"
 
 #include "modinstall/archive_safety.h"
+#include "platform/name_rules.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -32,9 +33,14 @@ const QStringList kLooseFileSuffixes = {
 const QStringList kArchiveSuffixes = {u".tar.gz"_s, u".tar.xz"_s, u".tar.bz2"_s, u".zip"_s,
                                       u".7z"_s,     u".rar"_s,    u".tar"_s,     u".tgz"_s};
 
+struct TreeFile {
+    QStringList parts;
+    qsizetype entry = 0; // its index in the entries
+};
+
 struct Tree {
     QSet<QString> folders; // every folder, named or implied by a path below it
-    QList<QStringList> files;
+    QList<TreeFile> files;
 };
 
 QString joined(const QStringList& parts) {
@@ -45,20 +51,25 @@ bool isMacCopy(const QStringList& parts) {
     return !parts.isEmpty() && parts.first() == u"__MACOSX"_s;
 }
 
-Tree treeOf(const QList<ArchiveEntry>& entries, QHash<QString, QString>& storedOf) {
+Tree treeOf(const QList<ArchiveEntry>& entries) {
     Tree tree;
-    for (const ArchiveEntry& entry : entries) {
-        const QStringList parts = pathParts(entry.path);
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const ArchiveEntry& entry = entries[index];
+        QStringList parts = pathParts(entry.path);
         if (parts.isEmpty() || isMacCopy(parts))
             continue;
         const qsizetype folderDepth =
             entry.kind == EntryKind::Folder ? parts.size() : parts.size() - 1;
-        for (qsizetype depth = 1; depth <= folderDepth; ++depth)
-            tree.folders.insert(joined(parts.first(depth)));
-        if (entry.kind != EntryKind::Folder) {
-            tree.files.append(parts);
-            storedOf.insert(joined(parts), entry.path);
+        // Deepest first: a folder already there has its parents there too,
+        // so most entries cost one lookup.
+        for (qsizetype depth = folderDepth; depth > 0; --depth) {
+            QString folder = joined(parts.first(depth));
+            if (tree.folders.contains(folder))
+                break;
+            tree.folders.insert(std::move(folder));
         }
+        if (entry.kind != EntryKind::Folder)
+            tree.files.append({std::move(parts), index});
     }
     return tree;
 }
@@ -67,21 +78,46 @@ bool isInside(const QString& path, const QString& folder) {
     return folder.isEmpty() || path == folder || path.startsWith(folder + u'/');
 }
 
+// Whether one of folders (paths of parts joined by '/', "" the top) is the
+// path of the first upTo parts or holds it: one lookup per part.
+bool insideAny(const QSet<QString>& folders, const QStringList& parts, qsizetype upTo) {
+    if (folders.contains(QString()))
+        return true;
+    QString prefix;
+    for (qsizetype depth = 1; depth <= upTo; ++depth) {
+        if (depth > 1)
+            prefix += u'/';
+        prefix += parts[depth - 1];
+        if (folders.contains(prefix))
+            return true;
+    }
+    return false;
+}
+
+qsizetype depthOf(const QString& folder) {
+    return folder.isEmpty() ? 0 : folder.count(u'/') + 1;
+}
+
+bool allPortable(const QStringList& parts) {
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const QString& part) { return names::isPortableEntryName(part); });
+}
+
 QString parentOf(const QStringList& parts) {
     return joined(parts.first(parts.size() - 1));
 }
 
 // The direct sub-folders' names and loose files' names of a folder.
 std::pair<QStringList, QStringList> childrenOf(const Tree& tree, const QString& folder) {
-    const qsizetype depth = folder.isEmpty() ? 0 : pathParts(folder).size();
+    const qsizetype depth = depthOf(folder);
     QStringList subfolders;
     for (const QString& path : tree.folders)
-        if (isInside(path, folder) && path != folder && pathParts(path).size() == depth + 1)
+        if (isInside(path, folder) && path != folder && depthOf(path) == depth + 1)
             subfolders << path.section(u'/', -1);
     QStringList files;
-    for (const QStringList& parts : tree.files)
-        if (parts.size() == depth + 1 && parentOf(parts) == folder)
-            files << parts.last();
+    for (const TreeFile& file : tree.files)
+        if (file.parts.size() == depth + 1 && parentOf(file.parts) == folder)
+            files << file.parts.last();
     subfolders.sort();
     return {subfolders, files};
 }
@@ -97,8 +133,9 @@ bool holdsAssets(const Tree& tree, const QString& folder) {
     for (const QString& name : subfolders)
         if (kAssetFolderNames.contains(name, Qt::CaseInsensitive))
             return true;
-    return std::any_of(files.begin(), files.end(),
-                       [](const QString& name) { return name.endsWith(u".patch"_s); });
+    return std::any_of(files.begin(), files.end(), [](const QString& name) {
+        return name.endsWith(u".patch"_s, Qt::CaseInsensitive);
+    });
 }
 
 // The one folder a wrapper holds beside loose files, or nothing.
@@ -143,47 +180,51 @@ QString baseNameOf(const QString& archiveName) {
 Detection findMods(const QList<ArchiveEntry>& entries, game::Layout layout,
                    const QString& archiveName) {
     const bool today = layout == game::Layout::Today;
-    QHash<QString, QString> storedOf;
-    const Tree tree = treeOf(entries, storedOf);
+    const Tree tree = treeOf(entries);
 
     // The metadata of each candidate folder; today's game looks for
     // _metadata before .metadata.
     QHash<QString, QString> metadataOf;
-    for (const QStringList& parts : tree.files) {
-        const QString& name = parts.last();
+    for (const TreeFile& file : tree.files) {
+        const QString& name = file.parts.last();
         const bool isMetadata = today ? (name == u"_metadata"_s || name == u".metadata"_s)
-                                      : name.endsWith(u".modinfo"_s);
+                                      : name.endsWith(u".modinfo"_s, Qt::CaseInsensitive);
         if (!isMetadata)
             continue;
-        const QString folder = parentOf(parts);
-        const QString stored = storedOf.value(joined(parts));
+        const QString folder = parentOf(file.parts);
         if (!metadataOf.contains(folder) || name == u"_metadata"_s)
-            metadataOf.insert(folder, stored);
+            metadataOf.insert(folder, entries[file.entry].path);
     }
     QStringList folders = metadataOf.keys();
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
-        return pathParts(a).size() != pathParts(b).size()
-                   ? pathParts(a).size() < pathParts(b).size()
-                   : a < b;
+        const qsizetype depthA = depthOf(a);
+        const qsizetype depthB = depthOf(b);
+        return depthA != depthB ? depthA < depthB : a < b;
     });
+    // Outer folders come first, so a folder is outermost when none of its
+    // parents is.
     QStringList outermost;
-    for (const QString& folder : folders)
-        if (std::none_of(outermost.begin(), outermost.end(),
-                         [&](const QString& outer) { return isInside(folder, outer); }))
-            outermost << folder;
+    QSet<QString> outermostSet;
+    for (const QString& folder : folders) {
+        const QStringList parts = folder.isEmpty() ? QStringList() : folder.split(u'/');
+        if (insideAny(outermostSet, parts, parts.size() - 1))
+            continue;
+        outermost << folder;
+        outermostSet.insert(folder);
+    }
 
     Detection detection;
     for (const QString& folder : outermost)
         detection.mods << folderMod(folder, metadataOf.value(folder), archiveName);
     const QString packedSuffix = today ? u".pak"_s : u".modpak"_s;
-    for (const QStringList& parts : tree.files) {
-        const QString path = joined(parts);
-        if (!parts.last().endsWith(packedSuffix) || parts.last().startsWith(u"._"_s))
+    for (const TreeFile& file : tree.files) {
+        const QStringList& parts = file.parts;
+        if (!parts.last().endsWith(packedSuffix, Qt::CaseInsensitive) ||
+            parts.last().startsWith(u"._"_s))
             continue;
-        if (std::any_of(outermost.begin(), outermost.end(),
-                        [&](const QString& outer) { return isInside(path, outer); }))
+        if (insideAny(outermostSet, parts, parts.size()))
             continue;
-        detection.mods << FoundMod{parts.last(), path, true, QString()};
+        detection.mods << FoundMod{parts.last(), joined(parts), true, QString()};
     }
     if (detection.mods.isEmpty() && today)
         if (const auto folder = folderWithoutMetadata(tree))
@@ -203,7 +244,7 @@ Detection findMods(const QList<ArchiveEntry>& entries, game::Layout layout,
 
 std::optional<QString> placeInMod(const FoundMod& mod, const QString& entryPath) {
     const QStringList parts = pathParts(entryPath);
-    if (parts.isEmpty() || isMacCopy(parts))
+    if (parts.isEmpty() || isMacCopy(parts) || !allPortable(parts))
         return std::nullopt;
     const QStringList modParts = pathParts(mod.archivePath);
     if (mod.isFile)
@@ -211,6 +252,43 @@ std::optional<QString> placeInMod(const FoundMod& mod, const QString& entryPath)
     if (parts.size() <= modParts.size() || parts.first(modParts.size()) != modParts)
         return std::nullopt;
     return joined(parts.sliced(modParts.size()));
+}
+
+ModPlacer::ModPlacer(const QList<FoundMod>& mods)
+    : m_mods(mods) {
+    for (qsizetype i = 0; i < mods.size(); ++i) {
+        const QString path = joined(pathParts(mods[i].archivePath));
+        if (path.isEmpty() && !mods[i].isFile) {
+            if (m_top < 0)
+                m_top = i;
+        } else if (!m_byArchivePath.contains(path)) {
+            m_byArchivePath.insert(path, i);
+        }
+    }
+}
+
+std::optional<ModPlacer::Place> ModPlacer::place(const QString& entryPath) const {
+    const QStringList parts = pathParts(entryPath);
+    if (parts.isEmpty() || isMacCopy(parts) || !allPortable(parts))
+        return std::nullopt;
+    QString prefix;
+    for (qsizetype depth = 1; depth <= parts.size(); ++depth) {
+        if (depth > 1)
+            prefix += u'/';
+        prefix += parts[depth - 1];
+        const auto found = m_byArchivePath.constFind(prefix);
+        if (found == m_byArchivePath.cend())
+            continue;
+        const bool whole = depth == parts.size();
+        // A .pak is the entry of its own path; a folder takes what lies below.
+        if (m_mods[*found].isFile && whole)
+            return Place{*found, QString()};
+        if (!m_mods[*found].isFile && !whole)
+            return Place{*found, joined(parts.sliced(depth))};
+    }
+    if (m_top >= 0)
+        return Place{m_top, joined(parts)};
+    return std::nullopt;
 }
 
 } // namespace modinstall

@@ -3,9 +3,11 @@
 #include "game/game_installation.h"
 #include "modinstall/archive_reader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Which parts of a downloaded archive are MODs, as the game would take them:
 // names only, no I/O. Readmes, pictures and other loose files around them are
@@ -47,7 +49,29 @@ Detection findMods(const QList<ArchiveEntry>& entries, game::Layout layout,
 QString baseNameOf(const QString& archiveName);
 
 // The name of the MOD folder or file the entry goes to, relative to that MOD
-// ("" for a file MOD itself), or nothing when the entry belongs to none.
+// ("" for a file MOD itself), or nothing when the entry belongs to none or
+// a part of its path is no portable name (names::isPortableEntryName).
 std::optional<QString> placeInMod(const FoundMod& mod, const QString& entryPath);
+
+// Which MOD each entry goes to, for all the MODs of an archive at once: a
+// lookup of the entry's path prefixes, so placing every entry of an archive
+// is linear in its entries whatever the number of MODs. Gives what
+// placeInMod gives for the one MOD that takes the entry.
+class ModPlacer {
+public:
+    explicit ModPlacer(const QList<FoundMod>& mods);
+
+    struct Place {
+        qsizetype mod = -1; // the index in the list given
+        QString inside;     // as placeInMod gives it
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    std::optional<Place> place(const QString& entryPath) const;
+
+private:
+    QList<FoundMod> m_mods;
+    QHash<QString, qsizetype> m_byArchivePath;
+    qsizetype m_top = -1; // the MOD that is the archive's top, if one is
+};
 
 } // namespace modinstall

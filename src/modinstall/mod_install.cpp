@@ -5,6 +5,7 @@
 #include "game/mod_metadata.h"
 #include "modinstall/archive_safety.h"
 #include "platform/file_operations.h"
+#include "platform/name_rules.h"
 #include "platform/paths.h"
 
 #include <QDateTime>
@@ -47,7 +48,12 @@ const QString kUnknownVersion = u"版本未知"_s;
 const QString kReplacedToTrash = u"被替换的MOD会移到回收站。"_s;
 const QString kInstallQuestion = u"是否安装？"_s;
 const QString kStagingFailed = u"无法在MOD文件夹旁建立临时文件夹（%1）"_s;
-const QString kCopyFailed = u"无法复制「%1」（%2：%3）"_s;
+const QString kCopyFailed = u"无法复制「%1」（%2）"_s;
+const QString kChangedSincePlan = u"文件在安装前的检查之后被改动过"_s;
+const QString kNotPlanned = u"压缩包没有打开"_s;
+const QString kUnportableName =
+    u"「%1」中的MOD名「%2」是Windows保留的名称（如CON、NUL、COM1、LPT1，也包括带扩展名的"
+    u"nul.txt）或以点、空格结尾，无法照原样放入MOD文件夹。没有安装任何文件。"_s;
 const QString kCommitFailed = u"无法把「%1」放入MOD文件夹（%2）"_s;
 const QString kFolderFailed = u"无法建立文件夹「%1」（%2）"_s;
 const QString kNotRecorded = u"无法记录安装步骤（%1：%2）"_s;
@@ -143,6 +149,40 @@ QString stagedPath(const QString& staging, qsizetype index, const QString& name)
     return staging + u"/new/"_s + QString::number(index) + u'/' + name;
 }
 
+// Copies a packed MOD from the file the plan holds open: exactly the bytes
+// it measured, no more. An error in the player's words, or empty.
+QString copyPlanned(QIODevice& source, qint64 size, const QString& target,
+                    const UnpackControl& control, bool& cancelled) {
+    QFile file(target);
+    if (!source.seek(0))
+        return source.errorString();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.errorString();
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const qint64 got = source.read(block.data(), block.size());
+        if (got < 0)
+            return source.errorString();
+        if (got == 0)
+            break;
+        if (got > size - copied)
+            return kChangedSincePlan;
+        if (file.write(block.constData(), got) != got)
+            return file.errorString();
+        copied += got;
+        if (control.progress)
+            control.progress(copied);
+        if (control.cancel && control.cancel->load()) {
+            cancelled = true;
+            return QString();
+        }
+    }
+    if (copied != size)
+        return kChangedSincePlan;
+    return file.flush() ? QString() : file.errorString();
+}
+
 QString nativeOf(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -164,8 +204,10 @@ bool isInstallableName(const QString& fileName, game::Layout layout) {
     return false;
 }
 
-InstallPlan planInstall(const QString& archivePath, const game::Installation& game,
-                        qint64 freeBytes) {
+namespace {
+
+InstallPlan planHoldingTheArchive(const QString& archivePath, const game::Installation& game,
+                                  qint64 freeBytes) {
     InstallPlan plan;
     plan.archivePath = archivePath;
     plan.modsFolder = game.modsFolder();
@@ -175,28 +217,30 @@ InstallPlan planInstall(const QString& archivePath, const game::Installation& ga
     if (freeBytes < 0)
         freeBytes = freeSpaceAt(QFileInfo(plan.modsFolder).absolutePath());
 
+    QString openError;
+    plan.archive = openArchiveFile(archivePath, &openError);
+    if (!plan.archive) {
+        plan.refusal = kCannotRead.arg(fileName, openError);
+        return plan;
+    }
     ArchiveListing listing;
     Detection detection;
-    const bool packed = fileName.endsWith(u".pak"_s) ||
-                        (layout == game::Layout::Beta2014 && fileName.endsWith(u".modpak"_s));
+    const bool packed =
+        fileName.endsWith(u".pak"_s, Qt::CaseInsensitive) ||
+        (layout == game::Layout::Beta2014 && fileName.endsWith(u".modpak"_s, Qt::CaseInsensitive));
     if (packed) {
         // A .pak is a MOD as it stands: its own name, its own index.
         plan.packedModItself = true;
-        QFile file(archivePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            plan.refusal = kCannotRead.arg(fileName, file.errorString());
-            return plan;
-        }
-        listing.archiveBytes = file.size();
-        listing.entries.append({fileName, EntryKind::File, file.size()});
+        listing.archiveBytes = plan.archive->size();
+        listing.entries.append({fileName, EntryKind::File, listing.archiveBytes});
         detection.mods.append(FoundMod{fileName, fileName, true, QString()});
-        plan.archiveBytes = plan.unpackedBytes = file.size();
+        plan.archiveBytes = plan.unpackedBytes = listing.archiveBytes;
         if (plan.unpackedBytes > freeBytes) {
             plan.refusal = refusalText({Unsafe::NoSpace, QString(), plan.unpackedBytes});
             return plan;
         }
     } else {
-        listing = listArchive(archivePath);
+        listing = listArchive(*plan.archive);
         plan.archiveBytes = listing.archiveBytes;
         if (!listing.ok()) {
             plan.refusal = kCannotRead.arg(fileName, listing.error);
@@ -209,6 +253,7 @@ InstallPlan planInstall(const QString& archivePath, const game::Installation& ga
         plan.unpackedBytes = unpackedBytes(listing);
         detection = findMods(listing.entries, layout, fileName);
     }
+    plan.entries = listing.entries;
     if (detection.mods.isEmpty()) {
         plan.refusal =
             (layout == game::Layout::Today ? kNothingFoundToday : kNothingFound2014).arg(fileName);
@@ -219,13 +264,21 @@ InstallPlan planInstall(const QString& archivePath, const game::Installation& ga
         return plan;
     }
     for (const FoundMod& found : detection.mods) {
+        // A MOD named after the archive (or a .pak itself) has a name no
+        // entry check has seen.
+        if (!names::isPortableEntryName(found.name)) {
+            plan.refusal = kUnportableName.arg(fileName, found.name);
+            return plan;
+        }
+    }
+    for (const FoundMod& found : detection.mods) {
         PlannedMod mod;
         mod.found = found;
         std::optional<game::ModMetadata> metadata;
         if (packed && layout == game::Layout::Today) {
-            const game::ModMetadataRead read = game::readModMetadata(archivePath);
-            if (read.readable())
-                metadata = read.metadata;
+            const game::PakArchive pak = game::readPak(*plan.archive, game::PakPart::MetadataOnly);
+            if (pak.ok())
+                metadata = game::modMetadataOf(pak.metadata);
         } else {
             metadata = metadataOf(listing, found, layout);
         }
@@ -243,6 +296,18 @@ InstallPlan planInstall(const QString& archivePath, const game::Installation& ga
             mod.oldVersion = oldVersionOf(disabled, layout);
         plan.mods << mod;
     }
+    return plan;
+}
+
+} // namespace
+
+InstallPlan planInstall(const QString& archivePath, const game::Installation& game,
+                        qint64 freeBytes) {
+    InstallPlan plan = planHoldingTheArchive(archivePath, game, freeBytes);
+    // Only a plan that may go on keeps the file open: a refused download can
+    // be moved or deleted at once, on Windows too.
+    if (!plan.ok())
+        plan.archive.reset();
     return plan;
 }
 
@@ -281,6 +346,11 @@ QString questionText(const InstallPlan& plan) {
 StageOutcome stage(const InstallPlan& plan, const UnpackControl& control) {
     StageOutcome outcome;
     const QString beside = QFileInfo(QDir::fromNativeSeparators(plan.modsFolder)).absolutePath();
+    if (!plan.archive) {
+        outcome.ok = false;
+        outcome.failure = kNotPlanned;
+        return outcome;
+    }
     QTemporaryDir staging(beside + u"/.quillmere-install-XXXXXX"_s);
     if (!staging.isValid()) {
         outcome.ok = false;
@@ -296,30 +366,25 @@ StageOutcome stage(const InstallPlan& plan, const UnpackControl& control) {
 
     if (plan.packedModItself) {
         const QString target = stagedPath(outcome.stagingFolder, 0, plan.mods.first().found.name);
-        const fileops::Outcome copied = fileops::copyFile(plan.archivePath, target);
-        if (!copied.ok) {
-            outcome.ok = false;
-            outcome.failure = kCopyFailed.arg(QFileInfo(plan.archivePath).fileName(),
-                                              fileops::reasonText(copied.error), copied.failedPath);
-        } else if (control.progress) {
-            control.progress(plan.unpackedBytes);
-        }
+        const QString failure =
+            copyPlanned(*plan.archive, plan.unpackedBytes, target, control, outcome.cancelled);
+        outcome.ok = failure.isEmpty() && !outcome.cancelled;
+        if (!failure.isEmpty())
+            outcome.failure = kCopyFailed.arg(QFileInfo(plan.archivePath).fileName(), failure);
     } else {
         const QString staged = outcome.stagingFolder;
-        const auto place = [&plan, &staged](const QString& entryPath) -> QString {
-            for (qsizetype i = 0; i < plan.mods.size(); ++i) {
-                const auto inside = placeInMod(plan.mods[i].found, entryPath);
-                if (!inside)
-                    continue;
-                const QString root = stagedPath(staged, i, plan.mods[i].found.name);
-                return inside->isEmpty() ? root : root + u'/' + *inside;
-            }
-            return QString();
+        QList<FoundMod> found;
+        for (const PlannedMod& mod : plan.mods)
+            found << mod.found;
+        const ModPlacer placer(found);
+        const auto place = [&plan, &placer, &staged](const QString& entryPath) -> QString {
+            const auto placed = placer.place(entryPath);
+            if (!placed)
+                return QString();
+            const QString root = stagedPath(staged, placed->mod, plan.mods[placed->mod].found.name);
+            return placed->inside.isEmpty() ? root : root + u'/' + placed->inside;
         };
-        UnpackControl limited = control;
-        const qint64 ratioLimit = std::max<qint64>(plan.archiveBytes, 1) * kMaxCompressionRatio;
-        limited.byteLimit = std::min(kMaxUnpackedBytes, ratioLimit);
-        const UnpackOutcome unpacked = unpackArchive(plan.archivePath, place, limited);
+        const UnpackOutcome unpacked = unpackArchive(*plan.archive, plan.entries, place, control);
         outcome.ok = unpacked.ok;
         outcome.cancelled = unpacked.cancelled;
         outcome.failure = unpacked.failure;

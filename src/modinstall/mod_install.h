@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // Installing the MODs of a downloaded archive or .pak, one transaction per
 // archive, the way a package manager installs: every MOD is unpacked beside
@@ -35,6 +36,11 @@ struct PlannedMod {
 
 struct InstallPlan {
     QString archivePath;
+    // The archive as it was read for the plan, still open: stage unpacks
+    // these very bytes, whatever becomes of the file meanwhile.
+    std::shared_ptr<QIODevice> archive;
+    // Its entries as they were judged; stage meets exactly these or stops.
+    QList<ArchiveEntry> entries;
     // Why nothing will be installed, in the player's words; empty otherwise.
     QString refusal;
     QList<PlannedMod> mods;
@@ -64,7 +70,8 @@ struct StageOutcome {
 };
 
 // Unpacks every MOD of the plan into a new hidden folder beside the MOD
-// folder. On failure nothing of it is left. Touches no widget.
+// folder, from the archive the plan holds open. On failure nothing of it is
+// left. Touches no widget.
 StageOutcome stage(const InstallPlan& plan, const UnpackControl& control);
 
 // What the commit needs besides the plan.

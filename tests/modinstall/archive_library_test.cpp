@@ -1,5 +1,7 @@
-// libarchive comes in at the first archive read, not with the program: this
-// executable links what the program links and nothing that brings libarchive.
+// A zip made by another tool than the tests' own writer, read and unpacked
+// as the install reads it, by the program as it is linked. libarchive is
+// linked, not loaded at the first install: a system without it cannot start
+// the program, and no install stops half-way for want of it.
 #include "modinstall/archive_reader.h"
 
 #include <QFile>
@@ -19,12 +21,14 @@ bool libarchiveIsLoaded() {
 
 const QString kFixture = QStringLiteral(QUILLMERE_ARCHIVE_FIXTURE);
 
-TEST(ArchiveLibraryTest, IsLoadedAtTheFirstReadAndThenReadsAndUnpacks) {
-    ASSERT_FALSE(libarchiveIsLoaded()) << "libarchive came in with the program";
+TEST(ArchiveLibraryTest, IsThereFromTheStartAndReadsAndUnpacks) {
+    EXPECT_TRUE(libarchiveIsLoaded()) << "libarchive is not linked with the program";
 
-    const ArchiveListing listing = listArchive(kFixture);
+    QString error;
+    const std::shared_ptr<QIODevice> archive = openArchiveFile(kFixture, &error);
+    ASSERT_TRUE(archive) << qPrintable(error);
+    const ArchiveListing listing = listArchive(*archive);
     ASSERT_TRUE(listing.ok()) << qPrintable(listing.error);
-    EXPECT_TRUE(libarchiveIsLoaded());
     const QList<ArchiveEntry> expected = {
         {u"CinderLamp/_metadata"_s, EntryKind::File, 64},
         {u"CinderLamp/objects/cinderlamp.object"_s, EntryKind::File, 27},
@@ -34,7 +38,8 @@ TEST(ArchiveLibraryTest, IsLoadedAtTheFirstReadAndThenReadsAndUnpacks) {
 
     QTemporaryDir target;
     const UnpackOutcome outcome =
-        unpackArchive(kFixture, [&](const QString& entry) { return target.filePath(entry); }, {});
+        unpackArchive(*archive, listing.entries,
+                      [&](const QString& entry) { return target.filePath(entry); }, {});
     ASSERT_TRUE(outcome.ok) << qPrintable(outcome.failure);
     QFile object(target.filePath(u"CinderLamp/objects/cinderlamp.object"_s));
     ASSERT_TRUE(object.open(QIODevice::ReadOnly));
@@ -50,11 +55,9 @@ TEST(ArchiveLibraryTest, ABrokenArchiveIsReportedNotCrashedOn) {
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     file.write(fixture.read(60)); // the first entry's header, cut off
     file.close();
-    const UnpackOutcome outcome =
-        unpackArchive(broken, [&](const QString& entry) { return folder.filePath(entry); }, {});
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.failure.startsWith(u"压缩包已损坏或无法读取"_s))
-        << qPrintable(outcome.failure);
+    const ArchiveListing listing = listArchive(broken);
+    EXPECT_FALSE(listing.ok());
+    EXPECT_TRUE(listing.error.contains(u"已损坏"_s)) << qPrintable(listing.error);
 }
 
 } // namespace

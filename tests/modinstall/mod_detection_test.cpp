@@ -38,6 +38,17 @@ TEST_P(FindMods, FindsWhatTheGameWouldLoad) {
     if (!detection.clashingName.isEmpty())
         found << u'!' + detection.clashingName;
     EXPECT_EQ(found, c.expected) << c.what;
+
+    // The placer used for the unpack puts every entry where placeInMod puts
+    // it for the one MOD that takes it.
+    const ModPlacer placer(detection.mods);
+    for (const QString& file : c.files) {
+        std::optional<ModPlacer::Place> expected;
+        for (qsizetype i = 0; i < detection.mods.size(); ++i)
+            if (const auto inside = placeInMod(detection.mods[i], file))
+                expected = ModPlacer::Place{i, *inside};
+        EXPECT_EQ(placer.place(file), expected) << c.what << ": " << file.toStdString();
+    }
 }
 
 constexpr auto Today = game::Layout::Today;
@@ -107,6 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"Old/old.modinfo"_s, u"Old/assets/x"_s, u"x.modpak"_s, u"New/_metadata"_s,
                        u"y.pak"_s},
                       {u"Old@Old"_s, u"x.modpak@x.modpak"_s}},
+        DetectionCase{"extensions in any case",
+                      Today,
+                      {u"Extra/Y.PAK"_s, u"Tweak/player.config.PATCH"_s},
+                      {u"Y.PAK@Extra/Y.PAK"_s}},
+        DetectionCase{"a folder of .PATCH files", Today, {u"Tweak/a.PATCH"_s}, {u"Tweak@Tweak"_s}},
+        DetectionCase{"2014: .MODINFO and .MODPAK",
+                      Beta,
+                      {u"Old/OLD.MODINFO"_s, u"X.MODPAK"_s},
+                      {u"Old@Old"_s, u"X.MODPAK@X.MODPAK"_s}},
         DetectionCase{"today: .modpak and .modinfo are not MODs",
                       Today,
                       {u"Old/old.modinfo"_s, u"x.modpak"_s},
@@ -125,6 +145,14 @@ TEST(PlaceInMod, MapsEntriesBelowTheModAndNothingElse) {
     const FoundMod pak{u"c.pak"_s, u"extra/c.pak"_s, true, QString()};
     EXPECT_EQ(placeInMod(pak, u"extra/c.pak"_s), QString());
     EXPECT_EQ(placeInMod(pak, u"c.pak"_s), std::nullopt);
+    // Whatever the safety check said before, a path that would leave the MOD
+    // or be stored otherwise on Windows is placed nowhere.
+    for (const QString& unsafe : {u"Wrap/Foo/../../../x"_s, u"Wrap\\Foo\\..\\..\\x"_s,
+                                  u"Wrap/Foo/C:x"_s, u"Wrap/Foo/nul.txt"_s, u"Wrap/Foo/a./b"_s}) {
+        EXPECT_EQ(placeInMod(folder, unsafe), std::nullopt) << unsafe.toStdString();
+        EXPECT_EQ(ModPlacer({folder}).place(unsafe), std::nullopt) << unsafe.toStdString();
+    }
+    EXPECT_EQ(placeInMod(top, u"items/../../x"_s), std::nullopt);
 }
 
 TEST(BaseName, TakesOffTheArchiveExtensions) {
@@ -199,6 +227,51 @@ INSTANTIATE_TEST_SUITE_P(
                    100,
                    1000,
                    Refusal{Unsafe::DriveOrStream, u"Foo/_metadata:hidden"_s, 0}},
+        SafetyCase{"Windows device names, with an extension, in any case, with a space",
+                   {f(u"Foo/_metadata"_s), f(u"Foo/CONSOLE/com10"_s), f(u"Foo/nul_x/.metadata"_s)},
+                   100,
+                   1000,
+                   std::nullopt},
+        SafetyCase{"CON", {f(u"CON/x"_s)}, 100, 1000, Refusal{Unsafe::ReservedName, u"CON/x"_s, 0}},
+        SafetyCase{"nul.txt",
+                   {f(u"Foo/nul.txt"_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo/nul.txt"_s, 0}},
+        SafetyCase{"aux .tar.gz",
+                   {f(u"Foo/aux .tar.gz"_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo/aux .tar.gz"_s, 0}},
+        SafetyCase{
+            "Prn", {f(u"Foo\\Prn"_s)}, 100, 1000, Refusal{Unsafe::ReservedName, u"Foo\\Prn"_s, 0}},
+        SafetyCase{"com1 to com9",
+                   {f(u"Foo/com9.json"_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo/com9.json"_s, 0}},
+        SafetyCase{
+            "LPT1", {f(u"Foo/LPT1"_s)}, 100, 1000, Refusal{Unsafe::ReservedName, u"Foo/LPT1"_s, 0}},
+        SafetyCase{"COM with a superscript",
+                   {f(u"Foo/COM\u00B2.png"_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo/COM\u00B2.png"_s, 0}},
+        SafetyCase{"a trailing dot",
+                   {f(u"Foo./x"_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo./x"_s, 0}},
+        SafetyCase{"a trailing space",
+                   {f(u"Foo/x "_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo/x "_s, 0}},
+        SafetyCase{"three dots",
+                   {f(u"Foo/.../x"_s)},
+                   100,
+                   1000,
+                   Refusal{Unsafe::ReservedName, u"Foo/.../x"_s, 0}},
         SafetyCase{"symbolic link",
                    {{u"Foo/l"_s, EntryKind::SymbolicLink, 0}},
                    100,
@@ -225,6 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
                    100 * kGiB,
                    Refusal{Unsafe::Bomb, QString(), 1000001}},
         SafetyCase{"ratio of exactly 1000", {f(u"a"_s, 1000000)}, 1000, 100 * kGiB, std::nullopt},
+        SafetyCase{"an unknown size counts at the limit",
+                   {f(u"a"_s, 1), f(u"b"_s, kUnknownSize)},
+                   100 * kGiB,
+                   100 * kGiB,
+                   Refusal{Unsafe::TooLarge, u"b"_s, 8 * kGiB + 1}},
         SafetyCase{"over the free space",
                    {f(u"a"_s, 600), f(u"b"_s, 500)},
                    1000,

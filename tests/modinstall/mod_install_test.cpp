@@ -7,6 +7,7 @@
 #include "named_process.h"
 #include "pak_writer.h"
 #include "platform/file_operations.h"
+#include "platform/paths.h"
 #include "platform/rename_no_replace.h"
 #include "platform/tree_operations.h"
 #include "test_files.h"
@@ -18,7 +19,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace modinstall;
@@ -76,9 +80,10 @@ protected:
     QString archive(Format format, const QList<archivewriter::Entry>& entries,
                     const QString& name = u"download"_s) {
         static const QMap<Format, QString> suffix{
-            {Format::Zip, u".zip"_s},      {Format::ZipCp936Names, u".zip"_s},
-            {Format::SevenZip, u".7z"_s},  {Format::TarGz, u".tar.gz"_s},
-            {Format::TarXz, u".tar.xz"_s}, {Format::Tar, u".tar"_s}};
+            {Format::Zip, u".zip"_s},       {Format::ZipCp936Names, u".zip"_s},
+            {Format::SevenZip, u".7z"_s},   {Format::TarGz, u".tar.gz"_s},
+            {Format::TarXz, u".tar.xz"_s},  {Format::Tar, u".tar"_s},
+            {Format::ZipStored, u".zip"_s}, {Format::SevenZipStored, u".7z"_s}};
         const QString path = m_downloads.filePath(name + suffix[format]);
         QString error;
         EXPECT_TRUE(archivewriter::write(path, format, entries, &error)) << error.toStdString();
@@ -421,6 +426,194 @@ TEST_F(ModInstall, ABrokenArchiveLeavesNothing) {
     EXPECT_EQ(snapshot(root()), before);
 }
 
+// Bytes that do not compress (so even a deflated zip keeps them as they
+// are), with a marker in the middle to find them by in the archive.
+const QByteArray kMarker = "<damage me here>";
+
+QByteArray noiseWithMarker(int size) {
+    std::mt19937 random(20140402);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random());
+    return bytes.replace(size / 2, kMarker.size(), kMarker);
+}
+
+struct DamagedCase {
+    const char* what;
+    Format format;
+    QString damagedEntry; // the entry holding the marker
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class Damaged : public ModInstall, public ::testing::WithParamInterface<DamagedCase> {};
+
+// One flipped byte in the data: libarchive warns of a CRC error, and the
+// install stops there, naming the file, before the working MOD is touched.
+TEST_P(Damaged, IsRefusedNamingTheFileAndTheModStaysAsItWas) {
+    const DamagedCase& c = GetParam();
+    testfiles::write(root(u"mods/ModA/_metadata"_s), metadata("a", "1"));
+    testfiles::write(root(u"mods/ModA/data.bin"_s), "the working copy");
+    const auto before = snapshot(root());
+    const QString metadataPath = u"ModA/_metadata"_s;
+    const QString dataPath = u"ModA/data.bin"_s;
+    const QByteArray newMetadata = c.damagedEntry == metadataPath
+                                       ? "{\"name\": \"a\", \"note\": \"" + kMarker + "\"}"
+                                       : metadata("a", "2");
+    const QByteArray data = c.damagedEntry == dataPath ? noiseWithMarker(200000) : "data";
+    const QString path = archive(c.format, {archivewriter::file(metadataPath, newMetadata),
+                                            archivewriter::file(dataPath, data)});
+    QByteArray bytes = testfiles::read(path);
+    const qsizetype at = bytes.indexOf(kMarker);
+    ASSERT_GE(at, 0) << "the data is not stored as it is";
+    bytes[at + 3] = char(bytes[at + 3] ^ 0x55);
+    ASSERT_TRUE(testfiles::write(path, bytes));
+
+    const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
+    QString failure = plan.refusal;
+    if (plan.ok()) {
+        const StageOutcome staged = stage(plan, {});
+        EXPECT_FALSE(staged.ok);
+        failure = staged.failure;
+    }
+    EXPECT_TRUE(failure.contains(u"「"_s + c.damagedEntry + u"」已损坏"_s))
+        << failure.toStdString();
+    EXPECT_EQ(snapshot(root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Damaged,
+    ::testing::Values(DamagedCase{"zip stored", Format::ZipStored, u"ModA/data.bin"_s},
+                      DamagedCase{"zip deflated", Format::Zip, u"ModA/data.bin"_s},
+                      DamagedCase{"7z", Format::SevenZipStored, u"ModA/data.bin"_s},
+                      DamagedCase{"zip, the metadata read for the question", Format::ZipStored,
+                                  u"ModA/_metadata"_s}));
+
+// A .pak that breaks off while the listing reads its index: the listing
+// fails naming it and keeps none of it (found by fuzz_mod_archive).
+TEST_F(ModInstall, ADamagedPakInTheListingIsNamedAndNotKept) {
+    const QString path = archive(Format::SevenZipStored,
+                                 {archivewriter::file(u"Foo/x.pak"_s, noiseWithMarker(50000))});
+    QByteArray bytes = testfiles::read(path);
+    const qsizetype at = bytes.indexOf(kMarker);
+    ASSERT_GE(at, 0);
+    bytes[at] = char(bytes[at] ^ 0x55);
+    ASSERT_TRUE(testfiles::write(path, bytes));
+    const ArchiveListing listing = listArchive(path);
+    EXPECT_TRUE(listing.error.contains(u"「Foo/x.pak」已损坏"_s)) << listing.error.toStdString();
+    EXPECT_TRUE(listing.pakParts.isEmpty());
+    EXPECT_TRUE(listing.entries.isEmpty());
+}
+
+class Swapped : public ModInstall, public ::testing::WithParamInterface<bool> {};
+
+// The file is replaced while the question is open (a download finishing
+// again, a network share): the unpack reads the archive that was checked, or
+// stops; nothing lands outside the staging folder either way.
+TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
+    const bool rewrittenInPlace = GetParam();
+    const QString path = archive(Format::Zip, {archivewriter::file(u"ModA/_metadata"_s, "{}"),
+                                               archivewriter::file(u"ModA/a.item"_s, "checked")});
+    const QString evil = archive(Format::Zip,
+                                 {archivewriter::file(u"ModA/_metadata"_s, "{}"),
+                                  archivewriter::file(u"ModA/../../x"_s, "evil"),
+                                  archivewriter::file(u"ModA/../../../../x"_s, "evil"),
+                                  archivewriter::file(u"ModA\\..\\..\\..\\..\\y"_s, "evil")},
+                                 u"evil"_s);
+    const auto before = snapshot(root());
+    const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
+    ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+    if (rewrittenInPlace) {
+        ASSERT_TRUE(testfiles::write(path, testfiles::read(evil)));
+    } else {
+        // Windows refuses to replace a file that is open: nothing is swapped there.
+        std::error_code ignored;
+        std::filesystem::rename(paths::toFsPath(evil), paths::toFsPath(path), ignored);
+    }
+    const StageOutcome staged = stage(plan, {});
+    QMap<QString, QByteArray> outside = snapshot(root());
+    const QString staging = QDir(root()).relativeFilePath(staged.stagingFolder);
+    outside.removeIf([&](const auto& entry) {
+        return !staged.stagingFolder.isEmpty() &&
+               (entry.key() == staging || entry.key().startsWith(staging + u'/'));
+    });
+    EXPECT_EQ(outside, before);
+    if (rewrittenInPlace) {
+        EXPECT_FALSE(staged.ok);
+        EXPECT_TRUE(staged.failure.contains(u"压缩包在安装前的检查之后被改动过"_s))
+            << staged.failure.toStdString();
+        return;
+    }
+    ASSERT_TRUE(staged.ok) << staged.failure.toStdString();
+    for (const QString& name : snapshot(staged.stagingFolder).keys())
+        EXPECT_FALSE(name.endsWith(u"x"_s) || name.endsWith(u"y"_s)) << name.toStdString();
+    CommitContext context;
+    context.journal = &m_journal;
+    context.gameRoot = root();
+    context.keepEntry = keepEntry();
+    ASSERT_TRUE(commit(plan, staged.stagingFolder, context).ok);
+    EXPECT_EQ(testfiles::read(root(u"mods/ModA/a.item"_s)), "checked");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Swapped, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RewrittenInPlace" : "ReplacedByARename";
+                         });
+
+// Sets the uncompressed size a zip declares for its entries of realSize to
+// declared, in the local header, the data descriptor and the central
+// directory alike: what a crafted archive does to slip past the size checks.
+QByteArray declaringSize(QByteArray zip, quint32 realSize, quint32 declared) {
+    const auto patch = [&](qsizetype at) {
+        if (at + 4 <= zip.size() && qFromLittleEndian<quint32>(zip.constData() + at) == realSize)
+            qToLittleEndian(declared, zip.data() + at);
+    };
+    for (qsizetype at = 0; (at = zip.indexOf("PK", at)) >= 0; ++at) {
+        const QByteArray signature = zip.mid(at, 4);
+        if (signature == QByteArray("PK\x03\x04", 4))
+            patch(at + 22);
+        else if (signature == QByteArray("PK\x07\x08", 4))
+            patch(at + 12);
+        else if (signature == QByteArray("PK\x01\x02", 4))
+            patch(at + 24);
+    }
+    return zip;
+}
+
+// A megabyte of zeros declared as a thousand bytes: the unpack writes the
+// thousand and stops.
+TEST_F(ModInstall, AnEntryLargerThanDeclaredIsCutOffAtItsDeclaredSize) {
+    constexpr quint32 kReal = 1 << 20;
+    constexpr quint32 kDeclared = 1000;
+    const QString path =
+        archive(Format::Zip, {archivewriter::file(u"ModA/_metadata"_s, "{}"),
+                              archivewriter::file(u"ModA/big.bin"_s, QByteArray(kReal, '\0'))});
+    ASSERT_TRUE(testfiles::write(path, declaringSize(testfiles::read(path), kReal, kDeclared)));
+    const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
+    ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+    EXPECT_EQ(plan.unpackedBytes, 2 + kDeclared);
+
+    QTemporaryDir target;
+    qint64 mostWritten = 0;
+    UnpackControl control;
+    control.progress = [&](qint64 bytes) { mostWritten = std::max(mostWritten, bytes); };
+    const UnpackOutcome unpacked = unpackArchive(
+        *plan.archive, plan.entries, [&](const QString& entry) { return target.filePath(entry); },
+        control);
+    EXPECT_FALSE(unpacked.ok);
+    EXPECT_EQ(unpacked.failedEntry, u"ModA/big.bin"_s);
+    EXPECT_TRUE(unpacked.failure.contains(u"声明的1000字节更多"_s))
+        << unpacked.failure.toStdString();
+    EXPECT_EQ(QFileInfo(target.filePath(u"ModA/big.bin"_s)).size(), kDeclared);
+    EXPECT_EQ(mostWritten, 2 + kDeclared);
+
+    const auto before = snapshot(root());
+    EXPECT_FALSE(stage(plan, {}).ok);
+    EXPECT_EQ(snapshot(root()), before);
+}
+
 TEST_F(ModInstall, CancelLeavesNothing) {
     const InstallPlan plan =
         planInstall(archive(Format::Zip, kSeveralMods), game(), qint64(1) << 40);
@@ -456,6 +649,7 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
     EXPECT_TRUE(plan.refusal.contains(QString::fromUtf8(c.inMessage)))
         << plan.refusal.toStdString();
     EXPECT_EQ(snapshot(root()), before);
+    EXPECT_FALSE(plan.archive) << "a refused archive is still held open";
 }
 
 const archivewriter::Entry kMeta = archivewriter::file(u"Foo/_metadata"_s, "{}");
@@ -521,6 +715,35 @@ TEST_F(ModInstall, APakFileIsInstalledAsItIs) {
     EXPECT_EQ(testfiles::read(path), pak) << "the download stays";
 }
 
+// The picker offers "X.PAK" as it offers "x.pak": it is installed the same way.
+TEST_F(ModInstall, AnUpperCasePakIsInstalledAsAPackedMod) {
+    const QByteArray pak = pakwriter::archive(
+        {{u"/a.item"_s, "{}"}}, QJsonObject{{u"name"_s, u"p"_s}, {u"version"_s, u"3"_s}});
+    const QString path = m_downloads.filePath(u"X.PAK"_s);
+    testfiles::write(path, pak);
+    ASSERT_TRUE(isInstallableName(u"X.PAK"_s, game::Layout::Today));
+    const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
+    ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+    EXPECT_TRUE(plan.packedModItself);
+    EXPECT_TRUE(questionText(plan).contains(u"· X.PAK（p，版本3）"_s));
+    ASSERT_TRUE(install(path).ok);
+    EXPECT_EQ(testfiles::read(root(u"mods/X.PAK"_s)), pak);
+}
+
+// A MOD named after its archive takes a name no entry of it carries: the
+// same rule holds for it.
+TEST_F(ModInstall, AModNamedAfterItsArchiveFollowsTheNameRule) {
+    for (const QString& name : {u"nul"_s, u"Com3"_s, u"Lpt1.readme"_s, u"Foo."_s, u".."_s}) {
+        const auto before = snapshot(root());
+        const InstallPlan plan = planInstall(
+            archive(Format::Zip, {archivewriter::file(u"objects/lamp.object"_s, "{}")}, name),
+            game(), qint64(1) << 40);
+        EXPECT_TRUE(plan.refusal.contains(u"中的MOD名「%1」是Windows保留的名称"_s.arg(name)))
+            << name.toStdString() << ": " << plan.refusal.toStdString();
+        EXPECT_EQ(snapshot(root()), before);
+    }
+}
+
 TEST_F(ModInstall, MissingRequirementsOfTheNewModsAreNamed) {
     const CommitOutcome outcome = install(
         archive(Format::Zip,
@@ -533,6 +756,7 @@ TEST_F(ModInstall, MissingRequirementsOfTheNewModsAreNamed) {
 TEST(InstallableNames, FollowTheLayout) {
     EXPECT_TRUE(isInstallableName(u"a.TAR.GZ"_s, game::Layout::Today));
     EXPECT_TRUE(isInstallableName(u"a.pak"_s, game::Layout::Today));
+    EXPECT_TRUE(isInstallableName(u"A.PAK"_s, game::Layout::Today));
     EXPECT_FALSE(isInstallableName(u"a.modpak"_s, game::Layout::Today));
     EXPECT_TRUE(isInstallableName(u"a.modpak"_s, game::Layout::Beta2014));
     EXPECT_FALSE(isInstallableName(u"a.exe"_s, game::Layout::Today));

@@ -38,6 +38,13 @@ bool setFormat(archive* writer, Format format) {
                archive_write_add_filter_xz(writer) == ARCHIVE_OK;
     case Format::Tar:
         return archive_write_set_format_pax_restricted(writer) == ARCHIVE_OK;
+    case Format::ZipStored:
+        return setFormat(writer, Format::Zip) &&
+               archive_write_set_format_option(writer, "zip", "compression", "store") == ARCHIVE_OK;
+    case Format::SevenZipStored:
+        return archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
+               archive_write_set_format_option(writer, "7zip", "compression", "store") ==
+                   ARCHIVE_OK;
     }
     return false;
 }

@@ -18,7 +18,9 @@ struct Entry {
     Kind kind = Kind::File;
 };
 
-enum class Format { Zip, ZipCp936Names, SevenZip, TarGz, TarXz, Tar };
+// ZipStored and SevenZipStored keep the files' bytes as they are, uncompressed,
+// so a test can find them in the archive and damage them.
+enum class Format { Zip, ZipCp936Names, SevenZip, TarGz, TarXz, Tar, ZipStored, SevenZipStored };
 
 // False when libarchive refused; what it said is in error when given.
 bool write(const QString& archivePath, Format format, const QList<Entry>& entries,
