@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +103,8 @@ QString kindName(FinishStep::Kind kind) {
         return u"delete"_s;
     case FinishStep::Kind::Trash:
         return u"trash"_s;
+    case FinishStep::Kind::MoveUnlessBare:
+        return u"move-unless-bare"_s;
     }
     return u"move"_s;
 }
@@ -110,6 +114,8 @@ FinishStep::Kind kindFrom(const QString& name) {
         return FinishStep::Kind::Delete;
     if (name == u"trash"_s)
         return FinishStep::Kind::Trash;
+    if (name == u"move-unless-bare"_s)
+        return FinishStep::Kind::MoveUnlessBare;
     return FinishStep::Kind::Move;
 }
 
@@ -248,10 +254,16 @@ fileops::Outcome Journal::begin(Record& record) {
     record.phase = Record::Phase::Prepare;
     if (!QDir().mkpath(m_folder))
         return {false, m_folder, std::make_error_code(std::errc::permission_denied)};
-    // Named by the moment, so that records are finished in the order they
-    // were begun.
-    const QString name = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz"_s) + u'-' +
-                         QString::number(QRandomGenerator::global()->generate(), 16) +
+    // Named by the moment, to the nanosecond, so that records sort in the
+    // order they were begun even when one is begun inside another.
+    static qint64 last = 0;
+    const qint64 now =
+        std::max(last + 1, qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count()));
+    last = now;
+    const QString name = u"%1-%2"_s.arg(now, 20, 10, QLatin1Char('0'))
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
                          kRecordSuffix;
     record.file = QDir(m_folder).filePath(name);
     if (!write(record))
@@ -294,7 +306,9 @@ Result Journal::finish(Record& record) {
     for (const FinishStep& step : record.finish) {
         if (!exists(step.from))
             continue; // done, or nothing to do
-        if (step.kind == FinishStep::Kind::Delete) {
+        const bool bare = step.kind == FinishStep::Kind::MoveUnlessBare &&
+                          QDir(step.from).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (step.kind == FinishStep::Kind::Delete || bare) {
             const nativefs::TreeOutcome deleted = nativefs::deleteTree(paths::toFsPath(step.from));
             if (!deleted.ok() && result.ok)
                 result = {false, outcomeOf(deleted), {}};
@@ -368,7 +382,11 @@ QStringList Journal::recover(const QString& gameRoot) {
             if (!name.endsWith(kRecordSuffix))
                 folder.remove(name);
     }
-    for (Record record : unfinished()) {
+    // Newest first: an operation begun inside another (the install's switch
+    // inside its unpacking) is finished before the one around it.
+    QList<Record> records = unfinished();
+    std::reverse(records.begin(), records.end());
+    for (Record record : records) {
         if (!gameRoot.isEmpty() && sameFolder(record.gameRoot) != sameFolder(gameRoot))
             continue;
         if (record.phase == Record::Phase::Commit) {

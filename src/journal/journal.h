@@ -30,6 +30,10 @@ struct FinishStep {
         Move,   // from → to, across volumes by a copy that is renamed into place when whole
         Delete, // from is removed with everything under it
         Trash,  // from goes to the system's trash; when the trash cannot take it, Move to `to`
+        // A folder made hidden for what the steps before might put in it (an
+        // entry of the backup list): Move when it holds a visible entry,
+        // otherwise Delete, so that no empty entry appears.
+        MoveUnlessBare,
     };
     Kind kind = Kind::Move;
     QString from;

@@ -433,6 +433,11 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     QString keepEntry = context.keepEntry;
     for (int n = 2; entryExists(keepEntry); ++n)
         keepEntry = context.keepEntry + u'_' + QString::number(n);
+    // Made hidden beside the MOD folder, on its volume, and brought into the
+    // list only when the trash left it something to keep: no empty entry,
+    // no Backup folder made for nothing.
+    const QString hiddenEntry = QFileInfo(mods).absolutePath() + u"/."_s +
+                                QFileInfo(keepEntry).fileName() + u".quillmere-kept"_s;
     QList<Placed> placed;
     QList<Replaced> replaced;
     journal::Record record;
@@ -460,15 +465,16 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
             keptInMods = true;
             replaced.append({aside, keepEntry + u'/' + item, item});
             record.commit.append({existing, aside});
-            record.finish.append({journal::FinishStep::Kind::Trash, aside, replaced.last().keep});
+            record.finish.append(
+                {journal::FinishStep::Kind::Trash, aside, hiddenEntry + u'/' + item});
         }
         record.commit.append({mod.hidden, target});
         placed.append(mod);
     }
     // The entry and its manifest are made before the switch, so that it
     // never holds a MOD without saying what it is (a restore of an entry
-    // without one would replace the whole MOD folder); it goes again when the
-    // trash took every replaced copy.
+    // without one would replace the whole MOD folder); it appears in the
+    // list only when the trash did not take every replaced copy.
     const auto keptManifest = [](const QStringList& items) {
         game::BackupManifest manifest;
         manifest.kind = game::BackupKind::BeforeInstall;
@@ -484,13 +490,10 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     QStringList items;
     for (const Replaced& copy : std::as_const(replaced))
         items << copy.item;
-    // The first folder on the way that is not there yet (the backup folder
-    // itself, for a game without backups): what a rollback takes away.
-    QString madeFirst = keepEntry;
-    while (!entryExists(QFileInfo(madeFirst).path()) && QFileInfo(madeFirst).path() != madeFirst)
-        madeFirst = QFileInfo(madeFirst).path();
-    if (!replaced.isEmpty())
-        record.scratch << madeFirst;
+    if (!replaced.isEmpty()) {
+        record.scratch << hiddenEntry;
+        record.finish.append({journal::FinishStep::Kind::MoveUnlessBare, hiddenEntry, keepEntry});
+    }
     journal::Journal& journal = *context.journal;
     if (const fileops::Outcome begun = journal.begin(record); !begun.ok) {
         discardStaging(stagingFolder);
@@ -499,8 +502,8 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
 
     if (!replaced.isEmpty()) {
         std::error_code made;
-        std::filesystem::create_directories(paths::toFsPath(keepEntry), made);
-        if (made || !game::writeBackupManifest(keepEntry, keptManifest(items))) {
+        std::filesystem::create_directories(paths::toFsPath(hiddenEntry), made);
+        if (made || !game::writeBackupManifest(hiddenEntry, keptManifest(items))) {
             journal.abandon(record);
             return fail(kKeepEntryFailed.arg(
                 nativeOf(keepEntry),
@@ -552,13 +555,8 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
             outcome.keptAt << nativeOf(copy.aside); // neither trash nor entry took it
         }
     }
-    if (!replaced.isEmpty()) {
-        if (keptItems.isEmpty()) {
-            fileops::deleteEntry(madeFirst);
-        } else if (keptItems != items) {
-            game::writeBackupManifest(keepEntry, keptManifest(keptItems));
-        }
-    }
+    if (!keptItems.isEmpty() && keptItems != items)
+        game::writeBackupManifest(keepEntry, keptManifest(keptItems));
     if (!finished.ok)
         discardStaging(stagingFolder);
     return outcome;
