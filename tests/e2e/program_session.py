@@ -104,6 +104,7 @@ CONTROLS = {
     "Text9": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 4740, 4095, 330),
     "Command30": in_panel(BACKUP_GROUP[0] + 360, BACKUP_GROUP[1] + 5250, 1455, 450),
     "List6": in_panel(RESTORE_GROUP[0] + 240, RESTORE_GROUP[1] + 360, 5160, 3870),
+    "Command31": in_panel(RESTORE_GROUP[0] + 240, RESTORE_GROUP[1] + 5010, 1455, 450),
     # MOD maker (Frame23)
     **{name: in_panel(1860, top, 3360, 330) for name, top in MOD_FIELD_TOPS.items()},
     "Check24": in_panel(7800, 4680, 2640, 300),
@@ -391,6 +392,16 @@ class Session:
             if log.exists():
                 print(f"--- {log.name} (last lines)")
                 print("\n".join(log.read_text(errors="replace").splitlines()[-25:]))
+
+    def stop_program(self):
+        """Ends the program alone; the display and the server stay."""
+        if self.program and self.program.poll() is None:
+            self.program.terminate()
+            try:
+                self.program.wait(5)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait()
 
     def stop(self):
         for process in reversed(self.processes):
