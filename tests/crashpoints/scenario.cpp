@@ -99,6 +99,22 @@ QStringList unfinishedRecords(const QString& folder) {
     return records;
 }
 
+QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
+    QMap<QString, QByteArray> result;
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        result.insert(prefix + file.key(), file.value());
+    return result;
+}
+
+QStringList leftovers(const QString& folder, const QStringList& folders) {
+    QStringList faults;
+    for (const QString& hidden : hiddenEntries(folders))
+        faults << QStringLiteral("left behind: ") + hidden;
+    for (const QString& record : unfinishedRecords(folder))
+        faults << QStringLiteral("an unfinished record: ") + record;
+    return faults;
+}
+
 QMap<QString, QByteArray> under(const QMap<QString, QByteArray>& files, const QString& prefix) {
     QMap<QString, QByteArray> part;
     for (auto file = files.cbegin(); file != files.cend(); ++file)

@@ -41,6 +41,14 @@ QStringList hiddenEntries(const QStringList& folders);
 // The records of the journal that no recovery has finished.
 QStringList unfinishedRecords(const QString& folder);
 
+// The files of the map with prefix put before each path.
+QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files);
+
+// The faults of what an operation left behind: each hidden entry directly in
+// the folders, and each record of the journal of the test's folder that no
+// recovery finished.
+QStringList leftovers(const QString& folder, const QStringList& folders);
+
 // The part of a snapshot whose paths start with prefix, the prefix taken off.
 QMap<QString, QByteArray> under(const QMap<QString, QByteArray>& files, const QString& prefix);
 

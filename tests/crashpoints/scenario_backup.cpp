@@ -26,18 +26,12 @@ const QMap<QString, QByteArray> kEarlierEntry = {
     {u"player/a.player"_s, "earlier character"},
 };
 
-QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
-    QMap<QString, QByteArray> result;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        result.insert(prefix + file.key(), file.value());
-    return result;
-}
-
 void setup(const QString& folder) {
     crashpoints::lay(folder,
                      {{u"game/"_s + todaysgame::inPlatformFolder(todaysgame::kGame), "game"}});
-    crashpoints::lay(folder, prefixed(u"game/storage/"_s, kLive));
-    crashpoints::lay(folder, prefixed(u"game/Backup/"_s + kEarlier + u'/', kEarlierEntry));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/storage/"_s, kLive));
+    crashpoints::lay(folder,
+                     crashpoints::prefixed(u"game/Backup/"_s + kEarlier + u'/', kEarlierEntry));
 }
 
 bool run(const QString& folder) {
@@ -78,11 +72,7 @@ QStringList check(const QString& folder) {
     if (entries != QStringList{kEarlier} && entries != QStringList{kEarlier, kEntry})
         faults << u"the backup list is neither the one before nor the one after: "_s +
                       entries.join(u", "_s);
-    for (const QString& hidden :
-         crashpoints::hiddenEntries({game + u"/storage"_s, game + u"/Backup"_s}))
-        faults << u"left behind: "_s + hidden;
-    for (const QString& record : crashpoints::unfinishedRecords(folder))
-        faults << u"an unfinished record: "_s + record;
+    faults << crashpoints::leftovers(folder, {game + u"/storage"_s, game + u"/Backup"_s});
     return faults;
 }
 

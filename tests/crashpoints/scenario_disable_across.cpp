@@ -26,18 +26,11 @@ const QMap<QString, QByteArray> kLamps = {
 };
 const QMap<QString, QByteArray> kOtherMods = {{u"keep.pak"_s, "another MOD"}};
 
-QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
-    QMap<QString, QByteArray> result;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        result.insert(prefix + file.key(), file.value());
-    return result;
-}
-
 void setup(const QString& folder) {
     crashpoints::lay(folder,
                      {{u"game/"_s + todaysgame::inPlatformFolder(todaysgame::kGame), "game"}});
-    crashpoints::lay(folder, prefixed(u"game/mods/Lamps/"_s, kLamps));
-    crashpoints::lay(folder, prefixed(u"game/mods/"_s, kOtherMods));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/mods/Lamps/"_s, kLamps));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/mods/"_s, kOtherMods));
     QDir().mkpath(folder + u"/game/modsbak"_s);
 }
 
@@ -56,25 +49,21 @@ QStringList check(const QString& folder) {
     const auto all = crashpoints::snapshot(game);
     const auto mods = crashpoints::under(all, u"mods/"_s);
     const auto modsbak = crashpoints::under(all, u"modsbak/"_s);
-    auto before = prefixed(u"Lamps/"_s, kLamps);
+    auto before = crashpoints::prefixed(u"Lamps/"_s, kLamps);
     before.insert(kOtherMods);
     if (mods == before) {
         if (!modsbak.isEmpty())
             faults << u"the MOD is still enabled, yet modsbak holds: "_s +
                           QStringList(modsbak.keys()).join(u", "_s);
     } else if (mods == kOtherMods) {
-        if (modsbak != prefixed(u"Lamps/"_s, kLamps))
+        if (modsbak != crashpoints::prefixed(u"Lamps/"_s, kLamps))
             faults << u"disabled, but modsbak does not hold the whole MOD: "_s +
                           QStringList(modsbak.keys()).join(u", "_s);
     } else {
         faults << u"the MOD folder is neither as before nor as after: "_s +
                       QStringList(mods.keys()).join(u", "_s);
     }
-    for (const QString& hidden :
-         crashpoints::hiddenEntries({game + u"/mods"_s, game + u"/modsbak"_s}))
-        faults << u"left behind: "_s + hidden;
-    for (const QString& record : crashpoints::unfinishedRecords(folder))
-        faults << u"an unfinished record: "_s + record;
+    faults << crashpoints::leftovers(folder, {game + u"/mods"_s, game + u"/modsbak"_s});
     return faults;
 }
 

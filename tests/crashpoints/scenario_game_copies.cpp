@@ -25,18 +25,11 @@ const QMap<QString, QByteArray> kGameCopies = {
     {u"player/aria.shipworld.bak1"_s, "the game's copy of the ship"},
 };
 
-QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
-    QMap<QString, QByteArray> result;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        result.insert(prefix + file.key(), file.value());
-    return result;
-}
-
 void setup(const QString& folder) {
     crashpoints::lay(folder,
                      {{u"game/"_s + todaysgame::inPlatformFolder(todaysgame::kGame), "game"}});
-    crashpoints::lay(folder, prefixed(u"game/storage/"_s, kLive));
-    crashpoints::lay(folder, prefixed(u"game/storage/"_s, kGameCopies));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/storage/"_s, kLive));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/storage/"_s, kGameCopies));
 }
 
 bool run(const QString& folder) {
@@ -79,11 +72,7 @@ QStringList check(const QString& folder) {
         faults << u"the saves are neither the old ones nor the restored ones: "_s +
                       QStringList(live.keys()).join(u", "_s);
     }
-    for (const QString& hidden :
-         crashpoints::hiddenEntries({game + u"/storage/player"_s, game + u"/Backup"_s}))
-        faults << u"left behind: "_s + hidden;
-    for (const QString& record : crashpoints::unfinishedRecords(folder))
-        faults << u"an unfinished record: "_s + record;
+    faults << crashpoints::leftovers(folder, {game + u"/storage/player"_s, game + u"/Backup"_s});
     return faults;
 }
 

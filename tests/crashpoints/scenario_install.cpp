@@ -36,13 +36,6 @@ const QMap<QString, QByteArray> kHats = {
 };
 const QMap<QString, QByteArray> kOtherMods = {{u"keep.pak"_s, "another MOD"}};
 
-QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
-    QMap<QString, QByteArray> result;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        result.insert(prefix + file.key(), file.value());
-    return result;
-}
-
 QString archivePath(const QString& folder) {
     return folder + u"/downloads/lamps-and-hats.zip"_s;
 }
@@ -50,8 +43,8 @@ QString archivePath(const QString& folder) {
 void setup(const QString& folder) {
     crashpoints::lay(folder,
                      {{u"game/"_s + todaysgame::inPlatformFolder(todaysgame::kGame), "game"}});
-    crashpoints::lay(folder, prefixed(u"game/mods/Lamps/"_s, kOldLamps));
-    crashpoints::lay(folder, prefixed(u"game/mods/"_s, kOtherMods));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/mods/Lamps/"_s, kOldLamps));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/mods/"_s, kOtherMods));
     QDir().mkpath(folder + u"/game/modsbak"_s);
     QDir().mkpath(folder + u"/downloads"_s);
     QList<archivewriter::Entry> entries;
@@ -99,10 +92,10 @@ QStringList check(const QString& folder) {
     const auto all = crashpoints::snapshot(game);
     const auto mods = crashpoints::under(all, u"mods/"_s);
     const auto kept = crashpoints::under(all, u"Backup/"_s + kKeptEntry + u"/mods/Lamps/"_s);
-    auto before = prefixed(u"Lamps/"_s, kOldLamps);
+    auto before = crashpoints::prefixed(u"Lamps/"_s, kOldLamps);
     before.insert(kOtherMods);
-    auto after = prefixed(u"Lamps/"_s, kNewLamps);
-    after.insert(prefixed(u"Hats/"_s, kHats));
+    auto after = crashpoints::prefixed(u"Lamps/"_s, kNewLamps);
+    after.insert(crashpoints::prefixed(u"Hats/"_s, kHats));
     after.insert(kOtherMods);
     if (mods == before) {
         if (!kept.isEmpty())
@@ -117,11 +110,8 @@ QStringList check(const QString& folder) {
     }
     if (!crashpoints::under(all, u"modsbak/"_s).isEmpty())
         faults << u"something appeared in modsbak"_s;
-    for (const QString& hidden : crashpoints::hiddenEntries(
-             {game, game + u"/mods"_s, game + u"/modsbak"_s, game + u"/Backup"_s}))
-        faults << u"left behind: "_s + hidden;
-    for (const QString& record : crashpoints::unfinishedRecords(folder))
-        faults << u"an unfinished record: "_s + record;
+    faults << crashpoints::leftovers(
+        folder, {game, game + u"/mods"_s, game + u"/modsbak"_s, game + u"/Backup"_s});
     return faults;
 }
 

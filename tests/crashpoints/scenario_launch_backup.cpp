@@ -38,13 +38,6 @@ QMap<QString, QByteArray> earlier(const QString& name) {
             {u"universe/u1.world"_s, "world of " + name.toUtf8()}};
 }
 
-QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
-    QMap<QString, QByteArray> result;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        result.insert(prefix + file.key(), file.value());
-    return result;
-}
-
 QMap<QString, QByteArray> withoutManifest(QMap<QString, QByteArray> files) {
     files.remove(game::kBackupManifestName);
     return files;
@@ -54,17 +47,18 @@ void setup(const QString& folder) {
     const QString game = folder + u"/game"_s;
     crashpoints::lay(folder,
                      {{u"game/"_s + todaysgame::inPlatformFolder(todaysgame::kGame), "game"}});
-    crashpoints::lay(game, prefixed(u"storage/"_s, kLive));
+    crashpoints::lay(game, crashpoints::prefixed(u"storage/"_s, kLive));
     int day = 10;
     for (const QString& name : {kOldest, kMiddle, kNewest}) {
-        crashpoints::lay(game, prefixed(u"Backup/"_s + name + u'/', earlier(name)));
+        crashpoints::lay(game, crashpoints::prefixed(u"Backup/"_s + name + u'/', earlier(name)));
         game::writeBackupManifest(game + u"/Backup/"_s + name,
                                   {game::BackupKind::Automatic,
                                    {u"player"_s, u"universe"_s},
                                    {},
                                    QDateTime(QDate(2026, 12, day++), QTime(8, 0))});
     }
-    crashpoints::lay(game, prefixed(u"Backup/"_s + kNamedLikeOne + u'/', earlier(kNamedLikeOne)));
+    crashpoints::lay(
+        game, crashpoints::prefixed(u"Backup/"_s + kNamedLikeOne + u'/', earlier(kNamedLikeOne)));
     // The ship unchanged since the newest entry: the same size and time.
     for (const QString& ship : {game + u"/storage/player/a.shipworld"_s,
                                 game + u"/Backup/"_s + kNewest + u"/player/a.shipworld"_s}) {
@@ -114,11 +108,7 @@ QStringList check(const QString& folder) {
         faults << u"the backup list is neither the one before nor the one after: "_s +
                       entries.join(u", "_s);
     }
-    for (const QString& hidden :
-         crashpoints::hiddenEntries({game + u"/storage"_s, game + u"/Backup"_s}))
-        faults << u"left behind: "_s + hidden;
-    for (const QString& record : crashpoints::unfinishedRecords(folder))
-        faults << u"an unfinished record: "_s + record;
+    faults << crashpoints::leftovers(folder, {game + u"/storage"_s, game + u"/Backup"_s});
     return faults;
 }
 

@@ -27,13 +27,6 @@ const QMap<QString, QByteArray> kBackedUp = {
     {u"universe/u2.world"_s, "backed-up second world"},
 };
 
-QMap<QString, QByteArray> prefixed(const QString& prefix, const QMap<QString, QByteArray>& files) {
-    QMap<QString, QByteArray> result;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        result.insert(prefix + file.key(), file.value());
-    return result;
-}
-
 QMap<QString, QByteArray> withoutManifest(QMap<QString, QByteArray> files) {
     files.remove(game::kBackupManifestName);
     return files;
@@ -42,8 +35,8 @@ QMap<QString, QByteArray> withoutManifest(QMap<QString, QByteArray> files) {
 void setup(const QString& folder) {
     crashpoints::lay(folder,
                      {{u"game/"_s + todaysgame::inPlatformFolder(todaysgame::kGame), "game"}});
-    crashpoints::lay(folder, prefixed(u"game/storage/"_s, kLive));
-    crashpoints::lay(folder, prefixed(u"game/Backup/"_s + kEntry + u'/', kBackedUp));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/storage/"_s, kLive));
+    crashpoints::lay(folder, crashpoints::prefixed(u"game/Backup/"_s + kEntry + u'/', kBackedUp));
 }
 
 bool run(const QString& folder) {
@@ -77,11 +70,7 @@ QStringList check(const QString& folder) {
         faults << u"the saves are neither the old ones nor the restored ones: "_s +
                       QStringList(live.keys()).join(u", "_s);
     }
-    for (const QString& hidden :
-         crashpoints::hiddenEntries({game + u"/storage"_s, game + u"/Backup"_s}))
-        faults << u"left behind: "_s + hidden;
-    for (const QString& record : crashpoints::unfinishedRecords(folder))
-        faults << u"an unfinished record: "_s + record;
+    faults << crashpoints::leftovers(folder, {game + u"/storage"_s, game + u"/Backup"_s});
     return faults;
 }
 
