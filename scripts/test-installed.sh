@@ -15,6 +15,12 @@ check_tree() {
   local root=$1
   desktop-file-validate "$root"/usr/share/applications/*.desktop
   appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+  # The licence, machine-readable (lintian checks the package's further).
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root"/usr/share/doc/quillmere/copyright
+  grep -qx 'License: GPL-3+' "$root"/usr/share/doc/quillmere/copyright
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+    "$root"/usr/share/metainfo/*.metainfo.xml
   python3 tests/e2e/installed_test.py --root "$root" --demo-server "$server" --port "$port" \
     --failure-screenshot "$root.failure.png"
 }

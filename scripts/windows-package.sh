@@ -48,6 +48,15 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   cp "$(runtime_file "$dll")" "$app/"
 done
 cp windows/README.txt "$app/README.txt"
+# The program's licence, and the notices of what the folder carries: Qt,
+# libarchive, the MinGW runtime.
+cp LICENSE "$app/LICENSE.txt"
+mkdir -p "$app/licenses"
+cp windows/licenses/Qt.txt "$app/licenses/Qt.txt"
+cp /usr/share/common-licenses/LGPL-3 "$app/licenses/LGPL-3.txt"
+cp /usr/share/doc/libarchive13/copyright "$app/licenses/libarchive.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$app/licenses/GCC-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$app/licenses/MinGW-w64-runtime.txt"
 find "$app" -name '*.exe' -o -name '*.dll' | xargs $host-strip --strip-unneeded
 
 # Every DLL imported must be in the folder or be Windows' own.

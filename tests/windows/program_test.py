@@ -91,6 +91,12 @@ class WindowsProgramTest:
         self.program_folder = self.work / "便携版" / top.pop()
         executable = self.program_folder / "quillmere.exe"
         assert executable.is_file(), "no quillmere.exe in the zip"
+        # The program's licence and the notices of the libraries it carries.
+        for name in ("LICENSE.txt", "licenses/Qt.txt", "licenses/LGPL-3.txt",
+                     "licenses/libarchive.txt", "licenses/GCC-runtime.txt",
+                     "licenses/MinGW-w64-runtime.txt"):
+            assert (self.program_folder / name).is_file(), f"no {name} in the zip"
+        assert "GNU GENERAL PUBLIC LICENSE" in (self.program_folder / "LICENSE.txt").read_text()
 
         self.game = self.work / "星界边境"
         subprocess.run([sys.executable, str(self.args.make_demo_game),
@@ -176,7 +182,7 @@ class WindowsProgramTest:
         self.wine(self.args.installer, "/S")
         portable = tree(self.program_folder)
         for name in ("quillmere.exe", "Qt6Widgets.dll", "platforms/qwindows.dll", "libarchive.dll",
-                     "uninstall.exe"):
+                     "LICENSE.txt", "licenses/Qt.txt", "uninstall.exe"):
             assert (installed / name).is_file(), f"{name} is not installed"
         assert (installed / "quillmere.exe").read_bytes() == portable["quillmere.exe"]
 
