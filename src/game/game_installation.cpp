@@ -368,6 +368,8 @@ QStringList defaultInstallFolders(Platform platform, const InstallPlaces& places
     QStringList gogFolders;
     switch (platform) {
     case Platform::Windows:
+        if (!places.registeredSteam.isEmpty())
+            steamFolders << places.registeredSteam;
         steamFolders << u"C:\\Program Files (x86)\\Steam"_s;
         gogFolders << places.registeredGogGame << u"C:\\GOG Games\\Starbound"_s;
         break;
@@ -395,7 +397,7 @@ QStringList defaultInstallFolders(Platform platform, const InstallPlaces& places
 
 QString firstDefaultInstallFolder() {
     const InstallPlaces places{QDir::homePath(), registeredInstallLocation(),
-                               registeredGogLocation()};
+                               registeredGogLocation(), registeredSteamFolder()};
     for (const QString& folder : defaultInstallFolders(hostPlatform(), places))
         if (isFolder(folder))
             return cleaned(folder);
@@ -418,6 +420,11 @@ std::optional<RecognisedRoot> recognisedRoot(const QString& chosenFolder) {
         if (const auto layout = recognisedLayout(signsIn(above)))
             return RecognisedRoot{*layout, above};
     }
+    // GOG's installer for Linux keeps the game in "game" below the folder it
+    // names after it (~/GOG Games/Starbound/game), the one a player picks.
+    const QString gogGame = paths::join(chosenFolder, QStringLiteral("game"));
+    if (const auto layout = recognisedLayout(signsIn(gogGame)))
+        return RecognisedRoot{*layout, gogGame};
     return std::nullopt;
 }
 

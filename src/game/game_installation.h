@@ -157,6 +157,9 @@ struct InstallPlaces {
     QString home;
     QString registeredSteamGame;
     QString registeredGogGame;
+    // Where Steam itself lies, as it records it (Windows: SteamPath): its
+    // libraries are read before those of the default Steam folder.
+    QString registeredSteam{};
 };
 
 // The places where Steam and GOG install the game on the platform, in the
@@ -175,6 +178,10 @@ QString registeredInstallLocation();
 // Windows: the path of the GOG game's entry (product 1452598881) in the
 // registry; elsewhere, and when there is none, empty.
 QString registeredGogLocation();
+// Windows: the folder Steam records as its own (SteamPath of
+// HKEY_CURRENT_USER\Software\Valve\Steam); elsewhere, and when there is none,
+// empty.
+QString registeredSteamFolder();
 // The first default install folder that exists on this machine, or empty.
 QString firstDefaultInstallFolder();
 

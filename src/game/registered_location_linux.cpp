@@ -11,4 +11,8 @@ QString registeredGogLocation() {
     return QString();
 }
 
+QString registeredSteamFolder() {
+    return QString();
+}
+
 } // namespace game

@@ -24,4 +24,12 @@ QString registeredGogLocation() {
     return QDir::toNativeSeparators(entry.value(QStringLiteral("path")).toString());
 }
 
+// Steam keeps its own folder, wherever the player installed it, for the
+// user; written with forward slashes.
+QString registeredSteamFolder() {
+    const QSettings steam(QStringLiteral("HKEY_CURRENT_USER\\Software\\Valve\\Steam"),
+                          QSettings::NativeFormat);
+    return QDir::toNativeSeparators(steam.value(QStringLiteral("SteamPath")).toString());
+}
+
 } // namespace game

@@ -44,6 +44,7 @@ const QString kCannotStartGame = u"无法启动游戏：%1\r\n\r\n%2"_s;
 const QString kGameProgramMissing =
     u"找不到游戏程序。请确认游戏路径是否正确，或在Steam中验证游戏文件的完整性。"_s;
 const QString kSystemReason = u"系统给出的原因：%1"_s;
+const QString kCannotStartChatTool = u"无法启动中文输入工具：%1\r\n\r\n%2"_s;
 
 const QString kCheckFoundProblems = u"启动前检查发现以下问题："_s;
 const QString kStartAnyway = u"是否仍然启动游戏？"_s;
@@ -327,7 +328,11 @@ void GameBar::startChatTool() {
         m_services.ShowMessage(kChatToolRunning);
         return;
     }
-    m_services.RunProgram(chatToolPath(), {}, WindowStyle::Normal);
+    // Like the game, a tool that did not start says why.
+    const ProgramStart start = m_services.RunProgram(chatToolPath(), {}, WindowStyle::Normal);
+    if (!start.started)
+        m_services.ShowMessage(kCannotStartChatTool.arg(QDir::toNativeSeparators(chatToolPath()),
+                                                        kSystemReason.arg(start.failure)));
 }
 
 void GameBar::remindOfMissingFont(const QString& folder) {

@@ -71,6 +71,11 @@ QString firstFailedCheck(ModFields& fields, game::Layout layout) {
         return u"文件夹名称不能为空！"_s;
     if (names::holdsForbiddenCharacter(fields.folderName))
         return u"文件夹名称中不能含有\\ / : * \"\" < > |"_s;
+#ifdef Q_OS_WIN
+    // Windows makes no folder of such a name: said now, not as a failed write.
+    if (names::holdsWindowsRefusedCharacter(fields.folderName))
+        return u"文件夹名称中不能含有?或控制字符（如换行、制表符）！"_s;
+#endif
     // "." and ".." would put the description into the mods folder or the game
     // folder itself; a hidden folder would never show in the MOD manager.
     if (names::isDotName(fields.folderName))

@@ -592,6 +592,19 @@ TEST(GameInstallation, PickedFolderShowsTheGameOrNot) {
     }
 }
 
+// GOG's Linux installer: ~/GOG Games/Starbound holds the game in "game".
+TEST(GameInstallation, GogsFolderStepsDownIntoItsGame) {
+    QStringList entries{u"start.sh"_s, u"support/"_s};
+    for (const QString& entry : kTodayLinux)
+        entries << u"game/"_s + entry;
+    GameFolder folder(entries);
+    const game::Installation game = game::Installation::read(folder.path(QString()));
+    EXPECT_EQ(game.layout(), game::Layout::Today);
+    EXPECT_EQ(QDir::cleanPath(game.root()), QDir::cleanPath(folder.path(u"game"_s)));
+    EXPECT_EQ(QDir::cleanPath(game.playerFolder()),
+              QDir::cleanPath(folder.path(u"game/storage/player"_s)));
+}
+
 TEST(GameInstallation, SteamLibraryListsOfBothFormats) {
     const struct {
         const char* what;
@@ -663,6 +676,15 @@ TEST(GameInstallation, DefaultInstallFoldersOfEachPlatform) {
                      u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s,
                      u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound - Unstable"_s,
                      u"E:\\GOG\\Starbound"_s, u"C:\\GOG Games\\Starbound"_s}));
+    // Steam installed elsewhere than its default folder, as it records itself.
+    EXPECT_EQ(
+        game::defaultInstallFolders(Platform::Windows,
+                                    {deck, QString(), QString(), u"D:\\Games\\Steam"_s}),
+        (QStringList{u"D:\\Games\\Steam\\steamapps\\common\\Starbound"_s,
+                     u"D:\\Games\\Steam\\steamapps\\common\\Starbound - Unstable"_s,
+                     u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s,
+                     u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound - Unstable"_s,
+                     u"C:\\GOG Games\\Starbound"_s}));
     EXPECT_EQ(
         game::defaultInstallFolders(Platform::Windows, {deck, QString(), QString()}),
         (QStringList{u"C:\\Program Files (x86)\\Steam\\steamapps\\common\\Starbound"_s,

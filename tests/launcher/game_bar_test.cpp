@@ -141,6 +141,7 @@ private slots:
     void scriptWithoutItsRunBitIsReported();
 
     void firstClickRemindsTwiceThenStartsTheTool();
+    void aChatToolThatDoesNotStartSaysWhy();
     void anyFontFileSilencesTheFontReminder();
     void reminderFlagsAreReadOnEveryClick_data();
     void reminderFlagsAreReadOnEveryClick();
@@ -509,6 +510,17 @@ void GameBarTest::scriptWithoutItsRunBitIsReported() {
     QTest::qWait(50);
     QVERIFY(!harness.window.isMinimized());
 #endif
+}
+
+void GameBarTest::aChatToolThatDoesNotStartSaysWhy() {
+    Harness harness;
+    harness.chooseGameFolder();
+    harness.fake.failing.insert(u"RunProgram"_s);
+    harness.click(u"Command7"_s);
+    QCOMPARE(harness.fake.messageTexts().size(), 3);
+    QCOMPARE(harness.fake.messageTexts().last(),
+             u"无法启动中文输入工具："_s + QDir::toNativeSeparators(harness.chatToolPath()) +
+                 u"\r\n\r\n系统给出的原因："_s + harness.fake.startFailure);
 }
 
 void GameBarTest::firstClickRemindsTwiceThenStartsTheTool() {

@@ -256,3 +256,16 @@ TEST(FieldChecks, ChineseWhereEachLayoutTakesIt) {
 }
 
 } // namespace
+
+// Windows makes no folder whose name holds "?": refused there before anything
+// is written; elsewhere the name is the player's to choose.
+TEST(FieldChecks, QuestionMarkInAFolderNameWhereTheSystemRefusesIt) {
+    modmaker::ModFields fields = lampPack();
+    fields.folderName = u"Lamps?"_s;
+#ifdef Q_OS_WIN
+    EXPECT_EQ(modmaker::firstFailedCheck(fields, game::Layout::Today),
+              u"文件夹名称中不能含有?或控制字符（如换行、制表符）！"_s);
+#else
+    EXPECT_EQ(modmaker::firstFailedCheck(fields, game::Layout::Today), QString());
+#endif
+}
