@@ -27,6 +27,9 @@ void placeView(QWidget* view) {
     twips::place(view, 0, 120, 10575, 5895);
 }
 
+// The line saying why the engine is not used takes the top of the view's place.
+constexpr int kNoteHeight = 300;
+
 } // namespace
 
 NewsPanel::NewsPanel(DesktopServices& services, const BulletinSource& source,
@@ -70,22 +73,18 @@ void NewsPanel::loadNews() {
 }
 
 void NewsPanel::resetView() {
-    if (m_view && !m_viewComing) {
+    m_document.reset();
+    if (m_view && !m_viewComing)
         m_view->showBlank();
-        return;
-    }
-    m_firstDocument.reset();
-    if (!m_viewComing)
+    else if (!m_viewComing && m_placeholder)
         m_placeholder->clear();
 }
 
 void NewsPanel::writeDocument(const QString& html) {
-    if (m_view && !m_viewComing) {
+    m_document = html;
+    if (m_view && !m_viewComing)
         m_view->showDocument(html);
-        return;
-    }
-    m_firstDocument = html;
-    if (!m_viewComing)
+    else if (!m_viewComing && m_placeholder)
         m_placeholder->setText(html);
 }
 
@@ -103,7 +102,13 @@ bool NewsPanel::requestView() {
         if (module) {
             module->createNewsView(
                 m_services, this, [this] { dropPlaceholder(); },
+                // Told while the page reports it: the view goes in a later turn.
+                [this] { QTimer::singleShot(0, this, [this] { engineViewFailed(); }); },
                 [this](std::unique_ptr<webviews::NewsView> view) { takeView(std::move(view)); });
+            return;
+        }
+        if (!m_webViews.withoutEngine().isEmpty()) {
+            useTextViews();
             return;
         }
         m_viewComing = false;
@@ -115,18 +120,51 @@ bool NewsPanel::requestView() {
 
 void NewsPanel::keepTextInPlace() {
     if (m_placeholder)
-        m_placeholder->setText(m_firstDocument.value_or(QString()));
+        m_placeholder->setText(m_document.value_or(QString()));
+}
+
+void NewsPanel::useTextViews() {
+    if (!m_engineNote) {
+        m_engineNote = new QLabel(this);
+        m_engineNote->setObjectName(u"EngineNote"_s);
+        m_engineNote->setTextFormat(Qt::PlainText);
+        m_engineNote->setIndent(8);
+        twips::place(m_engineNote, 0, 120, 10575, kNoteHeight);
+        m_engineNote->show();
+    }
+    m_engineNote->setText(m_webViews.withoutEngine());
+    if (m_placeholder)
+        placeNewsView(m_placeholder);
+    m_viewComing = true;
+    m_textViews.createNewsView(
+        m_services, this, [this] { dropPlaceholder(); }, nullptr,
+        [this](std::unique_ptr<webviews::NewsView> view) { takeView(std::move(view)); });
+}
+
+void NewsPanel::engineViewFailed() {
+    m_webViews.engineFailed();
+    m_view.reset();
+    useTextViews();
+}
+
+void NewsPanel::placeNewsView(QWidget* view) {
+    if (m_engineNote)
+        twips::place(view, 0, 120 + kNoteHeight, 10575, 5895 - kNoteHeight);
+    else
+        placeView(view);
 }
 
 void NewsPanel::takeView(std::unique_ptr<webviews::NewsView> view) {
     // The stand-in stays in front until the view draws its first document,
     // so the text does not blink away while the engine starts.
-    m_placeholder->setObjectName(QString());
+    if (m_placeholder)
+        m_placeholder->setObjectName(QString());
     m_view = std::move(view);
     QWidget* widget = m_view->widget();
     widget->setObjectName(kViewName);
-    placeView(widget);
-    widget->stackUnder(m_placeholder);
+    placeNewsView(widget);
+    if (m_placeholder)
+        widget->stackUnder(m_placeholder);
     widget->show();
     // The first document goes in a turn of its own, as the view's other
     // steps did; what is written meanwhile becomes that document.
@@ -135,8 +173,8 @@ void NewsPanel::takeView(std::unique_ptr<webviews::NewsView> view) {
 
 void NewsPanel::showFirstDocument() {
     m_viewComing = false;
-    if (m_firstDocument)
-        m_view->showDocument(*m_firstDocument);
+    if (m_document)
+        m_view->showDocument(*m_document);
     else
         m_view->showBlank();
 }

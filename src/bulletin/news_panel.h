@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
+#include "bulletin/text_news_view.h"
 #include "config/control_setting.h"
 
 #include "ui/panel.h"
@@ -27,7 +28,9 @@ class NewsView;
 // asked for: by the first news load, or once the window is up
 // (createViewOnceDrawn). The engine's libraries load aside, and the view is
 // made in steps once they are in; until it shows its first document a plain
-// text stands in its place.
+// text stands in its place. Where the engine cannot start in this process, or
+// fails once started, the news is drawn by the text view instead, under a line
+// that says why.
 class NewsPanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
@@ -59,6 +62,9 @@ public:
     // The news view, or until it exists the text in its place; either is
     // named WebBrowser1.
     QWidget* newsView() const;
+    // The line saying why the news is drawn without the engine (EngineNote),
+    // or nullptr while the engine is used or not yet asked.
+    QLabel* engineNote() const { return m_engineNote; }
     QPushButton* refreshButton() const { return m_refreshButton; }
     // ShowNew, held in Check4.
     QList<config::ControlSetting> controlSettings() override;
@@ -77,16 +83,24 @@ private:
     void showFirstDocument();
     // Without the module the text written last stays in the view's place.
     void keepTextInPlace();
+    // Without the engine: the text view, and the line saying why.
+    void useTextViews();
+    // The engine's view cannot go on: it goes, and the text view comes.
+    void engineViewFailed();
+    void placeNewsView(QWidget* view);
     void dropPlaceholder();
 
     DesktopServices& m_services;
     const BulletinSource& m_source;
     QPlainTextEdit& m_newsText;
     webviews::ModuleLoader& m_webViews;
+    bulletin::TextViews m_textViews;
     std::unique_ptr<webviews::NewsView> m_view;
     QLabel* m_placeholder = nullptr;
-    // The document the view starts with; nothing: a blank view.
-    std::optional<QString> m_firstDocument;
+    QLabel* m_engineNote = nullptr;
+    // The document written last, which a view starts with; nothing: a blank
+    // view.
+    std::optional<QString> m_document;
     // The engine loads for the view, or the view is being made, or it has not
     // had its first document yet.
     bool m_viewComing = false;

@@ -74,15 +74,21 @@ public:
 
     void showDocument(const QString& html) override {
         m_browser->showHtml(html);
-        if (m_firstLoaded) {
-            // Told after the call, as the engine's view tells it.
-            QTimer::singleShot(0, m_browser, std::exchange(m_firstLoaded, nullptr));
-        }
+        tellFirstLoaded();
     }
 
-    void showBlank() override { m_browser->showHtml({}); }
+    void showBlank() override {
+        m_browser->showHtml({});
+        tellFirstLoaded();
+    }
 
 private:
+    void tellFirstLoaded() {
+        // Told after the call, as the engine's view tells it.
+        if (m_firstLoaded)
+            QTimer::singleShot(0, m_browser, std::exchange(m_firstLoaded, nullptr));
+    }
+
     QPointer<NewsTextBrowser> m_browser;
     std::function<void()> m_firstLoaded;
 };
@@ -90,7 +96,7 @@ private:
 } // namespace
 
 void TextViews::createNewsView(DesktopServices& services, QWidget* parent,
-                               std::function<void()> firstLoaded,
+                               std::function<void()> firstLoaded, std::function<void()>,
                                std::function<void(std::unique_ptr<webviews::NewsView>)> made) {
     made(std::make_unique<TextNewsView>(services, parent, std::move(firstLoaded)));
 }

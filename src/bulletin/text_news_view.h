@@ -14,9 +14,9 @@ namespace bulletin {
 
 class TextViews : public webviews::Module {
 public:
-    // Made at once: there is no engine to start.
+    // Made at once: there is no engine to start, nor to fail.
     void createNewsView(DesktopServices& services, QWidget* parent,
-                        std::function<void()> firstLoaded,
+                        std::function<void()> firstLoaded, std::function<void()> failed,
                         std::function<void(std::unique_ptr<webviews::NewsView>)> made) override;
     // Never made: no browser is offered (ModuleLoader::offersBrowser).
     void

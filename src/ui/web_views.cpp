@@ -1,5 +1,7 @@
 #include "ui/web_views.h"
 
+#include "ui/engine_start.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -15,7 +17,8 @@ QString loadingText() {
 
 ModuleLoader::ModuleLoader(const QString& folder)
     : m_path(QDir(folder).filePath(QString::fromUtf8(QUILLMERE_WEBVIEWS_FILE)))
-    , m_receiver(std::make_unique<QObject>()) {}
+    , m_receiver(std::make_unique<QObject>())
+    , m_withoutEngine(engineCannotStart(currentEngineSurroundings())) {}
 
 ModuleLoader::ModuleLoader(Module& builtIn)
     : m_receiver(std::make_unique<QObject>())
@@ -31,7 +34,7 @@ ModuleLoader::~ModuleLoader() {
 
 void ModuleLoader::whenLoaded(QObject* context, std::function<void(Module*)> then) {
     if (m_tried && !m_worker) {
-        then(m_module);
+        then(usableModule());
         return;
     }
     m_waiting.push_back({context, context != nullptr, std::move(then)});
@@ -42,7 +45,11 @@ Module* ModuleLoader::module() {
     startLoading();
     if (m_worker)
         finishLoading();
-    return m_module;
+    return usableModule();
+}
+
+Module* ModuleLoader::usableModule() const {
+    return m_withoutEngine.isEmpty() ? m_module : nullptr;
 }
 
 bool ModuleLoader::isLoading() const {
@@ -50,15 +57,22 @@ bool ModuleLoader::isLoading() const {
 }
 
 bool ModuleLoader::isUnavailable() {
-    if (!m_tried && !QFileInfo(m_path).isFile())
+    if (!m_tried && (!m_withoutEngine.isEmpty() || !QFileInfo(m_path).isFile()))
         startLoading();
-    return m_tried && !m_worker && !m_module;
+    return m_tried && !m_worker && !usableModule();
 }
 
 void ModuleLoader::startLoading() {
     if (m_tried)
         return;
     m_tried = true;
+    // Loaded, the module would start the engine and the engine end the
+    // process: the views are left to the caller's text.
+    if (!m_withoutEngine.isEmpty()) {
+        qWarning("The browser engine is not started: %s", qPrintable(m_withoutEngine));
+        finishLoading();
+        return;
+    }
     // A folder without the module answers at once, without a thread.
     if (!QFileInfo(m_path).isFile()) {
         qWarning("The web views module %s cannot be loaded: there is no such file",
@@ -102,7 +116,12 @@ void ModuleLoader::finishLoading() {
     std::vector<Waiting> waiting = std::exchange(m_waiting, {});
     for (Waiting& each : waiting)
         if (!each.hasContext || each.context)
-            each.then(m_module);
+            each.then(usableModule());
+}
+
+void ModuleLoader::engineFailed() {
+    if (!m_builtIn && m_withoutEngine.isEmpty())
+        m_withoutEngine = engineFailedText();
 }
 
 QString ModuleLoader::path() const {

@@ -66,9 +66,11 @@ public:
     // first.
     //
     // firstLoaded runs once, when the view has loaded its first document
-    // (or failed to), which it then draws.
+    // (or failed to), which it then draws. failed runs once, later, if the
+    // engine cannot go on drawing the view (its render process ended): the
+    // view is then to be dropped, outside the call.
     virtual void createNewsView(DesktopServices& services, QWidget* parent,
-                                std::function<void()> firstLoaded,
+                                std::function<void()> firstLoaded, std::function<void()> failed,
                                 std::function<void(std::unique_ptr<NewsView>)> made) = 0;
     // Downloads suggest downloadFolder as their place.
     virtual void createBrowserView(DesktopServices& services, const QString& downloadFolder,
@@ -89,6 +91,8 @@ QString loadingText();
 
 class ModuleLoader {
 public:
+    // Decides at once whether the engine can start in this process
+    // (ui/engine_start.h); where it cannot, the module is never loaded.
     explicit ModuleLoader(const QString& folder);
     // A module built into the program: the text views of a build without
     // the browser engine. It is there at once and offers no browser.
@@ -113,8 +117,16 @@ public:
     bool isUnavailable();
     // The module's file.
     QString path() const;
-    // The built-in browser can exist: only the engine's module has one.
-    bool offersBrowser() const { return !m_builtIn; }
+    // The built-in browser can exist: only the engine's module has one, and
+    // only while the engine can run.
+    bool offersBrowser() const { return !m_builtIn && m_withoutEngine.isEmpty(); }
+    // Why the engine is not used, as a line for the user: it cannot start in
+    // this process, or it failed (engineFailed). Empty otherwise, also when
+    // the module's file is missing.
+    QString withoutEngine() const { return m_withoutEngine; }
+    // The engine started but cannot go on: no view is made with it any more
+    // (whenLoaded and module() answer nullptr from then on).
+    void engineFailed();
 
 private:
     struct Waiting {
@@ -127,6 +139,8 @@ private:
     void startLoading();
     // On the window's thread, once the worker is done: tells the waiting.
     void finishLoading();
+    // The module, unless the engine cannot start or has failed.
+    Module* usableModule() const;
 
     QString m_path;
     std::unique_ptr<QPluginLoader> m_loader;
@@ -135,6 +149,7 @@ private:
     std::unique_ptr<QThread> m_worker;
     std::vector<Waiting> m_waiting;
     Module* m_module = nullptr;
+    QString m_withoutEngine;
     bool m_tried = false;
     bool m_builtIn = false;
 };
@@ -143,4 +158,4 @@ private:
 
 // The module's root names the same identifier (webengine/web_views_module.h):
 // change both when these classes change, so that an older module is refused.
-Q_DECLARE_INTERFACE(webviews::Module, "org.quillmere.WebViews/2")
+Q_DECLARE_INTERFACE(webviews::Module, "org.quillmere.WebViews/3")

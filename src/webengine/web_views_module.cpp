@@ -33,7 +33,7 @@ class EngineNewsView final : public webviews::NewsView {
 public:
     // Takes profile over.
     EngineNewsView(DesktopServices& services, QWebEngineProfile* profile, QWidget* parent,
-                   std::function<void()> firstLoaded)
+                   std::function<void()> firstLoaded, std::function<void()> failed)
         : m_profile(profile)
         , m_view(new QWebEngineView(parent)) {
         m_profile->setParent(nullptr);
@@ -42,6 +42,13 @@ public:
         QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page,
                          [firstLoaded = std::move(firstLoaded)]() mutable {
                              if (const auto run = std::exchange(firstLoaded, nullptr))
+                                 run();
+                         });
+        // A render process that crashed, was killed or never came up leaves
+        // the view empty for good.
+        QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_page,
+                         [failed = std::move(failed)]() mutable {
+                             if (const auto run = std::exchange(failed, nullptr))
                                  run();
                          });
     }
@@ -191,15 +198,16 @@ WebViewsModule::WebViewsModule() {
 }
 
 void WebViewsModule::createNewsView(DesktopServices& services, QWidget* parent,
-                                    std::function<void()> firstLoaded,
+                                    std::function<void()> firstLoaded, std::function<void()> failed,
                                     std::function<void(std::unique_ptr<webviews::NewsView>)> made) {
     auto profile = std::make_shared<QPointer<QWebEngineProfile>>();
     runInTurns(parent,
                {makeSharedContextHere, [parent, profile] { *profile = makeProfile(parent); },
                 [&services, parent, profile, firstLoaded = std::move(firstLoaded),
-                 made = std::move(made)]() mutable {
+                 failed = std::move(failed), made = std::move(made)]() mutable {
                     made(std::make_unique<EngineNewsView>(services, profile->data(), parent,
-                                                          std::move(firstLoaded)));
+                                                          std::move(firstLoaded),
+                                                          std::move(failed)));
                 }});
 }
 

@@ -9,7 +9,7 @@
 // web view (ui/web_views.h), never before.
 class WebViewsModule : public QObject, public webviews::Module {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "org.quillmere.WebViews/2")
+    Q_PLUGIN_METADATA(IID "org.quillmere.WebViews/3")
     Q_INTERFACES(webviews::Module)
 public:
     // Made on the thread that loads the module, which need not be the
@@ -17,7 +17,7 @@ public:
     WebViewsModule();
 
     void createNewsView(DesktopServices& services, QWidget* parent,
-                        std::function<void()> firstLoaded,
+                        std::function<void()> firstLoaded, std::function<void()> failed,
                         std::function<void(std::unique_ptr<webviews::NewsView>)> made) override;
     void
     createBrowserView(DesktopServices& services, const QString& downloadFolder,

@@ -1,4 +1,5 @@
 #include "gui_test_main.h"
+#include "ui/engine_start.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,28 @@ namespace {
 QByteArray mapsOf(qint64 pid) {
     QFile maps(u"/proc/%1/maps"_s.arg(pid));
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// The test environment turns the engine's sandbox off (the machines run as
+// root); these are the ways a player's start can leave the engine unable to.
+QProcessEnvironment environmentFor(const QString& hindrance) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (hindrance == u"root"_s) {
+        environment.remove(u"QTWEBENGINE_DISABLE_SANDBOX"_s);
+        environment.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s);
+    } else if (hindrance == u"helper"_s) {
+        environment.insert(u"QTWEBENGINEPROCESS_PATH"_s, u"/nonexistent/QtWebEngineProcess"_s);
+    }
+    return environment;
+}
+
+void addHindranceRows() {
+    QTest::addColumn<QString>("hindrance");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("root, sandbox on")
+        << u"root"_s << u"以管理员（root）身份运行时无法启动内置浏览器，资讯以文字显示。"_s;
+    QTest::newRow("helper missing")
+        << u"helper"_s << u"找不到内置浏览器的组件 QtWebEngineProcess，资讯以文字显示。"_s;
 }
 
 bool writeOptionIni(const QString& folder, const QString& showNew) {
@@ -43,6 +66,10 @@ private slots:
     void programLoadsTheEngineOnlyForTheNews();
     void windowIsDrawnBeforeTheEngineLoads();
     void refreshLoadsTheEngineWhenTheNewsWasSkipped();
+    void programWithoutItsEngineKeepsRunning_data() { addHindranceRows(); }
+    void programWithoutItsEngineKeepsRunning();
+    void engineThatCannotStartLeavesTheNewsAsText_data() { addHindranceRows(); }
+    void engineThatCannotStartLeavesTheNewsAsText();
 };
 
 void EngineLoadingTest::programLoadsTheEngineOnlyForTheNews_data() {
@@ -91,11 +118,14 @@ void EngineLoadingTest::programLoadsTheEngineOnlyForTheNews() {
 namespace {
 
 // What the probe told, by key.
-QHash<QString, QString> runProbe(const QString& showNew) {
+QHash<QString, QString>
+runProbe(const QString& showNew,
+         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QTemporaryDir folder;
     if (!writeOptionIni(folder.path(), showNew))
         return {};
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QString::fromUtf8(ENGINE_PROBE_PATH), {folder.path()});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
@@ -127,6 +157,47 @@ void EngineLoadingTest::refreshLoadsTheEngineWhenTheNewsWasSkipped() {
     QCOMPARE(told.value(u"refreshed"_s), u"yes"_s);
     QCOMPARE(told.value(u"refreshedView"_s), u"yes"_s);
     QCOMPARE(told.value(u"news"_s), u"<p>本周资讯</p>"_s);
+}
+
+// Started where the engine cannot start, the program would end at the news
+// view; it stays, and never loads the engine.
+void EngineLoadingTest::programWithoutItsEngineKeepsRunning() {
+    QFETCH(QString, hindrance);
+    if (hindrance == u"root"_s && !webviews::runsAsRoot())
+        QSKIP("runs as root only where the tests run as root");
+    QTemporaryDir folder;
+    const QString program = folder.filePath(u"quillmere"_s);
+    const QString module = QString::fromUtf8(QUILLMERE_WEBVIEWS_PATH);
+    QVERIFY(QFile::copy(QString::fromUtf8(QUILLMERE_PROGRAM_PATH), program));
+    QVERIFY(QFile::copy(module, folder.filePath(QFileInfo(module).fileName())));
+    QVERIFY(writeOptionIni(folder.path(), u"0"_s));
+
+    QProcess process;
+    process.setProcessEnvironment(environmentFor(hindrance));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setWorkingDirectory(folder.path());
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    Ended ending{process};
+    QVERIFY(QTest::qWaitFor([&] { return mapsOf(process.processId()).contains("libQt6Widgets"); },
+                            10000));
+    // Long enough for the engine to load and start, had it been tried.
+    QTest::qWait(5000);
+    QCOMPARE(process.state(), QProcess::Running);
+    QVERIFY(!mapsOf(process.processId()).contains("libQt6WebEngine"));
+}
+
+void EngineLoadingTest::engineThatCannotStartLeavesTheNewsAsText() {
+    QFETCH(QString, hindrance);
+    QFETCH(QString, why);
+    if (hindrance == u"root"_s && !webviews::runsAsRoot())
+        QSKIP("runs as root only where the tests run as root");
+    const QHash<QString, QString> told = runProbe(u"0"_s, environmentFor(hindrance));
+    QCOMPARE(told.value(u"exit"_s), QString());
+    QCOMPARE(told.value(u"started"_s), u"no"_s);
+    QCOMPARE(told.value(u"view"_s), u"no"_s);
+    QCOMPARE(told.value(u"note"_s), why);
+    QCOMPARE(told.value(u"textView"_s), u"本周资讯"_s);
 }
 
 QUILLMERE_GUI_TEST_MAIN(EngineLoadingTest)

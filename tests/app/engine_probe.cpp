@@ -7,8 +7,10 @@
 //   started    the start-up reads are done (Timer3 has run, and a second
 //              more has passed): engine loaded?
 //   view       a web view stands in the news view's place?
-// and with the news skipped at start-up, after a click on "Refresh" and the
-// view it asks for (or 30 s):
+//   note       the line saying why the news is drawn without the engine
+//   textView   the news as the text view draws it, or "none"
+// and, with the news skipped at start-up and the engine able to start, after a
+// click on "Refresh" and the view it asks for (or 30 s):
 //   refreshed  engine loaded?
 //   refreshedView, news   a web view in its place, and the news text read.
 
@@ -22,8 +24,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +108,11 @@ int main(int argc, char** argv) {
         watch.stop();
         tell("started", engineLoaded());
         tell("view", webViewInPlace(window));
-        if (!engineLoaded()) {
+        const auto* note = window.findChild<QLabel*>(u"EngineNote"_s);
+        tell("note", note && note->isVisible() ? note->text() : QString());
+        const auto* text = window.findChild<QTextBrowser*>(u"WebBrowser1"_s);
+        tell("textView", text ? text->toPlainText() : u"none"_s);
+        if (!engineLoaded() && !note) {
             window.findChild<QPushButton*>(u"Command28"_s)->click();
             // The engine loads aside; the view comes once it is in.
             QElapsedTimer waiting;

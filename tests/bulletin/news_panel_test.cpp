@@ -8,9 +8,12 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
 
@@ -37,6 +40,7 @@ private slots:
     void clickedFormIsRefusedAndClickedLinkHandedOver();
     void fragmentOfAnySizeIsShown();
     void withoutTheModuleTheTextStandsInTheViewsPlace();
+    void renderProcessEndedLeavesTheNewsAsText();
 
 private:
     QWebEngineView* view() { return qobject_cast<QWebEngineView*>(m_panel->newsView()); }
@@ -190,6 +194,46 @@ void NewsPanelTest::withoutTheModuleTheTextStandsInTheViewsPlace() {
     QCOMPARE(standIn->text(), fragment);
     QCOMPARE(standIn->textFormat(), Qt::PlainText);
     QVERIFY(!panel.findChild<QWebEngineView*>());
+}
+
+void NewsPanelTest::renderProcessEndedLeavesTheNewsAsText() {
+    // A loader of its own: once the engine has failed, it makes no more views.
+    webviews::ModuleLoader webViews(builtWebViewsFolder());
+    QVERIFY(webViews.offersBrowser());
+    NewsPanel panel(*m_services, m_source, *m_newsText, webViews);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QString fragment = u"<p>本周<b>资讯</b></p>"_s;
+    m_server->serve(
+        kPage, fixture::asServedPage(u"<html><body>[new]"_s + fragment + u"[new]</body></html>"_s));
+    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    const auto engineView = [&panel] { return qobject_cast<QWebEngineView*>(panel.newsView()); };
+    QTRY_VERIFY_WITH_TIMEOUT(engineView() && documentText(engineView()) == u"本周资讯"_s, 15000);
+    QVERIFY(!panel.engineNote());
+
+    const qint64 renderer = engineView()->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QCOMPARE(QProcess::execute(u"kill"_s, {u"-KILL"_s, QString::number(renderer)}), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QTextBrowser*>(panel.newsView()), 15000);
+    auto* text = qobject_cast<QTextBrowser*>(panel.newsView());
+    QCOMPARE(text->objectName(), u"WebBrowser1"_s);
+    QTRY_COMPARE(text->toPlainText(), u"本周资讯"_s);
+    QVERIFY(panel.engineNote());
+    QCOMPARE(panel.engineNote()->text(), u"内置浏览器未能启动，资讯以文字显示。"_s);
+    QVERIFY(panel.engineNote()->isVisible());
+    QVERIFY(!panel.findChild<QWebEngineView*>());
+    // The note and the news share the view's place without covering each other.
+    QVERIFY(!panel.engineNote()->geometry().intersects(text->geometry()));
+    QVERIFY(!webViews.offersBrowser());
+
+    // A refresh goes on in the text.
+    const QString next = u"<p>下周资讯</p>"_s;
+    m_server->serve(
+        kPage, fixture::asServedPage(u"<html><body>[new]"_s + next + u"[new]</body></html>"_s));
+    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    QCOMPARE(panel.newsView(), text);
+    QCOMPARE(text->toPlainText(), u"下周资讯"_s);
 }
 
 QTEST_MAIN(NewsPanelTest)

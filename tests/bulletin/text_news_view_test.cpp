@@ -36,7 +36,7 @@ private slots:
         m_parent = std::make_unique<QWidget>();
         m_parent->resize(700, 400);
         m_views.createNewsView(
-            m_services, m_parent.get(), [this] { ++m_firstLoaded; },
+            m_services, m_parent.get(), [this] { ++m_firstLoaded; }, nullptr,
             [this](std::unique_ptr<webviews::NewsView> view) { m_view = std::move(view); });
         QVERIFY(m_view);
         m_browser = qobject_cast<QTextBrowser*>(m_view->widget());
@@ -68,6 +68,15 @@ private slots:
         QCOMPARE(m_firstLoaded, 1);
         m_view->showBlank();
         QVERIFY(m_browser->toPlainText().isEmpty());
+    }
+
+    // A view that starts blank has loaded too: what stands in its place goes.
+    void blankFirstDocumentIsToldOnce() {
+        m_view->showBlank();
+        QTRY_COMPARE(m_firstLoaded, 1);
+        m_view->showDocument(u"<p>资讯</p>"_s);
+        QTest::qWait(20);
+        QCOMPARE(m_firstLoaded, 1);
     }
 
     void webPicturesAreFetchedAndOthersNever() {
