@@ -9,6 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const QString kAnnouncementUnavailable = u"公告获取失败！"_s;
+} // namespace
+
 AnnouncementTicker::AnnouncementTicker(QLabel& line, DesktopServices& services,
                                        const BulletinSource& source, QObject* parent)
     : QObject(parent)
@@ -18,13 +22,17 @@ AnnouncementTicker::AnnouncementTicker(QLabel& line, DesktopServices& services,
 
 void AnnouncementTicker::fetchAnnouncement() {
     if (!m_services.ReachabilityProbe(m_source.probeHost)) {
-        setCaption(u"公告获取失败！"_s);
+        setCaption(kAnnouncementUnavailable);
         return;
     }
-    // The line shows the section as the page has it, tags included.
-    if (const auto announcement =
-            bulletin::SectionOf(m_source.fetchPage(), bulletin::kAnnouncement))
+    // The line shows the section as the page has it, tags included. A page
+    // read whole but without the section leaves the line as it is; one that
+    // could not be read is a failure, not a wait.
+    const bulletin::PageRead page = m_source.readPage();
+    if (const auto announcement = bulletin::SectionOf(page.text, bulletin::kAnnouncement))
         setCaption(*announcement);
+    else if (page.failed)
+        setCaption(kAnnouncementUnavailable);
 }
 
 void AnnouncementTicker::turn() {

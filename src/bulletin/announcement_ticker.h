@@ -16,7 +16,8 @@ public:
                        QObject* parent = nullptr);
 
     // Probes the server, then shows the page's announcement. A silent server
-    // gives the failure text; a page without the section leaves the line.
+    // or a page that cannot be read gives the failure text; a page without
+    // the section leaves the line.
     void fetchAnnouncement();
     // One step of the marquee: a line wider than the strip moves on by one
     // character; a line that fits stands still.

@@ -12,5 +12,9 @@ struct BulletinSource {
 
     // A fresh download of the page: every reader fetches anew, nothing is
     // cached. The empty text when the fetch failed.
-    QString fetchPage() const { return bulletin::GetResponse(url, QStringLiteral("GB2312")); }
+    QString fetchPage() const { return readPage().text; }
+    // The same download, also telling whether it failed.
+    bulletin::PageRead readPage() const {
+        return bulletin::ReadPage(url, QStringLiteral("GB2312"));
+    }
 };

@@ -14,7 +14,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Shown when the server is silent and no copy of the FAQ was ever stored.
+// Shown when the server is silent or the page cannot be read, and no copy of
+// the FAQ was ever stored.
 const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地也没有保存过FAQ。"_s;
 } // namespace
 
@@ -62,11 +63,16 @@ void FaqPanel::loadFaq() {
 }
 
 void FaqPanel::loadFromServer() {
-    const auto section = bulletin::SectionOf(m_source.fetchPage(), bulletin::kFaq);
-    // Without a section the box keeps its text, and the stored copy is not
-    // overwritten with it: the copy stays the last FAQ the server gave.
-    if (!section)
+    const bulletin::PageRead page = m_source.readPage();
+    const auto section = bulletin::SectionOf(page.text, bulletin::kFaq);
+    // A page that could not be read is met as a silent server: the stored
+    // copy is shown. A page read whole without the section leaves the box as
+    // it is, and the stored copy stays the last FAQ the server gave.
+    if (!section) {
+        if (page.failed)
+            loadFromFile();
         return;
+    }
     showFaq(bulletin::withoutBreakTags(*section));
     bulletin::writeFaqFile(m_places.writePath(bulletin::kFaqFileName), m_faqText);
 }

@@ -11,7 +11,8 @@ class QPlainTextEdit;
 
 // The FAQ panel: the bulletin page's FAQ as plain text, loaded anew each time
 // the panel is opened. Every online load refreshes "FAQ.txt" beside the
-// program, which is shown instead when the server does not answer the probe.
+// program, which is shown instead when the server does not answer the probe
+// or the page cannot be read.
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:

@@ -23,6 +23,11 @@ bool isCodePage936(const QString& charset) {
 
 QString GetResponse(const QString& url, const QString& charset,
                     std::chrono::milliseconds transferTimeout) {
+    return ReadPage(url, charset, transferTimeout).text;
+}
+
+PageRead ReadPage(const QString& url, const QString& charset,
+                  std::chrono::milliseconds transferTimeout) {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.isRelative())
         return {};
@@ -39,7 +44,10 @@ QString GetResponse(const QString& url, const QString& charset,
         wait.exec();
     if (outcome->failed || outcome->body.isEmpty())
         return {};
-    return EncodingConvertor(outcome->body, charset);
+    PageRead read;
+    read.text = EncodingConvertor(outcome->body, charset);
+    read.failed = outcome->errorStatus || read.text.isEmpty();
+    return read;
 }
 
 void fetchBytes(const QString& url, QObject* context, std::function<void(QByteArray)> done,

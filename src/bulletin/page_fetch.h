@@ -20,6 +20,17 @@ inline constexpr std::chrono::milliseconds kTransferTimeout{20000};
 QString GetResponse(const QString& url, const QString& charset,
                     std::chrono::milliseconds transferTimeout = kTransferTimeout);
 
+// One read of a page: its text as GetResponse gives it, and whether the read
+// failed (no transfer, an HTTP error status or an empty text), so that a page
+// that could not be read is told apart from one that lacks a section.
+struct PageRead {
+    QString text;
+    bool failed = true;
+};
+
+PageRead ReadPage(const QString& url, const QString& charset,
+                  std::chrono::milliseconds transferTimeout = kTransferTimeout);
+
 // Fetches url without waiting and gives its body to done on this thread
 // (empty on any failure). Nothing is given if context goes first.
 void fetchBytes(const QString& url, QObject* context, std::function<void(QByteArray)> done,

@@ -36,8 +36,10 @@ void startGet(const QUrl& address, std::chrono::milliseconds transferTimeout, QO
                      [manager, reply, done = std::move(done)] {
                          Outcome outcome;
                          outcome.failed = transferFailed(reply->error());
-                         if (!outcome.failed)
+                         if (!outcome.failed) {
+                             outcome.errorStatus = reply->error() != QNetworkReply::NoError;
                              outcome.body = reply->readAll();
+                         }
                          manager->deleteLater();
                          done(std::move(outcome));
                      });

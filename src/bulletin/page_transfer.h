@@ -18,6 +18,8 @@ struct Outcome {
     // The transfer's own failure (refused, broken off, timed out, proxy); an
     // HTTP error status is no failure here and still has its body.
     bool failed = true;
+    // The server answered with an HTTP error status; body holds its page.
+    bool errorStatus = false;
     QByteArray body;
 };
 

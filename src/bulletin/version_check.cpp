@@ -29,19 +29,21 @@ QString VersionCheck::currentVersion() const {
 VersionCheck::Outcome VersionCheck::run() {
     m_controls.window->setWindowTitle(u"Quillmere Ver"_s + currentVersion() + u"  By Harrowdeen"_s);
     if (!m_services.ReachabilityProbe(m_source.probeHost)) {
-        m_controls.versionLine->setText(kVersionUnavailable);
-        m_controls.versionLine->adjustSize();
+        setVersionLine(kVersionUnavailable);
         return Outcome::Continue;
     }
     // Each section is read from a download of its own.
-    const auto latest = bulletin::SectionOf(m_source.fetchPage(), bulletin::kVersion);
+    const bulletin::PageRead versionPage = m_source.readPage();
+    const auto latest = bulletin::SectionOf(versionPage.text, bulletin::kVersion);
     const auto forcedFlag = bulletin::SectionOf(m_source.fetchPage(), bulletin::kForcedUpdates);
     const auto downloadAddress = bulletin::SectionOf(m_source.fetchPage(), bulletin::kDownload);
 
-    if (latest) {
-        m_controls.versionLine->setText(kVersionLinePrefix + *latest);
-        m_controls.versionLine->adjustSize();
-    }
+    // A page read whole but without the section leaves the line as it is; one
+    // that could not be read is a failure, not a wait.
+    if (latest)
+        setVersionLine(kVersionLinePrefix + *latest);
+    else if (versionPage.failed)
+        setVersionLine(kVersionUnavailable);
     if (!bulletin::newerVersionOffered(currentVersion(), latest)) {
         showLink(QString());
         return Outcome::Continue;
@@ -60,6 +62,11 @@ void VersionCheck::openNewVersion() {
     const auto downloadAddress = bulletin::SectionOf(m_source.fetchPage(), bulletin::kDownload);
     if (bulletin::newerVersionOffered(currentVersion(), latest) && downloadAddress)
         m_services.ViewIE(*downloadAddress);
+}
+
+void VersionCheck::setVersionLine(const QString& text) {
+    m_controls.versionLine->setText(text);
+    m_controls.versionLine->adjustSize();
 }
 
 void VersionCheck::showLink(const QString& caption) {

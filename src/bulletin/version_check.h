@@ -27,7 +27,8 @@ public:
     VersionCheck(const Controls& controls, DesktopServices& services, const BulletinSource& source,
                  QObject* parent = nullptr);
 
-    // Sets the caption, probes, reads the latest version and offers the link.
+    // Sets the caption, probes, reads the latest version and offers the link;
+    // a silent server or a page that cannot be read gives the failure text.
     // A forced update tells the user, opens the download page and answers
     // that the program must end now.
     Outcome run();
@@ -37,6 +38,7 @@ public:
 
 private:
     QString currentVersion() const;
+    void setVersionLine(const QString& text);
     void showLink(const QString& caption);
 
     Controls m_controls;

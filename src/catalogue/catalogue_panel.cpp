@@ -130,22 +130,29 @@ void CataloguePanel::openPanel() {
         m_updateTime->setText(kUpdateTimeFailed);
         return;
     }
-    if (const std::optional<QString> time = updateTimeOf(m_source.fetchPage()))
+    // A page read whole but without a section leaves its display as it is;
+    // one that could not be read is a failure, as when the probe fails.
+    const bulletin::PageRead timePage = m_source.readPage();
+    if (const std::optional<QString> time = updateTimeOf(timePage.text))
         m_updateTime->setText(kUpdateTimePrefix + *time);
-    fillModList(m_source.fetchPage());
+    else if (timePage.failed)
+        m_updateTime->setText(kUpdateTimeFailed);
+    fillModList(m_source.readPage());
 }
 
 void CataloguePanel::reloadList() {
-    const QString page = m_source.fetchPage();
+    const bulletin::PageRead page = m_source.readPage();
     m_versionList->clear();
     m_versionList->addItem(kChooseModFirst);
     fillModList(page);
 }
 
-void CataloguePanel::fillModList(const QString& page) {
+void CataloguePanel::fillModList(const bulletin::PageRead& page) {
     m_modList->clear();
-    if (const std::optional<QStringList> names = modListOf(page))
+    if (const std::optional<QStringList> names = modListOf(page.text))
         m_modList->addItems(*names);
+    else if (page.failed)
+        m_modList->addItem(kListFailed);
 }
 
 void CataloguePanel::chooseMod() {

@@ -15,6 +15,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 struct BulletinSource;
+namespace bulletin {
+struct PageRead;
+}
 namespace webviews {
 class ModuleLoader;
 }
@@ -54,7 +57,7 @@ private:
     void downloadUntranslated();
     void downloadLocalized();
 
-    void fillModList(const QString& page);
+    void fillModList(const bulletin::PageRead& page);
     void showDetails(const catalogue::DetailFields& fields);
     void enableDownloads();
     void handOff(const QString& link, const QString& noDownloadMessage);

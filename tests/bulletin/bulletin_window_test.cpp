@@ -177,7 +177,8 @@ private slots:
     void refreshWithTheServerDownLeavesTheViewBlank();
     void showNewSkipsTheStartUpNewsUntilRefresh();
     void silentServerGivesTheFailureTextsAndStillLoadsTheNews();
-    void pageDownAfterAnAnsweredProbeLeavesTheTexts();
+    void unreadablePageGivesTheFailureTexts_data();
+    void unreadablePageGivesTheFailureTexts();
     void versionCheck_data();
     void versionCheck();
     void newVersionLinkReadsThePageAgain();
@@ -267,18 +268,56 @@ void BulletinWindowTest::silentServerGivesTheFailureTextsAndStillLoadsTheNews() 
     QTRY_VERIFY_WITH_TIMEOUT(documentText(harness.newsView()).contains(u"最新资讯"_s), 15000);
 }
 
-void BulletinWindowTest::pageDownAfterAnAnsweredProbeLeavesTheTexts() {
+void BulletinWindowTest::unreadablePageGivesTheFailureTexts_data() {
+    QTest::addColumn<std::optional<LoopbackHttpServer::Route>>("route"); // none: nothing listens
+    QTest::addColumn<QString>("ticker");
+    QTest::addColumn<QString>("versionLine");
+    const QString failed = u"公告获取失败！"_s;
+    LoopbackHttpServer::Route route;
+    QTest::newRow("nothing listening")
+        << std::optional<LoopbackHttpServer::Route>() << failed << kVersionFailed;
+    route.hangUp = true;
+    QTest::newRow("closed without an answer") << std::optional(route) << failed << kVersionFailed;
+    route = {};
+    route.status = 500;
+    route.body = fixture::asServedPage(u"<html><body>服务器错误</body></html>"_s);
+    QTest::newRow("server error") << std::optional(route) << failed << kVersionFailed;
+    route.status = 404;
+    route.body.clear();
+    QTest::newRow("not found, empty") << std::optional(route) << failed << kVersionFailed;
+    route.status = 200;
+    QTest::newRow("empty body") << std::optional(route) << failed << kVersionFailed;
+    // Read whole, but without the sections: the texts of the window's design.
+    Page bare;
+    bare.announcement.reset();
+    bare.version.reset();
+    bare.news.reset();
+    route.body = bare.served();
+    QTest::newRow("page without the sections")
+        << std::optional(route) << u"公告获取中.."_s << kVersionPending;
+}
+
+void BulletinWindowTest::unreadablePageGivesTheFailureTexts() {
+    QFETCH(std::optional<LoopbackHttpServer::Route>, route);
+    QFETCH(QString, ticker);
+    QFETCH(QString, versionLine);
     Harness harness;
-    harness.stopServer();
+    if (route)
+        harness.serve(*route);
+    else
+        harness.stopServer();
     MainWindow& window = harness.open();
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), kCaption, 5000);
     // The news load comes last and blanks the placeholder.
     QTRY_COMPARE_WITH_TIMEOUT(documentText(harness.newsView()), QString(), 15000);
-    QCOMPARE(harness.services.probedHosts.size(), 2);
-    QCOMPARE(harness.label(u"Label2"_s), u"公告获取中.."_s);
-    QCOMPARE(harness.label(u"Label4"_s), kVersionPending);
+    QCOMPARE(harness.child<QPlainTextEdit>(u"Text4"_s)->toPlainText(), QString());
+    // The ticker's read may be the outer wait, ending after the news load.
+    QTRY_COMPARE_WITH_TIMEOUT(harness.label(u"Label2"_s), ticker, 5000);
+    QCOMPARE(harness.label(u"Label4"_s), versionLine);
     QCOMPARE(harness.label(u"Label31"_s), QString());
+    QCOMPARE(harness.services.probedHosts.size(), 2);
     QCOMPARE(harness.programEnds, 0);
+    QVERIFY(harness.services.messages.isEmpty());
 }
 
 void BulletinWindowTest::versionCheck_data() {

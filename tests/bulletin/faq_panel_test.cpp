@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
+
 class FaqPanelTest : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,8 @@ private slots:
     void handEditedFileWithLoneLineFeedsIsNotSplit();
     void silentServerWithoutStoredCopySaysSo();
     void pageWithoutSectionKeepsBoxAndStoredCopy();
+    void unreadablePageIsMetAsASilentServer_data();
+    void unreadablePageIsMetAsASilentServer();
     void typingIntoTheBoxChangesNothing();
 
 private:
@@ -115,12 +119,52 @@ void FaqPanelTest::pageWithoutSectionKeepsBoxAndStoredCopy() {
     m_panel->openPanel();
     QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
 
-    // The probe answers but the page has gone.
-    m_server->serve(u"/bulletin.html"_s, QByteArray(), 404);
+    // The probe answers and the page is read, but it has no FAQ.
+    m_server->serve(u"/bulletin.html"_s, fixture::asServedPage(u"<html>[faq]Q2[faq]</html>"_s));
     m_panel->openPanel();
     QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 2);
     QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
     QCOMPARE(storedBytes(), QByteArray("Q1\r\nA1\r\n"));
+}
+
+void FaqPanelTest::unreadablePageIsMetAsASilentServer_data() {
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    QTest::addColumn<bool>("listening");
+    LoopbackHttpServer::Route route;
+    QTest::newRow("nothing listening") << route << false;
+    route.hangUp = true;
+    QTest::newRow("closed without an answer") << route << true;
+    route = {};
+    route.status = 404;
+    route.body = fixture::asServedPage(u"<html>找不到页面</html>"_s);
+    QTest::newRow("not found") << route << true;
+    route.status = 500;
+    QTest::newRow("server error") << route << true;
+    route = {};
+    QTest::newRow("empty body") << route << true;
+}
+
+void FaqPanelTest::unreadablePageIsMetAsASilentServer() {
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(bool, listening);
+    m_server->setRoute(u"/bulletin.html"_s, route);
+    if (!listening)
+        m_server.reset();
+
+    // Nothing stored yet: the failure text, not an empty box.
+    m_panel->openPanel();
+    QVERIFY2(faqBox()->toPlainText().startsWith(u"FAQ获取失败！"_s),
+             qPrintable(faqBox()->toPlainText()));
+    QVERIFY(!QFile::exists(faqPath()));
+
+    // With a stored copy, the copy, which stays as it was.
+    store("Q1\r\nA1\r\n");
+    m_panel->openPanel();
+    QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1\n"_s);
+    QCOMPARE(storedBytes(), QByteArray("Q1\r\nA1\r\n"));
+    QCOMPARE(m_services->probedHosts.size(), 2);
+    if (m_server)
+        QVERIFY(m_server->requestCount(u"/bulletin.html"_s) >= 2);
 }
 
 void FaqPanelTest::typingIntoTheBoxChangesNothing() {

@@ -95,6 +95,77 @@ TEST_F(PageFetch, NestedFetchFinishesBeforeTheOuterOneReturns) {
     EXPECT_EQ(finished, (QStringList{u"inner"_s, u"outer"_s}));
 }
 
+TEST_F(PageFetch, ReadTellsAPageThatCouldNotBeReadFromOneWithoutSections) {
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Route route;
+        bool failed;
+        QString text; // as GetResponse gives it
+    };
+    const auto answer = [](int status, const QByteArray& body) {
+        LoopbackHttpServer::Route route;
+        route.status = status;
+        route.body = body;
+        return route;
+    };
+    LoopbackHttpServer::Route hangUp;
+    hangUp.hangUp = true;
+    LoopbackHttpServer::Route brokenOff = answer(200, "[Version]2.3.0.2[Version]");
+    brokenOff.breakOff = true;
+    LoopbackHttpServer::Route stalled = answer(200, "[Version]2.3.0.2[Version]");
+    stalled.stall = true;
+    LoopbackHttpServer::Route moved;
+    moved.status = 302;
+    moved.redirectTo = server.url(u"/page"_s).toLatin1();
+    server.serve(u"/page"_s, "[Version]2.3.0.2[Version]");
+    server.serve(u"/gone"_s, "<html>not found</html>", 404);
+    const Case cases[] = {
+        {"page with sections", answer(200, "[Version]2.3.0.2[Version]"), false,
+         u"[Version]2.3.0.2[Version]"_s},
+        {"page without sections", answer(200, fixture::asServedPage(u"<html>公告帖</html>"_s)),
+         false, u"<html>公告帖</html>"_s},
+        {"redirect to a page", moved, false, u"[Version]2.3.0.2[Version]"_s},
+        {"empty body", answer(200, QByteArray()), true, QString()},
+        {"not found, with its page", answer(404, "<html>not found</html>"), true,
+         u"<html>not found</html>"_s},
+        {"server error, with a section", answer(500, "[Version]9[Version]"), true,
+         u"[Version]9[Version]"_s},
+        {"server error, empty", answer(503, QByteArray()), true, QString()},
+        {"redirect to a missing page",
+         [&] {
+             LoopbackHttpServer::Route toGone = moved;
+             toGone.redirectTo = server.url(u"/gone"_s).toLatin1();
+             return toGone;
+         }(),
+         true, u"<html>not found</html>"_s},
+        {"closed without an answer", hangUp, true, QString()},
+        {"broken off", brokenOff, true, QString()},
+        {"timed out", stalled, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setRoute(u"/case"_s, c.route);
+        const bulletin::PageRead read =
+            bulletin::ReadPage(server.url(u"/case"_s), u"GB2312"_s, std::chrono::milliseconds(400));
+        EXPECT_EQ(read.failed, c.failed);
+        EXPECT_EQ(read.text, c.text);
+    }
+}
+
+TEST_F(PageFetch, ReadFailsWithNothingListeningOrNoAddress) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    for (const QString& url :
+         {u"http://127.0.0.1:%1/bulletin.html"_s.arg(port), u"not an address"_s, QString()}) {
+        SCOPED_TRACE(url.toStdString());
+        const bulletin::PageRead read = bulletin::ReadPage(url, u"GB2312"_s);
+        EXPECT_TRUE(read.failed);
+        EXPECT_EQ(read.text, QString());
+    }
+}
+
 TEST(EncodingConvertor, Gb2312MeansCodePage936) {
     // 0x80 is the euro sign in code page 936; Qt's own GB2312 codec disagrees.
     EXPECT_EQ(bulletin::EncodingConvertor(QByteArray("\xd6\xd0\xce\xc4\x80"), u"GB2312"_s),

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,8 @@ private slots:
     void openingListsTheModsAndTheUpdateTime();
     void openingWithoutAnAnswerToTheProbeDownloadsNothing();
     void openingAPageWithoutTheListLeavesItEmpty();
+    void unreadablePageGivesTheFailureTexts_data();
+    void unreadablePageGivesTheFailureTexts();
     void singleVersionModShowsItsDetails();
     void modWithVersionsListsThemAndKeepsTheDetails();
     void versionShowsItsBlock();
@@ -181,11 +184,54 @@ void CataloguePanelTest::openingAPageWithoutTheListLeavesItEmpty() {
     QCOMPARE(entries(modList()), QStringList());
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：昨天"_s);
 
-    // A failed fetch is an empty page: the update time stays as it was.
-    m_server->serve(kPage, QByteArray(), 500);
+    // Read whole, but with neither section: the update time stays as it was.
+    servePage(u"<html>[modname]A[modname]</html>"_s);
     m_panel->openPanel();
     QCOMPARE(entries(modList()), QStringList());
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：昨天"_s);
+}
+
+void CataloguePanelTest::unreadablePageGivesTheFailureTexts_data() {
+    QTest::addColumn<std::optional<LoopbackHttpServer::Route>>("route"); // none: nothing listens
+    LoopbackHttpServer::Route route;
+    QTest::newRow("nothing listening") << std::optional<LoopbackHttpServer::Route>();
+    route.hangUp = true;
+    QTest::newRow("closed without an answer") << std::optional(route);
+    route = {};
+    route.status = 500;
+    route.body = fixture::asServedPage(u"<html><body>服务器错误</body></html>"_s);
+    QTest::newRow("server error") << std::optional(route);
+    route.status = 404;
+    route.body.clear();
+    QTest::newRow("not found, empty") << std::optional(route);
+    route.status = 200;
+    QTest::newRow("empty body") << std::optional(route);
+}
+
+void CataloguePanelTest::unreadablePageGivesTheFailureTexts() {
+    QFETCH(std::optional<LoopbackHttpServer::Route>, route);
+    const QString listFailed = u"列表获取失败.."_s;
+    m_panel->openPanel();
+    QVERIFY(clickEntry(modList(), u"Tidewright Forge"_s));
+    if (route)
+        m_server->setRoute(kPage, *route);
+    else
+        m_server.reset();
+
+    // Reloading fails as opening does; it never touches the update time.
+    click(u"Command9"_s);
+    QCOMPARE(entries(modList()), QStringList{listFailed});
+    QCOMPARE(entries(versionList()), QStringList{u"请先在左侧选择MOD"_s});
+    QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：2014年4月2日"_s);
+
+    // The probe answers, and opening shows what a silent server gives.
+    m_panel->openPanel();
+    QCOMPARE(m_services->probedHosts.size(), 2);
+    QCOMPARE(entries(modList()), QStringList{listFailed});
+    QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：获取失败.."_s);
+    // Its entry has no block: only the version list is emptied.
+    QVERIFY(clickEntry(modList(), listFailed));
+    QCOMPARE(entries(versionList()), QStringList());
 }
 
 void CataloguePanelTest::singleVersionModShowsItsDetails() {

@@ -46,6 +46,10 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QString& path) {
         route.status = 404;
         route.body = "<html><body>not here</body></html>";
     }
+    if (route.hangUp) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
     if (!route.redirectTo.isEmpty()) {
         head.replace(" Status", " Found");

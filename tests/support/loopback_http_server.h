@@ -20,6 +20,7 @@ public:
         int delayMs = 0;
         bool stall = false;    // send the headers and body, then nothing more
         bool breakOff = false; // send the headers and body, then close early
+        bool hangUp = false;   // close the connection without any answer
         QByteArray redirectTo; // a Location for a 302
     };
 
