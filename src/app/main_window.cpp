@@ -392,7 +392,7 @@ void MainWindow::finishInterruptedOperations() {
     journal::Journal journal(m_services.journalFolder());
     if (journal.unfinished().isEmpty())
         return;
-    const QStringList told = ui::waitAside([&journal] { return journal.recover(); });
+    const QStringList told = ui::waitAsideForFiles([&journal] { return journal.recover(); });
     for (const QString& sentence : told)
         m_services.ShowMessage(sentence);
 }

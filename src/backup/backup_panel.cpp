@@ -332,9 +332,9 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
     };
     const QString keepName = backup::entryName(
         backup::kBeforeRestorePrefix, backup::BackupTimestamp(QDateTime::currentDateTime()));
-    const backup::SaveOperation result =
-        backup::restoreEntry(m_services, game, entry, keepName, copy,
-                             [](const std::function<void()>& work) { ui::waitAside(work); });
+    const backup::SaveOperation result = backup::restoreEntry(
+        m_services, game, entry, keepName, copy,
+        [](const std::function<void()>& work) { ui::waitAsideForFiles(work); });
     for (const QString& told : result.recovered)
         m_services.ShowMessage(told);
     const QString reason = fileops::reasonText(result.failure.error);
@@ -378,8 +378,8 @@ void BackupPanel::onDeleteClicked() {
         if (!m_services.MoveToTrash(path) && m_services.AskYesNo(kAskDeleteForGood)) {
             journal::Journal journal(m_services.journalFolder());
             // An entry of gigabytes takes a while to delete.
-            const fileops::Outcome deleted =
-                ui::waitAside([&] { return backup::deleteEntryForGood(journal, game, entry); });
+            const fileops::Outcome deleted = ui::waitAsideForFiles(
+                [&] { return backup::deleteEntryForGood(journal, game, entry); });
             if (!deleted.ok)
                 m_services.ShowMessage(kDeleteIncomplete.arg(
                     entry, fileops::reasonText(deleted.error), deleted.failedPath));

@@ -290,9 +290,9 @@ void GameCopiesWindow::onRestoreClicked() {
         m_services.ShowMessage(game::kGameRunning);
         return;
     }
-    const backup::SaveOperation result =
-        backup::restoreFiles(m_services, m_game, choice->files, keepName,
-                             [](const std::function<void()>& work) { ui::waitAside(work); });
+    const backup::SaveOperation result = backup::restoreFiles(
+        m_services, m_game, choice->files, keepName,
+        [](const std::function<void()>& work) { ui::waitAsideForFiles(work); });
     for (const QString& told : result.recovered)
         m_services.ShowMessage(told);
     report(result);

@@ -357,7 +357,7 @@ bool ModManagerPanel::refusedWhileGameRuns(const game::Installation& game) {
 
 void ModManagerPanel::recoverUnfinished(const game::Installation& game) {
     journal::Journal journal(m_services.journalFolder());
-    const QStringList told = ui::waitAside([&] { return journal.recover(game.root()); });
+    const QStringList told = ui::waitAsideForFiles([&] { return journal.recover(game.root()); });
     if (!told.isEmpty())
         m_services.ShowMessage(told.join(u'\n'), MessageStyle::Warning);
 }
@@ -374,7 +374,7 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
     m_services.MakeFolder(toFolder);
     journal::Journal journal(m_services.journalFolder());
     const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
-    const modmoves::Result moved = ui::waitAside([&] {
+    const modmoves::Result moved = ui::waitAsideForFiles([&] {
         return modmoves::moveMod(journal, game.root(), title.arg(name),
                                  paths::join(fromFolder, name), paths::join(toFolder, name),
                                  gameRunning);
@@ -409,7 +409,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
         return;
     const QString path = paths::join(folder, name);
     enum class Trash { Taken, Refused, GameRuns };
-    const Trash trashed = ui::waitAside([&] {
+    const Trash trashed = ui::waitAsideForFiles([&] {
         if (game::savesInUse(game, m_services))
             return Trash::GameRuns;
         return m_services.MoveToTrash(path) ? Trash::Taken : Trash::Refused;
@@ -420,7 +420,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
         return;
     journal::Journal journal(m_services.journalFolder());
     const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
-    const modmoves::Result deleted = ui::waitAside([&] {
+    const modmoves::Result deleted = ui::waitAsideForFiles([&] {
         return modmoves::deleteForGood(journal, game.root(), kDeleteTitle.arg(name), path,
                                        gameRunning);
     });
@@ -492,7 +492,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     // rename even when mods is a link to another disk, and into a place the
     // journal knows before the first file is written.
     const QString parent = QFileInfo(fileops::resolvedFolder(plan.modsFolder)).absolutePath();
-    modmoves::StagingPlace place = ui::waitAside([&] {
+    modmoves::StagingPlace place = ui::waitAsideForFiles([&] {
         modmoves::removeStaleStagings(journal, parent);
         return modmoves::beginStaging(journal, game.root(), plan.modsFolder,
                                       kInstallTitle.arg(name));
@@ -507,7 +507,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     const modinstall::StageOutcome staged =
         ModInstallJob(this).stage(modmoves::stagingPlan(plan, place));
     if (!staged.ok) {
-        ui::waitAside([&] { modmoves::endStaging(journal, place); });
+        ui::waitAsideForFiles([&] { modmoves::endStaging(journal, place); });
         m_services.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
                                                 : kInstallFailed.arg(name, staged.failure),
                                MessageStyle::Warning);
@@ -524,7 +524,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     context.gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
     // The copies between volumes and the replaced MODs' trash and keep moves
     // run aside, the window painting meanwhile.
-    const modinstall::CommitOutcome done = ui::waitAside([&] {
+    const modinstall::CommitOutcome done = ui::waitAsideForFiles([&] {
         modinstall::CommitOutcome outcome = modinstall::commit(plan, staged.stagingFolder, context);
         modmoves::endStaging(journal, place);
         return outcome;

@@ -8,9 +8,11 @@
 #include "platform/trash.h"
 #include "platform/tree_operations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -212,7 +214,22 @@ Outcome copyFile(const QString& source, const QString& target) {
 }
 
 bool moveToTrash(const QString& path) {
-    return nativefs::moveToTrash(paths::toFsPath(withoutTrailingSeparator(path)));
+    const std::filesystem::path entry = paths::toFsPath(withoutTrailingSeparator(path));
+#ifdef Q_OS_WIN
+    // The shell's file operation belongs on the window's thread: run from a
+    // worker thread it left the process unable to end (seen under Wine). The
+    // work aside waits in an event loop of the window's thread, which runs
+    // this meanwhile.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        bool trashed = false;
+        QMetaObject::invokeMethod(
+            application, [&] { trashed = nativefs::moveToTrash(entry); },
+            Qt::BlockingQueuedConnection);
+        return trashed;
+    }
+#endif
+    return nativefs::moveToTrash(entry);
 }
 
 QString resolvedFolder(const QString& folder) {

@@ -39,4 +39,16 @@ auto waitAside(Work work, QEventLoop::ProcessEventsFlags flags = QEventLoop::Exc
     }
 }
 
+// waitAside for the operations of the journal on a player's files, except
+// on Windows, where they run in place: under Wine, a worker thread that had
+// taken such work away left the process unable to end once its window
+// closed, and a program that cannot end is worse than a window that waits.
+template <typename Work> auto waitAsideForFiles(Work work) -> decltype(work()) {
+#ifdef Q_OS_WIN
+    return work();
+#else
+    return waitAside(std::move(work));
+#endif
+}
+
 } // namespace ui

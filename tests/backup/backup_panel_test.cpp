@@ -415,6 +415,9 @@ void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete_data() {
 }
 
 void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
+    // Where the system's trash refuses the entry (Wine has no recycle bin),
+    // the delete for good is asked first: yes.
+    m_services->questionDefault = true;
     QFETCH(QString, executable);
     makeFile(u"Backup/manual/player/a1b2.player"_s, "old hero");
     m_panel->openPanel();

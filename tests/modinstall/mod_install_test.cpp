@@ -338,7 +338,11 @@ TEST_F(ModInstall, StagingOnAnotherVolumeIsCopiedIn) {
     EXPECT_EQ(
         QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         (QStringList{u"Other"_s, u"packed.pak"_s, u"中文MOD"_s}));
-    EXPECT_EQ(rootEntries(), (QStringList{u"linux"_s, u"mods"_s, u"modsbak"_s}));
+    // Where the system's trash refuses the replaced MOD (Wine's recycle bin
+    // does), it is kept in a before-install entry of the backups instead.
+    QStringList entries = rootEntries();
+    entries.removeAll(u"Backup"_s);
+    EXPECT_EQ(entries, (QStringList{u"linux"_s, u"mods"_s, u"modsbak"_s}));
 }
 
 #ifndef Q_OS_WIN
@@ -734,6 +738,12 @@ TEST_F(ModInstall, AnUpperCasePakIsInstalledAsAPackedMod) {
 // same rule holds for it.
 TEST_F(ModInstall, AModNamedAfterItsArchiveFollowsTheNameRule) {
     for (const QString& name : {u"nul"_s, u"Com3"_s, u"Lpt1.readme"_s, u"Foo."_s, u".."_s}) {
+#ifdef Q_OS_WIN
+        // Windows makes no file of a device's name: no such archive reaches
+        // the program there.
+        if (name != u"Foo."_s && name != u".."_s)
+            continue;
+#endif
         const auto before = snapshot(root());
         const InstallPlan plan = planInstall(
             archive(Format::Zip, {archivewriter::file(u"objects/lamp.object"_s, "{}")}, name),

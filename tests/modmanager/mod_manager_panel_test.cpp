@@ -261,6 +261,9 @@ void ModManagerPanelTest::disableAndEnableMoveWholeEntries() {
 }
 
 void ModManagerPanelTest::selectionAfterEachAction() {
+    // Where the system's trash refuses the MOD (Wine has no recycle bin), the
+    // delete for good is asked first: yes.
+    m_services->questionDefault = true;
     for (const QString& folder : {u"a"_s, u"b"_s, u"c"_s})
         QVERIFY(testfiles::write(mods(folder + u"/x"_s), "x"));
     m_panel->openPanel();
@@ -358,6 +361,9 @@ void ModManagerPanelTest::disableReadsOnlyTheEnabledList() {
 }
 
 void ModManagerPanelTest::deleteTouchesOnlyTheSelectedSide() {
+    // Where the system's trash refuses the MOD (Wine has no recycle bin), the
+    // delete for good is asked first: yes.
+    m_services->questionDefault = true;
     QVERIFY(testfiles::write(mods(u"same/x.txt"_s), "enabled"));
     QVERIFY(testfiles::write(modsbak(u"same/x.txt"_s), "disabled"));
     QVERIFY(testfiles::write(mods(u"p.modpak"_s), "enabled"));
@@ -518,6 +524,9 @@ void ModManagerPanelTest::todaysListsOfferOnlyWhatTheGameLoads() {
 // each is listed under its caption, a MOD is disabled and deleted from its
 // own folder, and enabled into the first.
 void ModManagerPanelTest::everyModFolderOfTheBootFileIsListed() {
+    // Where the system's trash refuses the MOD (Wine has no recycle bin), the
+    // delete for good is asked first: yes.
+    m_services->questionDefault = true;
     makeTodaysGame();
     const QDir root(m_gameFolder);
     QVERIFY(testfiles::write(root.filePath(todaysgame::inPlatformFolder(u"sbinit.config"_s)), R"({
@@ -550,6 +559,9 @@ void ModManagerPanelTest::everyModFolderOfTheBootFileIsListed() {
 }
 
 void ModManagerPanelTest::pakFilesAreDisabledEnabledAndDeleted() {
+    // Where the system's trash refuses the MOD (Wine has no recycle bin), the
+    // delete for good is asked first: yes.
+    m_services->questionDefault = true;
     makeTodaysGame();
     QVERIFY(testfiles::write(mods(u"Lamps 灯.pak"_s), "lamps"));
     QVERIFY(testfiles::write(mods(u"hats.pak"_s), "hats"));
