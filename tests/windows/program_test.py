@@ -144,7 +144,9 @@ class WindowsProgramTest:
                            "the backup entry")[0]
         storage = self.game / "storage"
         expected = {"player": tree(storage / "player"), "universe": tree(storage / "universe")}
-        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir()} == expected,
+        # Beside the saves, the program's own note of the entry (its manifest).
+        wait_until(lambda: {p.name: tree(p) for p in entry.iterdir()
+                            if p.name != ".quillmere-entry.json"} == expected,
                    f"{entry.name} to hold copies of storage\\player and storage\\universe")
         s.wait_entries("List6", 1, "the backup list")
         self.screenshot("windows-backup.png")
