@@ -1,5 +1,6 @@
 #include "backup/backup_entries.h"
 
+#include "platform/file_operations.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@ const QString kRemovedSuffix = u".quillmere-gone"_s;
 const QString kBackupTitle = u"备份「%1」"_s;
 const QString kDeleteTitle = u"删除备份「%1」"_s;
 
-bool exists(const QString& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(paths::toFsPath(path), error));
-}
-
 QString hiddenBeside(const QString& entryFolder, const QString& suffix) {
     const QFileInfo entry(entryFolder);
     return paths::join(QDir::toNativeSeparators(entry.path()), u"."_s + entry.fileName() + suffix);
@@ -32,7 +28,7 @@ QString hiddenBeside(const QString& entryFolder, const QString& suffix) {
 // could not finish may still hold that entry's first choice.
 QString freeRemovedName(const QString& entryFolder) {
     QString name = removedFolderOf(entryFolder);
-    for (int n = 1; exists(name); ++n)
+    for (int n = 1; fileops::entryExists(name); ++n)
         name = hiddenBeside(entryFolder, u"."_s + QString::number(n) + kRemovedSuffix);
     return name;
 }
@@ -90,7 +86,7 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
     std::error_code error;
     std::filesystem::create_directory(paths::toFsPath(root), error);
     const QString target = paths::join(root, entryName);
-    if (exists(target))
+    if (fileops::entryExists(target))
         return failed(errorAt(target, std::make_error_code(std::errc::file_exists)));
     const QString staging = stagingFolderOf(target);
 
@@ -110,7 +106,7 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
         for (const QString& leftover : leftoversIn(root, journal))
             record.finish.append({journal::FinishStep::Kind::Delete, leftover, QString()});
     // Left by a backup of the same name cut off before its record was written.
-    if (exists(staging))
+    if (fileops::entryExists(staging))
         fileops::deleteEntry(staging);
     if (const fileops::Outcome begun = journal.begin(record); !begun.ok)
         return failed(begun);
@@ -206,7 +202,7 @@ fileops::Outcome deleteEntryForGood(journal::Journal& journal, const game::Insta
                                     const QString& entryName) {
     const QString root = game.backupRoot();
     const QString entry = paths::join(root, entryName);
-    if (!exists(entry))
+    if (!fileops::entryExists(entry))
         return errorAt(entry, std::make_error_code(std::errc::no_such_file_or_directory));
     const QString removed = freeRemovedName(entry);
     journal::Record record;
@@ -226,8 +222,8 @@ fileops::Outcome deleteEntryForGood(journal::Journal& journal, const game::Insta
     // What could not be deleted goes back under the entry's own name, where
     // the player sees it and can try again.
     const QString inRemoved = QDir::toNativeSeparators(removed);
-    if (!finished.ok && finished.failedPath.startsWith(inRemoved) && exists(removed) &&
-        fileops::renameNoReplace(removed, entry) == 0)
+    if (!finished.ok && finished.failedPath.startsWith(inRemoved) &&
+        fileops::entryExists(removed) && fileops::renameNoReplace(removed, entry) == 0)
         finished.failedPath =
             QDir::toNativeSeparators(entry) + finished.failedPath.mid(inRemoved.size());
     return finished;

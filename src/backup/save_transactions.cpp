@@ -3,6 +3,7 @@
 #include "backup/backup_naming.h"
 #include "journal/journal.h"
 #include "platform/desktop_services.h"
+#include "platform/file_operations.h"
 #include "platform/link_entry.h"
 #include "platform/paths.h"
 
@@ -50,10 +51,6 @@ QString besideName(const QString& entry, const QString& suffix) {
 
 QString keptPath(const QString& entry, const QString& keptAs) {
     return QDir::toNativeSeparators(entry + u'/' + keptAs);
-}
-
-bool exists(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
 SaveOperation failed(SaveOperation::Status status, const fileops::Outcome& outcome,
@@ -113,16 +110,17 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     record.gameRoot = game.root();
     record.title = kRestoreTitle;
     record.rolledBackText = kRestoreRolledBack;
-    const bool keepsAny = std::any_of(placements.cbegin(), placements.cend(),
-                                      [](const Placement& p) { return exists(p.live); });
+    const bool keepsAny =
+        std::any_of(placements.cbegin(), placements.cend(),
+                    [](const Placement& p) { return fileops::entryExists(p.live); });
     if (keepsAny) {
         // Never mixed into an entry that is there already.
-        if (exists(keep.finalPath))
+        if (fileops::entryExists(keep.finalPath))
             return failed(SaveOperation::Status::KeepFailed,
                           {false, keep.finalPath, std::make_error_code(std::errc::file_exists)},
                           recovered);
         // A Backup folder the restore makes goes again with a rollback.
-        if (!exists(game.backupRoot()))
+        if (!fileops::entryExists(game.backupRoot()))
             record.scratch << game.backupRoot();
         record.scratch << keep.staging;
         record.keptWhere = keep.finalPath;
@@ -131,7 +129,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     for (Placement& p : placements) {
         p.staging = besideName(p.live, u"quillmere-restore"_s);
         record.scratch << p.staging;
-        if (exists(p.live)) {
+        if (fileops::entryExists(p.live)) {
             p.aside = besideName(p.live, u"quillmere-replaced"_s);
             record.commit.append({p.live, p.aside});
             record.finish.append(
@@ -149,7 +147,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     // record, is only a copy; a set-aside live folder never is, so one that
     // is there stops the restore rather than be lost.
     for (const Placement& p : placements)
-        if (exists(p.staging))
+        if (fileops::entryExists(p.staging))
             services.DeleteEntry(p.staging);
     QStringList setAside;
     if (keepsAny)
@@ -158,7 +156,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         if (!p.aside.isEmpty())
             setAside << p.aside;
     for (const QString& taken : setAside)
-        if (exists(taken))
+        if (fileops::entryExists(taken))
             return failed(SaveOperation::Status::KeepFailed,
                           {false, taken, std::make_error_code(std::errc::file_exists)}, recovered);
 
@@ -229,7 +227,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         result.failure = finished.failure;
         QStringList asides;
         for (const Placement& p : placements)
-            if (!p.aside.isEmpty() && exists(p.aside))
+            if (!p.aside.isEmpty() && fileops::entryExists(p.aside))
                 asides << p.aside;
         result.keptAside = asides.join(u"、"_s);
     }
@@ -277,7 +275,7 @@ QList<Placement> singleItemsOf(const QString& entry, const game::Installation& g
     QList<Placement> placements;
     for (const QString& item : items)
         if (const auto placement = placementOfItem(entry, item, game);
-            placement && exists(placement->source))
+            placement && fileops::entryExists(placement->source))
             placements << *placement;
     return placements;
 }
@@ -316,7 +314,7 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
                     items ? game::BackupKind::SingleFiles : game::BackupKind::BeforeRestore);
     if (items)
         for (const Placement& p : placements)
-            if (exists(p.live))
+            if (fileops::entryExists(p.live))
                 keep.manifest.items << p.keptAs;
     return replaceAll(
         services, game, placements, keep,
@@ -337,7 +335,7 @@ SaveOperation restoreFiles(DesktopServices& services, const game::Installation& 
             {file.copy, file.live, file.part + u'/' + QFileInfo(file.live).fileName()});
     KeepEntry keep = keepEntryOf(game, keepEntryName, game::BackupKind::SingleFiles);
     for (const Placement& p : placements)
-        if (exists(p.live))
+        if (fileops::entryExists(p.live))
             keep.manifest.items << p.keptAs;
     return replaceAll(
         services, game, placements, keep,

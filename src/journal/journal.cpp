@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include "journal/flush_entry.h"
+#include "platform/file_operations.h"
 #include "platform/paths.h"
 #include "platform/rename_no_replace.h"
 #include "platform/tree_operations.h"
@@ -30,11 +31,6 @@ const QString kRolledForward = u"上次%1在完成前被中断，已把它完成
 const QString kRolledForwardKept = u"上次%1在完成前被中断，已把它完成；被替换的内容保留在：%2"_s;
 const QString kNotAllPutBack = u"上次%1在完成前被中断，以下内容未能放回原处："_s;
 const QString kRecoveryFailed = u"上次%1在完成前被中断，未能自动恢复：%2（%3）。"_s;
-
-bool exists(const QString& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(paths::toFsPath(path), error));
-}
 
 QString parentOf(const QString& path) {
     return QDir::toNativeSeparators(
@@ -69,14 +65,14 @@ fileops::Outcome renameStep(const Rename& step) {
 // earlier one's source (an install puts the new MOD where the old one was).
 qsizetype renamesDone(const QList<Rename>& renames) {
     for (qsizetype i = renames.size(); i > 0; --i)
-        if (!exists(renames[i - 1].from) && exists(renames[i - 1].to))
+        if (!fileops::entryExists(renames[i - 1].from) && fileops::entryExists(renames[i - 1].to))
             return i;
     return 0;
 }
 
 void removeAll(const QStringList& entries) {
     for (const QString& entry : entries)
-        if (exists(entry))
+        if (fileops::entryExists(entry))
             nativefs::deleteTree(paths::toFsPath(entry));
 }
 
@@ -86,7 +82,7 @@ QStringList undoRenames(const QList<Rename>& renames, qsizetype done) {
     QStringList notPutBack;
     for (qsizetype i = done; i > 0; --i) {
         const Rename& step = renames[i - 1];
-        if (exists(step.from) || !exists(step.to))
+        if (fileops::entryExists(step.from) || !fileops::entryExists(step.to))
             continue; // never made, or already undone
         const fileops::Outcome back = renameStep({step.to, step.from});
         if (!back.ok)
@@ -274,7 +270,7 @@ fileops::Outcome Journal::begin(Record& record) {
 
 Result Journal::commit(Record& record) {
     for (const QString& entry : record.scratch)
-        if (exists(entry))
+        if (fileops::entryExists(entry))
             flushWritten(entry);
     record.phase = Record::Phase::Commit;
     if (!write(record)) {
@@ -286,7 +282,7 @@ Result Journal::commit(Record& record) {
     }
     for (qsizetype i = 0; i < record.commit.size(); ++i) {
         const Rename& step = record.commit[i];
-        if (!exists(step.from) && exists(step.to))
+        if (!fileops::entryExists(step.from) && fileops::entryExists(step.to))
             continue;
         const fileops::Outcome renamed = renameStep(step);
         if (renamed.ok)
@@ -304,7 +300,7 @@ Result Journal::commit(Record& record) {
 Result Journal::finish(Record& record) {
     Result result;
     for (const FinishStep& step : record.finish) {
-        if (!exists(step.from))
+        if (!fileops::entryExists(step.from))
             continue; // done, or nothing to do
         const bool bare = step.kind == FinishStep::Kind::MoveUnlessBare &&
                           QDir(step.from).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -316,7 +312,7 @@ Result Journal::finish(Record& record) {
         }
         if (step.kind == FinishStep::Kind::Trash && fileops::moveToTrash(step.from))
             continue;
-        if (exists(step.to)) {
+        if (fileops::entryExists(step.to)) {
             // A move between volumes cut off while it removed its source: the
             // copy was renamed into place whole.
             nativefs::deleteTree(paths::toFsPath(step.from));

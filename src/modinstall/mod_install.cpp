@@ -126,11 +126,6 @@ QString titleOf(const game::ModMetadata& metadata) {
     return metadata.name.value_or(QString()).simplified();
 }
 
-bool entryExists(const QString& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(paths::toFsPath(path), error));
-}
-
 QString oldVersionOf(const QString& path, game::Layout layout) {
     if (layout != game::Layout::Today)
         return QString();
@@ -288,8 +283,8 @@ InstallPlan planHoldingTheArchive(const QString& archivePath, const game::Instal
         }
         const QString enabled = QDir(plan.modsFolder).filePath(found.name);
         const QString disabled = QDir(plan.disabledModsFolder).filePath(found.name);
-        mod.replacesEnabled = entryExists(enabled);
-        mod.replacesDisabled = entryExists(disabled);
+        mod.replacesEnabled = fileops::entryExists(enabled);
+        mod.replacesDisabled = fileops::entryExists(disabled);
         if (mod.replacesEnabled)
             mod.oldVersion = oldVersionOf(enabled, layout);
         else if (mod.replacesDisabled)
@@ -431,7 +426,7 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     };
     // A name of its own, never an entry that is there already.
     QString keepEntry = context.keepEntry;
-    for (int n = 2; entryExists(keepEntry); ++n)
+    for (int n = 2; fileops::entryExists(keepEntry); ++n)
         keepEntry = context.keepEntry + u'_' + QString::number(n);
     // Made hidden beside the MOD folder, on its volume, and brought into the
     // list only when the trash left it something to keep: no empty entry,
@@ -456,7 +451,7 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
         bool keptInMods = false;
         for (const QString& folder : {mods, disabled}) {
             const QString existing = folder + u'/' + name;
-            if (!entryExists(existing))
+            if (!fileops::entryExists(existing))
                 continue;
             // Beside itself, on its own volume, under its folder: the place
             // the trash names as where it came from.
@@ -548,10 +543,10 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     const journal::Result finished = journal.finish(record);
     QStringList keptItems;
     for (const Replaced& copy : std::as_const(replaced)) {
-        if (entryExists(copy.keep)) {
+        if (fileops::entryExists(copy.keep)) {
             outcome.keptAt << nativeOf(copy.keep);
             keptItems << copy.item;
-        } else if (entryExists(copy.aside)) {
+        } else if (fileops::entryExists(copy.aside)) {
             outcome.keptAt << nativeOf(copy.aside); // neither trash nor entry took it
         }
     }

@@ -1,5 +1,6 @@
 #include "modmanager/mod_moves.h"
 
+#include "platform/file_operations.h"
 #include "platform/link_entry.h"
 #include "platform/paths.h"
 #include "platform/rename_no_replace.h"
@@ -17,11 +18,6 @@ namespace modmoves {
 namespace {
 
 const QString kStagingPrefix = u".quillmere-install-"_s;
-
-bool exists(const QString& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(paths::toFsPath(path), error));
-}
 
 QString cleaned(const QString& path) {
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
@@ -77,11 +73,11 @@ Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString
     Result result;
     const QString source = resolvedEntry(from);
     const QString target = resolvedEntry(to);
-    if (!exists(source)) {
+    if (!fileops::entryExists(source)) {
         result.outcome = failure(from, ENOENT);
         return result;
     }
-    if (exists(target)) {
+    if (fileops::entryExists(target)) {
         result.outcome = failure(to, EEXIST);
         return result;
     }
@@ -151,7 +147,7 @@ Result deleteForGood(journal::Journal& journal, const QString& gameRoot, const Q
                      const QString& path, const GameRunning& gameRunning) {
     Result result;
     const QString entry = resolvedEntry(path);
-    if (!exists(entry)) {
+    if (!fileops::entryExists(entry)) {
         result.outcome = failure(path, ENOENT);
         return result;
     }

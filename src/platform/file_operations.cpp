@@ -238,13 +238,17 @@ QString resolvedFolder(const QString& folder) {
     return canonical.isEmpty() ? given : canonical;
 }
 
+bool entryExists(const QString& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(paths::toFsPath(path), error));
+}
+
 QString hiddenBeside(const QString& path, const QString& tag) {
     const QFileInfo entry(QDir::cleanPath(QDir::fromNativeSeparators(path)));
     const QString base = entry.path() + QStringLiteral("/.") + entry.fileName() +
                          QStringLiteral(".quillmere-") + tag;
     QString candidate = base;
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(paths::toFsPath(candidate), error)); ++n)
+    for (int n = 2; entryExists(candidate); ++n)
         candidate = base + u'-' + QString::number(n);
     return candidate;
 }

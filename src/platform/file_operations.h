@@ -15,6 +15,9 @@ namespace fileops {
 
 // A plain file that is neither hidden nor a system file.
 bool fileExists(const QString& path);
+// Anything at path, hidden or not: a file, a folder, or a link (not
+// followed, so a link whose target is gone counts too).
+bool entryExists(const QString& path);
 // Names of the visible subfolders, sorted the way Windows lists them.
 QStringList listSubfolders(const QString& folder);
 
