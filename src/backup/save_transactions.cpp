@@ -1,5 +1,6 @@
 #include "backup/save_transactions.h"
 
+#include "backup/backup_entries.h"
 #include "backup/backup_naming.h"
 #include "journal/journal.h"
 #include "platform/desktop_services.h"
@@ -238,7 +239,7 @@ KeepEntry keepEntryOf(const game::Installation& game, const QString& keepEntryNa
                       game::BackupKind kind) {
     KeepEntry keep;
     keep.finalPath = paths::join(game.backupRoot(), keepEntryName);
-    keep.staging = besideName(keep.finalPath, u"quillmere-new"_s);
+    keep.staging = stagingFolderOf(keep.finalPath);
     keep.manifest.kind = kind;
     return keep;
 }
