@@ -30,13 +30,20 @@ ProgramPlaces ProgramPlaces::beside(const QString& programFolder) {
 
 ProgramPlaces ProgramPlaces::forRunningProgram() {
     const QString programFolder = paths::programFolder();
-    return settled(programFolder, settingsplace::takesNewFiles(paths::toFsPath(programFolder)),
+    const auto folder = paths::toFsPath(programFolder);
+    const auto kind = settingsplace::installKindOf(
+        folder, paths::toFsPath(installedFolder(programFolder, QUILLMERE_DATA_FROM_PROGRAM)));
+    // An installed program's folder is not tried: as root the trial file
+    // would be made in /usr/bin.
+    const bool takesFiles =
+        kind == settingsplace::InstallKind::Portable && settingsplace::takesNewFiles(folder);
+    return settled(programFolder, kind, takesFiles,
                    paths::fromFsPath(settingsplace::userSettingsFolder()));
 }
 
-ProgramPlaces ProgramPlaces::settled(const QString& programFolder, bool programFolderTakesFiles,
-                                     const QString& userFolder) {
-    const auto places = settingsplace::choose(paths::toFsPath(programFolder),
+ProgramPlaces ProgramPlaces::settled(const QString& programFolder, settingsplace::InstallKind kind,
+                                     bool programFolderTakesFiles, const QString& userFolder) {
+    const auto places = settingsplace::choose(paths::toFsPath(programFolder), kind,
                                               programFolderTakesFiles, paths::toFsPath(userFolder));
     QString settingsFile = paths::fromFsPath(places.settingsFile);
     if (const auto error = settingsplace::prepare(places); error && !places.takeOverFrom.empty()) {

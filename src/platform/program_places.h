@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/settings_place.h"
+
 #include <QString>
 #include <QStringList>
 
 // The folders the program reads its own files from and writes them to: the
-// folder of the executable, the user's folder when that one takes no files
-// (an installed program), and the installed data folder (share/quillmere).
+// folder of the executable, the user's folder (always for an installed
+// program, for a portable one when its folder takes no files), and the
+// installed data folder (share/quillmere).
 // Files the program writes (option.ini, the stored FAQ) go to writeFolder();
 // files it only reads (the asset tool sets, the chat tool, a stored FAQ) are
 // looked for in the write folder, beside the program, then in the data folder.
@@ -17,8 +20,8 @@ public:
     // the user's folder is made, and an old option.ini taken over, here.
     static ProgramPlaces forRunningProgram();
     // The same rule with what it reads of the system given.
-    static ProgramPlaces settled(const QString& programFolder, bool programFolderTakesFiles,
-                                 const QString& userFolder);
+    static ProgramPlaces settled(const QString& programFolder, settingsplace::InstallKind kind,
+                                 bool programFolderTakesFiles, const QString& userFolder);
 
     const QString& programFolder() const { return m_programFolder; }
     const QString& writeFolder() const { return m_writeFolder; }

@@ -23,9 +23,20 @@ bool takesNewFiles(const fs::path& folder) {
     return made;
 }
 
-Places choose(const fs::path& programFolder, bool programFolderTakesFiles,
+InstallKind installKindOf(const fs::path& programFolder, const fs::path& dataFolder) {
+    std::error_code error;
+    for (const fs::path& folder : {programFolder, dataFolder}) {
+        if (!folder.empty() && fs::is_regular_file(folder / kInstalledMarkName, error))
+            return InstallKind::Installed;
+    }
+    return InstallKind::Portable;
+}
+
+Places choose(const fs::path& programFolder, InstallKind kind, bool programFolderTakesFiles,
               const fs::path& userFolder) {
-    if (programFolderTakesFiles || userFolder.empty())
+    const bool keepBeside =
+        userFolder.empty() || (kind == InstallKind::Portable && programFolderTakesFiles);
+    if (keepBeside)
         return {programFolder, programFolder / kSettingsFileName, {}};
     Places places{userFolder, userFolder / kSettingsFileName, {}};
     std::error_code error;

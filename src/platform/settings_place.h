@@ -3,14 +3,26 @@
 #include <filesystem>
 #include <system_error>
 
-// Where the program keeps option.ini and the files it writes for itself.
-// Beside the program while its folder takes new files (the portable folder,
-// and every player who has always kept it there); otherwise, for an installed
-// program, in the user's own settings folder. Plain C++, so the Windows rule
-// is tested under Wine.
+// Where the program keeps option.ini and the files it writes for itself,
+// decided by how the program came to be where it is, never by who runs it:
+// an installed program (the Debian package, cmake --install, the Windows
+// installer) always keeps them in the user's own settings folder, so a start
+// as root or as administrator reads and writes the same place as every other;
+// the portable folder and a build folder keep them beside the program, and
+// use the user's folder only when the program's folder takes no new file.
+// Plain C++, so the Windows rule is tested under Wine.
 namespace settingsplace {
 
 inline constexpr char kSettingsFileName[] = "option.ini";
+// The install rules put this file in the data folder, the Windows installer
+// beside the program; the portable zip and a build folder have none.
+inline constexpr char kInstalledMarkName[] = "installed.txt";
+
+enum class InstallKind { Portable, Installed };
+
+// Installed when either folder holds the mark.
+InstallKind installKindOf(const std::filesystem::path& programFolder,
+                          const std::filesystem::path& dataFolder);
 
 // The user's settings folder for this program on this system:
 // $XDG_CONFIG_HOME/quillmere (~/.config/quillmere) on Linux,
@@ -30,8 +42,10 @@ struct Places {
     std::filesystem::path takeOverFrom;
 };
 
-Places choose(const std::filesystem::path& programFolder, bool programFolderTakesFiles,
-              const std::filesystem::path& userFolder);
+// An installed program whose user has no home at all (an empty userFolder)
+// falls back to its own folder, as a portable one does.
+Places choose(const std::filesystem::path& programFolder, InstallKind kind,
+              bool programFolderTakesFiles, const std::filesystem::path& userFolder);
 
 // Makes the write folder and takes the old option.ini over when the user's
 // folder has none yet; a settings file already there is never touched.

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// Where option.ini and the program's own files live: beside a program whose
-// folder takes files (the portable folder), in the user's folder for an
-// installed one, with an old option.ini beside a read-only program taken
-// over once and never again.
+// Where option.ini and the program's own files live: beside a portable
+// program whose folder takes files, in the user's folder for an installed
+// one whoever runs it, with an old option.ini beside an installed program
+// taken over once and never again.
 
 using namespace Qt::StringLiterals;
 
@@ -34,51 +34,93 @@ protected:
     QTemporaryDir m_root;
 };
 
-TEST_F(ProgramPlacesTest, WritableProgramFolderKeepsEverythingBesideIt) {
-    const auto places = ProgramPlaces::settled(programFolder(), true, userFolder());
-    EXPECT_EQ(places.settingsFile(), besideProgram());
-    EXPECT_EQ(places.writeFolder(), programFolder());
-    EXPECT_FALSE(QFileInfo::exists(userFolder())) << "nothing is made in the user's folder";
+using settingsplace::InstallKind;
+
+// The place follows how the program was installed; who runs it (root, an
+// administrator, whose rights make every folder take files) changes nothing.
+TEST_F(ProgramPlacesTest, TheSettingsPlaceFollowsTheInstallKind) {
+    const struct {
+        const char* what;
+        InstallKind kind;
+        bool programFolderTakesFiles;
+        bool inUserFolder;
+    } cases[] = {
+        {"portable folder", InstallKind::Portable, true, false},
+        {"portable folder that takes no file", InstallKind::Portable, false, true},
+        {"installed, run as root", InstallKind::Installed, true, true},
+        {"installed, run as a user", InstallKind::Installed, false, true},
+    };
+    for (const auto& c : cases) {
+        QDir(userFolder()).removeRecursively();
+        const auto places = ProgramPlaces::settled(programFolder(), c.kind,
+                                                   c.programFolderTakesFiles, userFolder());
+        const QString folder = c.inUserFolder ? userFolder() : programFolder();
+        EXPECT_EQ(places.settingsFile(), paths::join(folder, u"option.ini"_s)) << c.what;
+        EXPECT_EQ(places.writePath(u"FAQ.txt"_s), paths::join(folder, u"FAQ.txt"_s)) << c.what;
+        // Made, so the first save succeeds; never made when unused.
+        EXPECT_EQ(QFileInfo(userFolder()).isDir(), c.inUserFolder) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(inUserFolder())) << c.what;
+    }
 }
 
-TEST_F(ProgramPlacesTest, ReadOnlyProgramFolderWithoutSettingsUsesTheUserFolder) {
-    const auto places = ProgramPlaces::settled(programFolder(), false, userFolder());
-    EXPECT_EQ(places.settingsFile(), inUserFolder());
-    EXPECT_EQ(places.writePath(u"FAQ.txt"_s), paths::join(userFolder(), u"FAQ.txt"_s));
-    EXPECT_TRUE(QFileInfo(userFolder()).isDir()) << "made, so the first save succeeds";
-    EXPECT_FALSE(QFileInfo::exists(inUserFolder()));
-}
+// The player who kept option.ini beside the program and then installed it:
+// read from there the first time, written to the user's folder, read from
+// the user's folder after that, whether the program's folder takes files
+// (root) or not.
+TEST_F(ProgramPlacesTest, OldSettingsBesideAnInstalledProgramAreTakenOverOnce) {
+    for (const bool programFolderTakesFiles : {false, true}) {
+        QDir(userFolder()).removeRecursively();
+        ASSERT_TRUE(testfiles::write(besideProgram(), "[option]\r\nGamePath=D:\\Starbound\r\n"));
 
-// The player who kept option.ini beside the program and then installed it
-// read-only: read from there the first time, written to the user's folder,
-// read from the user's folder after that.
-TEST_F(ProgramPlacesTest, OldSettingsBesideAReadOnlyProgramAreTakenOverOnce) {
-    ASSERT_TRUE(testfiles::write(besideProgram(), "[option]\r\nGamePath=D:\\Starbound\r\n"));
+        const auto first = ProgramPlaces::settled(programFolder(), InstallKind::Installed,
+                                                  programFolderTakesFiles, userFolder());
+        ASSERT_EQ(first.settingsFile(), inUserFolder());
+        SavedSettings firstRun(first.settingsFile());
+        EXPECT_EQ(firstRun.ReadSetting(u"GamePath"_s, {}), u"D:\\Starbound"_s);
+        firstRun.WriteSetting(u"GamePath"_s, u"E:\\Games\\Starbound"_s);
 
-    const auto first = ProgramPlaces::settled(programFolder(), false, userFolder());
-    ASSERT_EQ(first.settingsFile(), inUserFolder());
-    SavedSettings firstRun(first.settingsFile());
-    EXPECT_EQ(firstRun.ReadSetting(u"GamePath"_s, {}), u"D:\\Starbound"_s);
-    firstRun.WriteSetting(u"GamePath"_s, u"E:\\Games\\Starbound"_s);
+        EXPECT_EQ(testfiles::read(besideProgram()), "[option]\r\nGamePath=D:\\Starbound\r\n")
+            << "the program's folder is never written";
 
-    EXPECT_EQ(testfiles::read(besideProgram()), "[option]\r\nGamePath=D:\\Starbound\r\n")
-        << "the program's folder is never written";
-
-    const auto later = ProgramPlaces::settled(programFolder(), false, userFolder());
-    SavedSettings laterRun(later.settingsFile());
-    EXPECT_EQ(laterRun.ReadSetting(u"GamePath"_s, {}), u"E:\\Games\\Starbound"_s)
-        << "the user's copy is not taken over again";
+        const auto later = ProgramPlaces::settled(programFolder(), InstallKind::Installed,
+                                                  programFolderTakesFiles, userFolder());
+        SavedSettings laterRun(later.settingsFile());
+        EXPECT_EQ(laterRun.ReadSetting(u"GamePath"_s, {}), u"E:\\Games\\Starbound"_s)
+            << "the user's copy is not taken over again";
+    }
 }
 
 TEST_F(ProgramPlacesTest, WithoutAnyHomeTheProgramFolderStaysThePlace) {
-    const auto places = ProgramPlaces::settled(programFolder(), false, QString());
-    EXPECT_EQ(places.settingsFile(), besideProgram());
+    for (const auto kind : {InstallKind::Portable, InstallKind::Installed}) {
+        const auto places = ProgramPlaces::settled(programFolder(), kind, false, QString());
+        EXPECT_EQ(places.settingsFile(), besideProgram());
+    }
+}
+
+// The install rules put the mark in the data folder, the Windows installer
+// beside the program; a build folder or the portable zip holds neither.
+TEST_F(ProgramPlacesTest, TheInstallMarkMakesAnInstalledProgram) {
+    const auto program = paths::toFsPath(programFolder());
+    const auto data = paths::toFsPath(native(u"程序/share/quillmere"_s));
+    EXPECT_EQ(settingsplace::installKindOf(program, data), InstallKind::Portable);
+    ASSERT_TRUE(QDir().mkpath(native(u"程序/share/quillmere/installed.txt"_s)));
+    EXPECT_EQ(settingsplace::installKindOf(program, data), InstallKind::Portable)
+        << "a folder of the mark's name is no mark";
+    ASSERT_TRUE(QDir().rmdir(native(u"程序/share/quillmere/installed.txt"_s)));
+    for (const QString& folder : {native(u"程序/share/quillmere"_s), programFolder()}) {
+        const QString mark = paths::join(folder, u"installed.txt"_s);
+        ASSERT_TRUE(testfiles::write(mark, "installed"));
+        EXPECT_EQ(settingsplace::installKindOf(program, data), InstallKind::Installed)
+            << mark.toStdString();
+        ASSERT_TRUE(QFile::remove(mark));
+    }
 }
 
 // Read-only files are looked for where the player may have put them (the
 // user's folder), beside the program, then in the installed data folder.
 TEST_F(ProgramPlacesTest, FilesAreFoundInTheWriteFolderThenBesideTheProgramThenTheDataFolder) {
-    const auto places = ProgramPlaces::settled(programFolder(), false, userFolder());
+    const auto places =
+        ProgramPlaces::settled(programFolder(), InstallKind::Installed, false, userFolder());
     const QString tool = QDir::toNativeSeparators(u"95/asset_unpacker.exe"_s);
     const QString dataFolder = native(u"程序/share/quillmere"_s);
 

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 // The settings place of an installed program on Windows: %APPDATA%\Quillmere,
-// with an option.ini beside a read-only program folder taken over once.
+// even when run as administrator, with an option.ini beside the program taken
+// over once.
 
 namespace {
 
@@ -35,23 +36,28 @@ TEST(SettingsPlaceWin, UserFolderIsQuillmereInTheRoamingAppData) {
     EXPECT_EQ(settingsplace::userSettingsFolder(), fs::path());
 }
 
-TEST(SettingsPlaceWin, OldSettingsBesideAReadOnlyProgramAreTakenOverOnce) {
+// An administrator's rights make Program Files take files: the installer's
+// mark, not that, keeps the settings in the user's folder.
+TEST(SettingsPlaceWin, OldSettingsBesideAnInstalledProgramAreTakenOverOnce) {
     WindowsFolder folder;
     const fs::path program = folder.path() / L"Program Files" / L"Quillmere 程序";
     const fs::path user = folder.path() / L"Roaming" / L"Quillmere";
     fs::create_directories(program);
+    std::ofstream(program / settingsplace::kInstalledMarkName) << "installed";
+    const auto kind = settingsplace::installKindOf(program, program / L"..\share\quillmere");
+    ASSERT_EQ(kind, settingsplace::InstallKind::Installed);
     // GamePath=D:\星界边境 in code page 936.
     const std::string oldPath = "D:\\\xD0\xC7\xBD\xE7\xB1\xDF\xBE\xB3";
     std::ofstream(program / "option.ini", std::ios::binary)
         << "[option]\r\nGamePath=" << oldPath << "\r\n";
 
-    const auto first = settingsplace::choose(program, false, user);
+    const auto first = settingsplace::choose(program, kind, true, user);
     ASSERT_EQ(first.settingsFile, user / "option.ini");
     ASSERT_FALSE(settingsplace::prepare(first));
     EXPECT_EQ(ini::readProfileString(first.settingsFile, "option", "GamePath"), oldPath);
     ASSERT_TRUE(ini::writeProfileString(first.settingsFile, "option", "GamePath", "E:\\Starbound"));
 
-    const auto later = settingsplace::choose(program, false, user);
+    const auto later = settingsplace::choose(program, kind, true, user);
     EXPECT_TRUE(later.takeOverFrom.empty());
     ASSERT_FALSE(settingsplace::prepare(later));
     EXPECT_EQ(ini::readProfileString(later.settingsFile, "option", "GamePath"), "E:\\Starbound");
@@ -63,8 +69,10 @@ TEST(SettingsPlaceWin, AFolderTakesNewFilesOnlyWhenOneCanBeMade) {
     EXPECT_TRUE(settingsplace::takesNewFiles(folder.path()));
     EXPECT_TRUE(fs::is_empty(folder.path()));
     EXPECT_FALSE(settingsplace::takesNewFiles(folder.path() / L"不存在"));
-    EXPECT_TRUE(
-        settingsplace::choose(folder.path(), true, folder.path() / "user").takeOverFrom.empty());
+    const auto portable = settingsplace::choose(folder.path(), settingsplace::InstallKind::Portable,
+                                                true, folder.path() / "user");
+    EXPECT_EQ(portable.settingsFile, folder.path() / "option.ini");
+    EXPECT_TRUE(portable.takeOverFrom.empty());
 }
 
 } // namespace
