@@ -13,6 +13,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Asked of the application before it is made, as Qt wants it.
+    webviews::prepareApplication();
     // Read on threads of their own while Qt starts and the window is built.
     startup::FontConfigPreload fontConfig;
     QApplication app(argc, argv);

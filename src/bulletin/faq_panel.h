@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bulletin/action_queue.h"
 #include "bulletin/bulletin_source.h"
 #include "platform/desktop_services.h"
 #include "platform/program_places.h"
 
 #include "ui/panel.h"
 #include <QString>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -19,7 +21,9 @@ public:
     FaqPanel(DesktopServices& services, const BulletinSource& source, const ProgramPlaces& places,
              QWidget* parent = nullptr);
 
-    // Brings the panel to the front, then loads the FAQ.
+    // Brings the panel to the front, then loads the FAQ: the probe and the
+    // page answer in later turns. An opening while the FAQ still loads
+    // loads it again once that load is done.
     void openPanel() override;
 
     // The text last put into the FAQ box, with its CR LF line ends.
@@ -27,8 +31,8 @@ public:
 
 private:
     void createControls();
-    void loadFaq();
-    void loadFromServer();
+    void loadFaq(std::function<void()> finished);
+    void showFromServer(const bulletin::PageRead& page);
     void loadFromFile();
     void showFaq(const QString& text);
 
@@ -36,5 +40,6 @@ private:
     const BulletinSource& m_source;
     const ProgramPlaces m_places;
     QString m_faqText;
+    bulletin::ActionQueue m_loads;
     QPlainTextEdit* m_faqBox = nullptr;
 };

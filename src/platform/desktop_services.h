@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 // Message box styles the program uses: plain OK, or OK with a warning icon.
 enum class MessageStyle { Plain = 0, Warning = 48 };
 
@@ -95,7 +97,15 @@ public:
     // True when the clipboard afterwards holds exactly text.
     virtual bool CopyToClipboard(const QString& text) = 0;
     // One ICMP echo to host; true only when an echo with data came back.
+    // Waits for the answer (up to 200 ms for a silent host).
     virtual bool ReachabilityProbe(const QString& host) = 0;
+    // The same echo without holding the caller: done gets the answer on
+    // context's thread in a later turn of its event loop, never inside this
+    // call, and not at all if context goes first. By default the echo is
+    // asked here and answered later; the system's services ask it on a
+    // worker thread, so that the window goes on while it waits.
+    virtual void ProbeReachability(const QString& host, QObject* context,
+                                   std::function<void(bool reachable)> done);
 
     // File system. Paths are full paths; failures do nothing and give false.
     virtual bool FileExists(const QString& path) = 0;
