@@ -52,7 +52,12 @@ void FaqPanel::createControls() {
 
 void FaqPanel::openPanel() {
     raise();
-    m_loads.run([this](std::function<void()> finished) { loadFaq(std::move(finished)); });
+    m_loads.run([this](std::function<void()> finished) {
+        loadFaq([this, finished] {
+            finished();
+            emit faqLoaded();
+        });
+    });
 }
 
 void FaqPanel::loadFaq(std::function<void()> finished) {

@@ -29,6 +29,10 @@ public:
     // The text last put into the FAQ box, with its CR LF line ends.
     const QString& faqText() const { return m_faqText; }
 
+signals:
+    // A load asked for by an opening has ended, from the server or the file.
+    void faqLoaded();
+
 private:
     void createControls();
     void loadFaq(std::function<void()> finished);

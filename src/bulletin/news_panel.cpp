@@ -72,6 +72,7 @@ void NewsPanel::loadNews(std::function<void()> finished) {
             if (finished)
                 finished();
             loaded();
+            emit newsLoaded();
         });
     });
 }

@@ -75,6 +75,10 @@ public:
     // Check4 ticked or greyed: the news is not read at start-up.
     bool skipsNewsAtStartUp() const;
 
+signals:
+    // A load of the news has ended and its document is written.
+    void newsLoaded();
+
 private:
     void createControls();
     void connectControls();

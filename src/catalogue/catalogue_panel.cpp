@@ -124,7 +124,14 @@ void CataloguePanel::connectControls() {
 
 void CataloguePanel::openPanel() {
     raise();
-    m_openings.run([this](std::function<void()> finished) { loadList(std::move(finished)); });
+    m_openings.run([this](std::function<void()> finished) { loadList(shownThen(finished)); });
+}
+
+std::function<void()> CataloguePanel::shownThen(std::function<void()> finished) {
+    return [this, finished = std::move(finished)] {
+        finished();
+        emit pageShown();
+    };
 }
 
 void CataloguePanel::loadList(std::function<void()> finished) {
@@ -153,7 +160,8 @@ void CataloguePanel::loadList(std::function<void()> finished) {
 }
 
 void CataloguePanel::reloadList() {
-    m_reloads.run([this](std::function<void()> finished) {
+    m_reloads.run([this](std::function<void()> queued) {
+        const auto finished = shownThen(std::move(queued));
         m_source.readPage(this, [this, finished](const bulletin::PageRead& page) {
             m_versionList->clear();
             m_versionList->addItem(kChooseModFirst);
@@ -172,7 +180,8 @@ void CataloguePanel::fillModList(const bulletin::PageRead& page) {
 }
 
 void CataloguePanel::chooseMod() {
-    m_modChoices.run([this](std::function<void()> finished) {
+    m_modChoices.run([this](std::function<void()> queued) {
+        const auto finished = shownThen(std::move(queued));
         m_source.fetchPage(this, [this, finished](const QString& page) {
             const ModBlock block = modBlockOf(page, ui::selectedText(m_modList));
             m_versionList->clear();
@@ -193,7 +202,8 @@ void CataloguePanel::chooseMod() {
 }
 
 void CataloguePanel::chooseVersion() {
-    m_versionChoices.run([this](std::function<void()> finished) {
+    m_versionChoices.run([this](std::function<void()> queued) {
+        const auto finished = shownThen(std::move(queued));
         m_source.fetchPage(this, [this, finished](const QString& page) {
             showDetails(
                 versionBlockOf(page, ui::selectedText(m_modList), ui::selectedText(m_versionList)));

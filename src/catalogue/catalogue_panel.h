@@ -50,11 +50,18 @@ public:
     // that composes the panels hands it the MOD manager's offer to install.
     void setDownloadOffer(std::function<bool(const QString& savedPath)> offer);
 
+signals:
+    // An action that reads the page (the opening, the reload, a MOD or a
+    // version chosen) has shown what it read.
+    void pageShown();
+
 private:
     void createControls();
     void connectControls();
 
     void loadList(std::function<void()> finished);
+    // finished, then the news that the page is shown.
+    std::function<void()> shownThen(std::function<void()> finished);
     void reloadList();
     void chooseMod();
     void chooseVersion();
