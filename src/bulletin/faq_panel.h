@@ -2,8 +2,8 @@
 
 #include "bulletin/action_queue.h"
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop_services.h"
-#include "platform/program_places.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/places/program_places.h"
 
 #include "ui/panel.h"
 #include <QString>
@@ -18,8 +18,8 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(DesktopServices& services, const BulletinSource& source, const ProgramPlaces& places,
-             QWidget* parent = nullptr);
+    FaqPanel(DesktopServices& services, const BulletinSource& source,
+             const places::ProgramPlaces& places, QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ: the probe and the
     // page answer in later turns. An opening while the FAQ still loads
@@ -42,7 +42,7 @@ private:
 
     DesktopServices& m_services;
     const BulletinSource& m_source;
-    const ProgramPlaces m_places;
+    const places::ProgramPlaces m_places;
     QString m_faqText;
     bulletin::ActionQueue m_loads;
     QPlainTextEdit* m_faqBox = nullptr;

@@ -2,7 +2,7 @@
 
 #include "bulletin/action_queue.h"
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QObject>
 #include <functional>

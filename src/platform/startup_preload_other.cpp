@@ -1,9 +1,0 @@
-#include "platform/startup_preload.h"
-
-namespace startup {
-
-FontConfigPreload::FontConfigPreload() = default;
-FontConfigPreload::~FontConfigPreload() = default;
-void FontConfigPreload::wait() {}
-
-} // namespace startup
