@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop_services.h"
+#include "platform/host_probe.h"
 #include "platform/program_places.h"
 
 #include "ui/panel.h"
@@ -16,7 +16,7 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(DesktopServices& services, const BulletinSource& source, const ProgramPlaces& places,
+    FaqPanel(HostProbe& probe, const BulletinSource& source, const ProgramPlaces& places,
              QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ.
@@ -32,7 +32,7 @@ private:
     void loadFromFile();
     void showFaq(const QString& text);
 
-    DesktopServices& m_services;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
     const ProgramPlaces m_places;
     QString m_faqText;

@@ -165,28 +165,8 @@ fileops::FolderListing SystemDesktopServices::ListFolder(const QString& folder,
                                                          nativefs::Sight sight) {
     return fileops::listFolder(folder, sight);
 }
-bool SystemDesktopServices::MakeFolder(const QString& path) {
+fileops::Outcome SystemDesktopServices::MakeFolder(const QString& path) {
     return fileops::makeFolder(path);
-}
-bool SystemDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
-    return fileops::renamePath(oldPath, newPath);
-}
-bool SystemDesktopServices::RemoveFile(const QString& pattern) {
-    return fileops::removeFile(pattern);
-}
-bool SystemDesktopServices::MoveFolder(const QString& source, const QString& destination) {
-    return fileops::moveFolder(source, destination);
-}
-bool SystemDesktopServices::DeleteFolder(const QString& path) {
-    return fileops::deleteFolder(path);
-}
-bool SystemDesktopServices::CopyFolder(const QString& source, const QString& destination) {
-    return fileops::copyFolder(source, destination);
-}
-bool SystemDesktopServices::CopyFolderWithProgress(const QString& source,
-                                                   const QString& destination,
-                                                   const CopyProgress& progress) {
-    return fileops::copyFolder(source, destination, progress);
 }
 
 fileops::Outcome SystemDesktopServices::MoveEntry(const QString& source, const QString& target) {
@@ -209,6 +189,8 @@ fileops::Outcome SystemDesktopServices::CopyTree(const QString& source, const QS
     return fileops::copyTree(source, destination, linkUnchangedFrom, progress, onlyStillFiles);
 }
 
-bool SystemDesktopServices::MoveToTrash(const QString& path) {
-    return fileops::moveToTrash(path);
+fileops::Outcome SystemDesktopServices::MoveToTrash(const QString& path) {
+    if (fileops::moveToTrash(path))
+        return {};
+    return {false, path, std::make_error_code(std::errc::operation_not_supported)};
 }

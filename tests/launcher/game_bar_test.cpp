@@ -74,7 +74,8 @@ public:
         writeFile(paths::join(programFolder.path(), u"Lanternchat.exe"_s));
         gameFolder = paths::join(gameRoot.path(), u"Star bound"_s);
         QDir().mkpath(gameFolder);
-        bar = new GameBar(services ? *services : fake, settings,
+        DesktopServices& desktop = services ? *services : fake;
+        bar = new GameBar(desktop, desktop, desktop, settings,
                           ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s, &window);
         bar->enableChatToolWhenPresent();
     }
@@ -248,8 +249,9 @@ void GameBarTest::gamePathOutsideCodePage936SurvivesARestart() {
         setting.save(harness.settings);
 
     SavedSettings reread(harness.settings.path());
-    GameBar restarted(harness.fake, reread, ProgramPlaces::beside(harness.programFolder.path()),
-                      u"127.0.0.1"_s, &harness.window);
+    GameBar restarted(harness.fake, harness.fake, harness.fake, reread,
+                      ProgramPlaces::beside(harness.programFolder.path()), u"127.0.0.1"_s,
+                      &harness.window);
     for (const config::ControlSetting& setting : restarted.controlSettings())
         setting.load(reread);
     QCOMPARE(restarted.gameFolder(), folder);

@@ -189,51 +189,14 @@ fileops::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
                                                : fileops::listFolder(folder, sight);
 }
 
-bool FakeDesktopServices::MakeFolder(const QString& path) {
-    record(QStringLiteral("MakeFolder"), {path});
-    return !fails(QStringLiteral("MakeFolder")) && fileops::makeFolder(path);
-}
-
-bool FakeDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
-    record(QStringLiteral("RenamePath"), {oldPath, newPath});
-    return !fails(QStringLiteral("RenamePath")) && fileops::renamePath(oldPath, newPath);
-}
-
-bool FakeDesktopServices::RemoveFile(const QString& pattern) {
-    record(QStringLiteral("RemoveFile"), {pattern});
-    return !fails(QStringLiteral("RemoveFile")) && fileops::removeFile(pattern);
-}
-
-bool FakeDesktopServices::MoveFolder(const QString& source, const QString& destination) {
-    record(QStringLiteral("MoveFolder"), {source, destination});
-    return !fails(QStringLiteral("MoveFolder")) && fileops::moveFolder(source, destination);
-}
-
-bool FakeDesktopServices::DeleteFolder(const QString& path) {
-    record(QStringLiteral("DeleteFolder"), {path});
-    return !fails(QStringLiteral("DeleteFolder")) && fileops::deleteFolder(path);
-}
-
-bool FakeDesktopServices::CopyFolder(const QString& source, const QString& destination) {
-    return CopyFolderWithProgress(source, destination, {});
-}
-
 // The caller's progress, then the test's hook, after each copied file.
-DesktopServices::CopyProgress
-FakeDesktopServices::withCopyHook(const CopyProgress& progress) const {
+FileSystem::CopyProgress FakeDesktopServices::withCopyHook(const CopyProgress& progress) const {
     return [this, progress](qint64 files, qint64 bytes) {
         if (progress)
             progress(files, bytes);
         if (afterEachCopiedFile)
             afterEachCopiedFile();
     };
-}
-
-bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QString& destination,
-                                                 const CopyProgress& progress) {
-    record(QStringLiteral("CopyFolder"), {source, destination});
-    return !fails(QStringLiteral("CopyFolder")) &&
-           fileops::copyFolder(source, destination, withCopyHook(progress));
 }
 
 namespace {
@@ -243,6 +206,11 @@ fileops::Outcome injectedFailure(const QString& at) {
 }
 
 } // namespace
+
+fileops::Outcome FakeDesktopServices::MakeFolder(const QString& path) {
+    record(QStringLiteral("MakeFolder"), {path});
+    return fails(QStringLiteral("MakeFolder")) ? injectedFailure(path) : fileops::makeFolder(path);
+}
 
 fileops::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
     record(QStringLiteral("MoveEntry"), {source, target});
@@ -272,7 +240,9 @@ fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QStr
                                    onlyStillFiles);
 }
 
-bool FakeDesktopServices::MoveToTrash(const QString& path) {
+fileops::Outcome FakeDesktopServices::MoveToTrash(const QString& path) {
     record(QStringLiteral("MoveToTrash"), {path});
-    return !fails(QStringLiteral("MoveToTrash")) && fileops::moveToTrash(path);
+    if (!fails(QStringLiteral("MoveToTrash")) && fileops::moveToTrash(path))
+        return {};
+    return {false, path, std::make_error_code(std::errc::operation_not_supported)};
 }
