@@ -1,10 +1,10 @@
 #include "assettools/asset_tools_panel.h"
 
 #include "assettools/tool_job.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
@@ -120,18 +120,19 @@ QString failureMessage(ToolKind kind, bool exited, int exitCode) {
 
 } // namespace
 
-AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
-                                 const ProgramPlaces& places, QWidget* parent)
+AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                 const places::ProgramPlaces& places, QWidget* parent)
     : AssetToolsPanel(
-          dialogs, processes, files, places, [] { return game::kFolderPlaceholder; }, parent) {}
+          dialogs, processes, fileSystem, places, [] { return game::kFolderPlaceholder; }, parent) {
+}
 
-AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
-                                 const ProgramPlaces& places, game::ReadGameFolder gameFolder,
-                                 QWidget* parent)
+AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                 const places::ProgramPlaces& places,
+                                 game::ReadGameFolder gameFolder, QWidget* parent)
     : ui::Panel(u"Frame9"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_places(places)
     , m_gameFolder(std::move(gameFolder))
     , m_unpackJob(new assettools::ToolJob(processes, assettools::unpackJobKind(), {}, this))
@@ -361,7 +362,7 @@ assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind) const {
     // The 2014 layout has no place for the game's tools; its platform folder
     // is where a player would look.
     const QString path = tool.path.isEmpty()
-                             ? paths::join(installation.platformFolder(), tool.processName)
+                             ? files::join(installation.platformFolder(), tool.processName)
                              : tool.path;
     return {path, {}, tool.folder(), tool.processName};
 }
@@ -506,10 +507,10 @@ void AssetToolsPanel::startPack() {
 // a file, so an existing "pak.modinfo" is kept and nothing is lost.
 void AssetToolsPanel::renameDescriptionFile(const QString& sourceFolder) {
     const QString name = assettools::descriptionFileToRename(
-        m_files.ListFiles(paths::join(sourceFolder, u"*.modinfo"_s)));
+        m_files.ListFiles(files::join(sourceFolder, u"*.modinfo"_s)));
     if (!name.isEmpty())
-        m_files.MoveEntry(paths::join(sourceFolder, name),
-                          paths::join(sourceFolder, assettools::kPackedDescriptionName));
+        m_files.MoveEntry(files::join(sourceFolder, name),
+                          files::join(sourceFolder, assettools::kPackedDescriptionName));
 }
 
 void AssetToolsPanel::showPackBusy() {

@@ -2,7 +2,7 @@
 
 #include "assettools/asset_rules.h"
 #include "game/game_installation.h"
-#include "platform/program_places.h"
+#include "platform/places/program_places.h"
 
 #include "ui/panel.h"
 
@@ -28,12 +28,12 @@ class QRadioButton;
 class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
-    AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
-                    const ProgramPlaces& places, game::ReadGameFolder gameFolder,
+    AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                    const places::ProgramPlaces& places, game::ReadGameFolder gameFolder,
                     QWidget* parent = nullptr);
     // Without a game folder: the program's own sets alone.
-    AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
-                    const ProgramPlaces& places, QWidget* parent = nullptr);
+    AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                    const places::ProgramPlaces& places, QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front, then looks
     // for the tool sets again.
@@ -79,7 +79,7 @@ private:
     Dialogs& m_dialogs;
     Processes& m_processes;
     FileSystem& m_files;
-    const ProgramPlaces m_places;
+    const places::ProgramPlaces m_places;
     game::ReadGameFolder m_gameFolder;
     assettools::ToolJob* m_unpackJob = nullptr;
     assettools::ToolJob* m_packJob = nullptr;

@@ -2,7 +2,7 @@
 
 #include "assettools/asset_rules.h"
 #include "game/game_installation.h"
-#include "platform/processes.h"
+#include "platform/desktop/processes.h"
 
 #include <QTimer>
 

@@ -7,11 +7,11 @@
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "journal/journal.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/name_rules.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/name_rules.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -110,13 +110,13 @@ QList<QCheckBox*> addChoiceTree(QWidget* parent, const QList<std::pair<QString, 
 
 } // namespace
 
-BackupPanel::BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
+BackupPanel::BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                          const QString& journalFolder, SavedSettings& settings,
                          game::ReadGameFolder gameFolder, QWidget* parent)
     : ui::Panel(u"Frame11"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_journalFolder(journalFolder)
     , m_settings(settings)
     , m_gameFolder(std::move(gameFolder)) {
@@ -225,14 +225,14 @@ void BackupPanel::openPanel() {
 }
 
 QString BackupPanel::refusedNameMessage(const QString& customName) const {
-    if (names::holdsForbiddenCharacter(customName))
+    if (files::holdsForbiddenCharacter(customName))
         return kForbiddenName;
     // Windows makes no folder of such a name, and the backup would fail.
-    if (names::holdsWindowsRefusedCharacter(customName))
+    if (files::holdsWindowsRefusedCharacter(customName))
         return kRefusedName;
     // The entry's name starts with the custom name; a hidden entry would never
     // be listed, so it could be neither restored nor deleted.
-    if (names::isHiddenName(customName))
+    if (files::isHiddenName(customName))
         return kHiddenName;
     // The program's own entries begin so; the list would mix them up.
     if (backup::startsWithReservedWord(customName))
@@ -283,7 +283,7 @@ QString BackupPanel::makeBackup(const game::Installation& game, const QString& e
         qint64 files = 0;
         qint64 bytes = 0;
         const backup::CopyStep copy = [&](const QString& from, const QString& to,
-                                          const QString&) -> fileops::Outcome {
+                                          const QString&) -> files::Outcome {
             const qint64 filesBefore = files;
             const qint64 bytesBefore = bytes;
             return m_files.CopyTree(from, to, QString(), [&](qint64 f, qint64 b) {
@@ -339,7 +339,7 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
         [](const std::function<void()>& work) { ui::waitAsideForFiles(work); });
     for (const QString& told : result.recovered)
         m_dialogs.ShowMessage(told);
-    const QString reason = fileops::reasonText(result.failure.error);
+    const QString reason = files::reasonText(result.failure.error);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:
         if (!result.keptAside.isEmpty())
@@ -376,15 +376,15 @@ void BackupPanel::onDeleteClicked() {
     // Without a selection the path would name the Backup folder itself.
     if (!entry.isEmpty()) {
         const game::Installation game = game::Installation::read(m_gameFolder());
-        const QString path = paths::join(game.backupRoot(), entry);
+        const QString path = files::join(game.backupRoot(), entry);
         if (!m_files.MoveToTrash(path).ok && m_dialogs.AskYesNo(kAskDeleteForGood)) {
             journal::Journal journal(m_journalFolder);
             // An entry of gigabytes takes a while to delete.
-            const fileops::Outcome deleted = ui::waitAsideForFiles(
+            const files::Outcome deleted = ui::waitAsideForFiles(
                 [&] { return backup::deleteEntryForGood(journal, game, entry); });
             if (!deleted.ok)
-                m_dialogs.ShowMessage(kDeleteIncomplete.arg(
-                    entry, fileops::reasonText(deleted.error), deleted.failedPath));
+                m_dialogs.ShowMessage(kDeleteIncomplete.arg(entry, files::reasonText(deleted.error),
+                                                            deleted.failedPath));
         }
     }
     openPanel();

@@ -36,7 +36,7 @@ inline const QString kAutoBackupBox = QStringLiteral("Check25"); // "启动游�
 class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
-    BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
+    BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                 const QString& journalFolder, SavedSettings& settings,
                 game::ReadGameFolder gameFolder, QWidget* parent = nullptr);
 

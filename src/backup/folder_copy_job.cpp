@@ -18,12 +18,12 @@ ui::ProgressJob::Look copyLook() {
 
 } // namespace
 
-FolderCopyJob::FolderCopyJob(FileSystem& files, QWidget* owner)
-    : m_files(files)
+FolderCopyJob::FolderCopyJob(FileSystem& fileSystem, QWidget* owner)
+    : m_files(fileSystem)
     , m_job(owner, copyLook()) {}
 
-fileops::Outcome FolderCopyJob::copyTree(const QString& source, const QString& destination,
-                                         const QString& linkUnchangedFrom) {
+files::Outcome FolderCopyJob::copyTree(const QString& source, const QString& destination,
+                                       const QString& linkUnchangedFrom) {
     return m_job.run([&](ui::ProgressJob::Progress& progress) {
         return m_files.CopyTree(
             source, destination, linkUnchangedFrom,

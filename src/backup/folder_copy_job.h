@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/desktop/file_system.h"
 #include "ui/progress_job.h"
 
 #include <QString>
@@ -15,11 +15,11 @@ class QWidget;
 // the action is over.
 class FolderCopyJob {
 public:
-    FolderCopyJob(FileSystem& files, QWidget* owner);
+    FolderCopyJob(FileSystem& fileSystem, QWidget* owner);
 
     // FileSystem::CopyTree, returning once the copy has ended.
-    fileops::Outcome copyTree(const QString& source, const QString& destination,
-                              const QString& linkUnchangedFrom = QString());
+    files::Outcome copyTree(const QString& source, const QString& destination,
+                            const QString& linkUnchangedFrom = QString());
 
     using Copy = std::function<void(const FileSystem::CopyProgress&)>;
     // Runs the copy under the dialog, showing the progress it tells: the

@@ -1,10 +1,10 @@
 #include "backup/game_copies_window.h"
 
 #include "backup/backup_naming.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -107,7 +107,7 @@ QList<int> copyNumbers(const game::CharacterCopies& character) {
 QString liveFileOf(const game::SaveFile& copy) {
     const QFileInfo info(copy.path);
     const QString name = info.fileName();
-    return paths::join(QDir::toNativeSeparators(info.path()), name.left(name.lastIndexOf(u'.')));
+    return files::join(QDir::toNativeSeparators(info.path()), name.left(name.lastIndexOf(u'.')));
 }
 
 // One line per file that would be replaced, saying when there is none now.
@@ -141,14 +141,14 @@ QTreeWidget* addTree(QWidget* parent, const QString& name, const QStringList& co
 
 } // namespace
 
-GameCopiesWindow::GameCopiesWindow(Dialogs& dialogs, Processes& processes, FileSystem& files,
+GameCopiesWindow::GameCopiesWindow(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                                    const QString& journalFolder, const game::Installation& game,
                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_dialogs(dialogs)
     , m_processes(processes)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_journalFolder(journalFolder)
     , m_game(game) {
     setObjectName(u"Form4"_s);
@@ -267,7 +267,7 @@ GameCopiesWindow::selectedChoice(const QString& keepEntryName) const {
     if (const QList<QTreeWidgetItem*> lines = m_failedList->selectedItems(); !lines.isEmpty()) {
         const game::FailedFile& failed =
             m_copies.failedFiles[lines.first()->data(0, kIndexRole).toInt()];
-        const QString live = paths::join(QDir::toNativeSeparators(QFileInfo(failed.path).path()),
+        const QString live = files::join(QDir::toNativeSeparators(QFileInfo(failed.path).path()),
                                          failed.originalName);
         Choice choice;
         choice.files.append({failed.path, live, kUniversePart});
@@ -309,7 +309,7 @@ void GameCopiesWindow::onRestoreClicked() {
 
 void GameCopiesWindow::report(const backup::SaveOperation& result) {
     m_status->setText(result.done() ? kRestoreDone : kRestoreFailed);
-    const QString reason = fileops::reasonText(result.failure.error);
+    const QString reason = files::reasonText(result.failure.error);
     const QString where = QDir::toNativeSeparators(result.failure.failedPath);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:

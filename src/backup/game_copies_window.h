@@ -25,7 +25,7 @@ class QTreeWidget;
 class GameCopiesWindow : public QDialog {
     Q_OBJECT
 public:
-    GameCopiesWindow(Dialogs& dialogs, Processes& processes, FileSystem& files,
+    GameCopiesWindow(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                      const QString& journalFolder, const game::Installation& game,
                      QWidget* parent = nullptr);
 

@@ -4,8 +4,8 @@
 #include "backup/backup_naming.h"
 #include "config/saved_settings.h"
 #include "journal/journal.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
 #include "ui/wait_aside.h"
 
 #include <QDateTime>
@@ -33,11 +33,11 @@ int keptCount(const QString& setting) {
 
 } // namespace
 
-LaunchBackup::LaunchBackup(Dialogs& dialogs, FileSystem& files, const QString& journalFolder,
+LaunchBackup::LaunchBackup(Dialogs& dialogs, FileSystem& fileSystem, const QString& journalFolder,
                            SavedSettings& settings, QLabel* footerStatus, QObject* parent)
     : QObject(parent)
     , m_dialogs(dialogs)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_journalFolder(journalFolder)
     , m_settings(settings)
     , m_footerStatus(footerStatus) {
@@ -85,12 +85,12 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
 
     if (result.status != backup::EntryOutcome::Status::Failed) {
         if (!result.pruneFailure.ok)
-            m_dialogs.ShowMessage(kPruneFailed.arg(fileops::reasonText(result.pruneFailure.error),
+            m_dialogs.ShowMessage(kPruneFailed.arg(files::reasonText(result.pruneFailure.error),
                                                    result.pruneFailure.failedPath));
         return true;
     }
     QString question =
-        kFailedAskStart.arg(fileops::reasonText(result.failure.error), result.failure.failedPath);
+        kFailedAskStart.arg(files::reasonText(result.failure.error), result.failure.failedPath);
     if (!result.notPutBack.isEmpty())
         question += kNotPutBack.arg(result.notPutBack.join(u"\r\n"_s));
     return m_dialogs.AskYesNo(question);

@@ -17,7 +17,7 @@ class SavedSettings;
 class LaunchBackup : public QObject {
     Q_OBJECT
 public:
-    LaunchBackup(Dialogs& dialogs, FileSystem& files, const QString& journalFolder,
+    LaunchBackup(Dialogs& dialogs, FileSystem& fileSystem, const QString& journalFolder,
                  SavedSettings& settings, QLabel* footerStatus, QObject* parent = nullptr);
 
     // True when the game may start: the backup was made, was not asked for,

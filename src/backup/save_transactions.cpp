@@ -3,11 +3,11 @@
 #include "backup/backup_entries.h"
 #include "backup/backup_naming.h"
 #include "journal/journal.h"
-#include "platform/file_operations.h"
-#include "platform/file_system.h"
-#include "platform/link_entry.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/link_entry.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,7 @@ struct Placement {
 // A live folder that is a link or a junction (saves kept on another drive) is
 // restored into the folder it leads to, so the player's link stays as it is.
 QString followedLink(const QString& folder) {
-    if (!nativefs::isLink(paths::toFsPath(folder)))
+    if (!files::native::isLink(files::toFsPath(folder)))
         return folder;
     const QString target = QFileInfo(folder).canonicalFilePath();
     return target.isEmpty() ? folder : QDir::toNativeSeparators(target);
@@ -47,7 +47,7 @@ QString followedLink(const QString& folder) {
 
 QString besideName(const QString& entry, const QString& suffix) {
     const QFileInfo info(entry);
-    return paths::join(QDir::toNativeSeparators(info.path()),
+    return files::join(QDir::toNativeSeparators(info.path()),
                        u"."_s + info.fileName() + u"."_s + suffix);
 }
 
@@ -55,7 +55,7 @@ QString keptPath(const QString& entry, const QString& keptAs) {
     return QDir::toNativeSeparators(entry + u'/' + keptAs);
 }
 
-SaveOperation failed(SaveOperation::Status status, const fileops::Outcome& outcome,
+SaveOperation failed(SaveOperation::Status status, const files::Outcome& outcome,
                      const QStringList& recovered = {}) {
     SaveOperation result;
     result.status = status;
@@ -69,7 +69,7 @@ const QByteArray kSingleFilesNoteText =
     "在“还原选择档”中还原它时，只会放回这些文件，同一文件夹中的其他存档保持不变。\r\n";
 
 void writeSingleFilesNote(const QString& entry) {
-    QFile note(paths::join(entry, kSingleFilesNote));
+    QFile note(files::join(entry, kSingleFilesNote));
     if (note.open(QIODevice::WriteOnly))
         note.write(kSingleFilesNoteText);
 }
@@ -87,10 +87,10 @@ struct KeepEntry {
 // checked again, then the live ones renamed aside and the copies renamed
 // into their places; only then are the set-aside ones moved into the entry
 // keepEntryName (across volumes by a copy), which appears in the list whole.
-SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString& journalFolder,
+SaveOperation replaceAll(FileSystem& fileSystem, Processes& processes, const QString& journalFolder,
                          const game::Installation& game, QList<Placement>& placements,
                          KeepEntry keep,
-                         const std::function<fileops::Outcome(const Placement&)>& copy,
+                         const std::function<files::Outcome(const Placement&)>& copy,
                          const RunAside& runAside) {
     const auto aside = [&runAside](const std::function<void()>& work) {
         if (runAside)
@@ -115,15 +115,15 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
     record.rolledBackText = kRestoreRolledBack;
     const bool keepsAny =
         std::any_of(placements.cbegin(), placements.cend(),
-                    [](const Placement& p) { return fileops::entryExists(p.live); });
+                    [](const Placement& p) { return files::entryExists(p.live); });
     if (keepsAny) {
         // Never mixed into an entry that is there already.
-        if (fileops::entryExists(keep.finalPath))
+        if (files::entryExists(keep.finalPath))
             return failed(SaveOperation::Status::KeepFailed,
                           {false, keep.finalPath, std::make_error_code(std::errc::file_exists)},
                           recovered);
         // A Backup folder the restore makes goes again with a rollback.
-        if (!fileops::entryExists(game.backupRoot()))
+        if (!files::entryExists(game.backupRoot()))
             record.scratch << game.backupRoot();
         record.scratch << keep.staging;
         record.keptWhere = keep.finalPath;
@@ -132,7 +132,7 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
     for (Placement& p : placements) {
         p.staging = besideName(p.live, u"quillmere-restore"_s);
         record.scratch << p.staging;
-        if (fileops::entryExists(p.live)) {
+        if (files::entryExists(p.live)) {
             p.aside = besideName(p.live, u"quillmere-replaced"_s);
             record.commit.append({p.live, p.aside});
             record.finish.append(
@@ -150,8 +150,8 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
     // record, is only a copy; a set-aside live folder never is, so one that
     // is there stops the restore rather than be lost.
     for (const Placement& p : placements)
-        if (fileops::entryExists(p.staging))
-            files.DeleteEntry(p.staging);
+        if (files::entryExists(p.staging))
+            fileSystem.DeleteEntry(p.staging);
     QStringList setAside;
     if (keepsAny)
         setAside << keep.staging;
@@ -159,27 +159,27 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
         if (!p.aside.isEmpty())
             setAside << p.aside;
     for (const QString& taken : setAside)
-        if (fileops::entryExists(taken))
+        if (files::entryExists(taken))
             return failed(SaveOperation::Status::KeepFailed,
                           {false, taken, std::make_error_code(std::errc::file_exists)}, recovered);
 
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok)
+    if (const files::Outcome begun = journal.begin(record); !begun.ok)
         return failed(SaveOperation::Status::KeepFailed, begun, recovered);
-    const auto abandon = [&](SaveOperation::Status status, const fileops::Outcome& why) {
+    const auto abandon = [&](SaveOperation::Status status, const files::Outcome& why) {
         aside([&] { journal.abandon(record); });
         return failed(status, why, recovered);
     };
 
     if (keepsAny) {
         if (!QFileInfo(game.backupRoot()).isDir())
-            if (const fileops::Outcome made = files.MakeFolder(game.backupRoot()); !made.ok)
+            if (const files::Outcome made = fileSystem.MakeFolder(game.backupRoot()); !made.ok)
                 return abandon(SaveOperation::Status::KeepFailed, made);
-        if (const fileops::Outcome made = files.MakeFolder(keep.staging); !made.ok)
+        if (const files::Outcome made = fileSystem.MakeFolder(keep.staging); !made.ok)
             return abandon(SaveOperation::Status::KeepFailed, made);
         keep.manifest.time = QDateTime::currentDateTime();
         if (!game::writeBackupManifest(keep.staging, keep.manifest))
             return abandon(SaveOperation::Status::KeepFailed,
-                           {false, paths::join(keep.staging, game::kBackupManifestName),
+                           {false, files::join(keep.staging, game::kBackupManifestName),
                             std::make_error_code(std::errc::io_error)});
         if (keep.manifest.kind == game::BackupKind::SingleFiles)
             writeSingleFilesNote(keep.staging);
@@ -189,14 +189,14 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
                 QDir::toNativeSeparators(QFileInfo(keptPath(keep.staging, p.keptAs)).path());
             if (p.aside.isEmpty() || folder == keep.staging || QFileInfo(folder).isDir())
                 continue;
-            if (const fileops::Outcome made = files.MakeFolder(folder); !made.ok)
+            if (const files::Outcome made = fileSystem.MakeFolder(folder); !made.ok)
                 return abandon(SaveOperation::Status::KeepFailed, made);
         }
     }
     // The slow part, which may fail for want of space.
     for (const Placement& p : placements) {
         QDir().mkpath(QFileInfo(p.live).path());
-        const fileops::Outcome copied = copy(p);
+        const files::Outcome copied = copy(p);
         if (!copied.ok)
             return abandon(SaveOperation::Status::CopyFailed, copied);
     }
@@ -228,7 +228,7 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
         result.failure = finished.failure;
         QStringList asides;
         for (const Placement& p : placements)
-            if (!p.aside.isEmpty() && fileops::entryExists(p.aside))
+            if (!p.aside.isEmpty() && files::entryExists(p.aside))
                 asides << p.aside;
         result.keptAside = asides.join(u"、"_s);
     }
@@ -238,7 +238,7 @@ SaveOperation replaceAll(FileSystem& files, Processes& processes, const QString&
 KeepEntry keepEntryOf(const game::Installation& game, const QString& keepEntryName,
                       game::BackupKind kind) {
     KeepEntry keep;
-    keep.finalPath = paths::join(game.backupRoot(), keepEntryName);
+    keep.finalPath = files::join(game.backupRoot(), keepEntryName);
     keep.staging = stagingFolderOf(keep.finalPath);
     keep.manifest.kind = kind;
     return keep;
@@ -253,8 +253,8 @@ std::optional<Placement> placementOfItem(const QString& entry, const QString& it
         return std::nullopt;
     for (const SavePart& known : saveParts(game))
         if (known.name == part)
-            return Placement{paths::join(paths::join(entry, part), name),
-                             paths::join(followedLink(known.liveFolder), name), item};
+            return Placement{files::join(files::join(entry, part), name),
+                             files::join(followedLink(known.liveFolder), name), item};
     return std::nullopt;
 }
 
@@ -268,7 +268,7 @@ QList<Placement> singleItemsOf(const QString& entry, const game::Installation& g
         items = manifest->items;
     } else {
         for (const SavePart& part : saveParts(game)) {
-            const QDir folder(paths::join(entry, part.name));
+            const QDir folder(files::join(entry, part.name));
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
                 items << part.name + u'/' + name;
         }
@@ -276,7 +276,7 @@ QList<Placement> singleItemsOf(const QString& entry, const game::Installation& g
     QList<Placement> placements;
     for (const QString& item : items)
         if (const auto placement = placementOfItem(entry, item, game);
-            placement && fileops::entryExists(placement->source))
+            placement && files::entryExists(placement->source))
             placements << *placement;
     return placements;
 }
@@ -293,18 +293,18 @@ QList<SavePart> gameSaves(const game::Installation& game) {
     return saveParts(game).mid(0, 2);
 }
 
-SaveOperation restoreEntry(FileSystem& files, Processes& processes, const QString& journalFolder,
-                           const game::Installation& game, const QString& entryName,
-                           const QString& keepEntryName, const CopyStep& copy,
-                           const RunAside& aside) {
-    const QString entry = paths::join(game.backupRoot(), entryName);
+SaveOperation restoreEntry(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
+                           const QString& entryName, const QString& keepEntryName,
+                           const CopyStep& copy, const RunAside& aside) {
+    const QString entry = files::join(game.backupRoot(), entryName);
     const game::BackupKind kind = game::backupKindOf(entry);
     QList<Placement> placements;
     if (kind == game::BackupKind::SingleFiles || kind == game::BackupKind::BeforeInstall) {
         placements = singleItemsOf(entry, game);
     } else {
         for (const SavePart& part : saveParts(game)) {
-            const QString fromEntry = paths::join(entry, part.name);
+            const QString fromEntry = files::join(entry, part.name);
             if (QFileInfo(fromEntry).isDir())
                 placements.append({fromEntry, followedLink(part.liveFolder), part.name});
         }
@@ -316,32 +316,34 @@ SaveOperation restoreEntry(FileSystem& files, Processes& processes, const QStrin
                     items ? game::BackupKind::SingleFiles : game::BackupKind::BeforeRestore);
     if (items)
         for (const Placement& p : placements)
-            if (fileops::entryExists(p.live))
+            if (files::entryExists(p.live))
                 keep.manifest.items << p.keptAs;
     return replaceAll(
-        files, processes, journalFolder, game, placements, keep,
+        fileSystem, processes, journalFolder, game, placements, keep,
         [&](const Placement& p) {
-            if (QFileInfo(p.source).isDir() && !nativefs::isLink(paths::toFsPath(p.source)))
+            if (QFileInfo(p.source).isDir() && !files::native::isLink(files::toFsPath(p.source)))
                 return copy(p.source, p.staging, QString());
-            return files.CopyFileEntry(p.source, p.staging);
+            return fileSystem.CopyFileEntry(p.source, p.staging);
         },
         aside);
 }
 
-SaveOperation restoreFiles(FileSystem& files, Processes& processes, const QString& journalFolder,
-                           const game::Installation& game, const QList<FileRestore>& restores,
-                           const QString& keepEntryName, const RunAside& aside) {
+SaveOperation restoreFiles(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
+                           const QList<FileRestore>& restores, const QString& keepEntryName,
+                           const RunAside& aside) {
     QList<Placement> placements;
     for (const FileRestore& file : restores)
         placements.append(
             {file.copy, file.live, file.part + u'/' + QFileInfo(file.live).fileName()});
     KeepEntry keep = keepEntryOf(game, keepEntryName, game::BackupKind::SingleFiles);
     for (const Placement& p : placements)
-        if (fileops::entryExists(p.live))
+        if (files::entryExists(p.live))
             keep.manifest.items << p.keptAs;
     return replaceAll(
-        files, processes, journalFolder, game, placements, keep,
-        [&files](const Placement& p) { return files.CopyFileEntry(p.source, p.staging); }, aside);
+        fileSystem, processes, journalFolder, game, placements, keep,
+        [&fileSystem](const Placement& p) { return fileSystem.CopyFileEntry(p.source, p.staging); },
+        aside);
 }
 
 } // namespace backup

@@ -2,7 +2,7 @@
 
 #include "game/backup_manifest.h"
 #include "game/game_installation.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +31,8 @@ QList<SavePart> gameSaves(const game::Installation& game);
 // Copies one folder tree to a new place, a file unchanged from its
 // counterpart under linkUnchangedFrom (if given) as a hard link; says why it
 // failed. Called on the thread the operation runs on.
-using CopyStep = std::function<fileops::Outcome(const QString& from, const QString& to,
-                                                const QString& linkUnchangedFrom)>;
+using CopyStep = std::function<files::Outcome(const QString& from, const QString& to,
+                                              const QString& linkUnchangedFrom)>;
 
 struct SaveOperation {
     enum class Status {
@@ -44,8 +44,8 @@ struct SaveOperation {
         GameRunning,  // the game started before the saves were switched: nothing changed
     };
     Status status = Status::Done;
-    fileops::Outcome failure; // what failed, unless Done or NothingToDo
-    QString keptEntry;        // the entry that holds what a restore replaced
+    files::Outcome failure; // what failed, unless Done or NothingToDo
+    QString keptEntry;      // the entry that holds what a restore replaced
     // After a failed commit: each folder or file that could not be put back,
     // with where it lies now, in the player's words.
     QStringList notPutBack;
@@ -76,10 +76,10 @@ using RunAside = std::function<void(const std::function<void()>& work)>;
 // under the journal; only then is what was replaced moved into the entry.
 // Missing parent folders are made. A part that is a link (or a junction) to a
 // folder elsewhere is restored into that folder, and the link stays.
-SaveOperation restoreEntry(FileSystem& files, Processes& processes, const QString& journalFolder,
-                           const game::Installation& game, const QString& entryName,
-                           const QString& keepEntryName, const CopyStep& copy,
-                           const RunAside& aside = {});
+SaveOperation restoreEntry(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
+                           const QString& entryName, const QString& keepEntryName,
+                           const CopyStep& copy, const RunAside& aside = {});
 
 // Beside the part folders of an entry that holds single files only
 // (game/backup_manifest.h).
@@ -99,8 +99,9 @@ struct FileRestore {
 // when something is kept), so the restore can be undone from the backup list.
 // A live file that is missing (the game deletes a .shipworld it cannot load)
 // is simply brought back.
-SaveOperation restoreFiles(FileSystem& files, Processes& processes, const QString& journalFolder,
-                           const game::Installation& game, const QList<FileRestore>& restores,
-                           const QString& keepEntryName, const RunAside& aside = {});
+SaveOperation restoreFiles(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
+                           const QList<FileRestore>& restores, const QString& keepEntryName,
+                           const RunAside& aside = {});
 
 } // namespace backup

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/host_probe.h"
+#include "platform/desktop/host_probe.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 
 #include "bulletin/faq_file.h"
 #include "bulletin/sections.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "ui/classic_font.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
@@ -19,8 +19,8 @@ namespace {
 const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地也没有保存过FAQ。"_s;
 } // namespace
 
-FaqPanel::FaqPanel(HostProbe& probe, const BulletinSource& source, const ProgramPlaces& places,
-                   QWidget* parent)
+FaqPanel::FaqPanel(HostProbe& probe, const BulletinSource& source,
+                   const places::ProgramPlaces& places, QWidget* parent)
     : ui::Panel(u"Frame22"_s, parent)
     , m_probe(probe)
     , m_source(source)

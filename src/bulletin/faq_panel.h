@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/host_probe.h"
-#include "platform/program_places.h"
+#include "platform/desktop/host_probe.h"
+#include "platform/places/program_places.h"
 
 #include "ui/panel.h"
 #include <QString>
@@ -16,7 +16,7 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(HostProbe& probe, const BulletinSource& source, const ProgramPlaces& places,
+    FaqPanel(HostProbe& probe, const BulletinSource& source, const places::ProgramPlaces& places,
              QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ.
@@ -34,7 +34,7 @@ private:
 
     HostProbe& m_probe;
     const BulletinSource& m_source;
-    const ProgramPlaces m_places;
+    const places::ProgramPlaces m_places;
     QString m_faqText;
     QPlainTextEdit* m_faqBox = nullptr;
 };

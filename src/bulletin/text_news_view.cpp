@@ -1,7 +1,7 @@
 #include "bulletin/text_news_view.h"
 
 #include "bulletin/page_fetch.h"
-#include "platform/processes.h"
+#include "platform/desktop/processes.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/dialogs.h"
-#include "platform/host_probe.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/host_probe.h"
+#include "platform/desktop/processes.h"
 
 #include <QObject>
 

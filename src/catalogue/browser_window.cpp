@@ -1,7 +1,7 @@
 #include "catalogue/browser_window.h"
 
-#include "platform/dialogs.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/processes.h"
 #include "ui/empty_caption.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"

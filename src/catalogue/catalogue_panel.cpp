@@ -2,9 +2,9 @@
 
 #include "bulletin/bulletin_source.h"
 #include "catalogue/browser_window.h"
-#include "platform/dialogs.h"
-#include "platform/host_probe.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/host_probe.h"
+#include "platform/desktop/processes.h"
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"

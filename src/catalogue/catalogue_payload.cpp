@@ -1,7 +1,7 @@
 #include "catalogue/catalogue_payload.h"
 
 #include "bulletin/sections.h"
-#include "platform/processes.h"
+#include "platform/desktop/processes.h"
 
 namespace catalogue {
 namespace {

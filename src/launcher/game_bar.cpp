@@ -4,10 +4,10 @@
 #include "game/font_mods.h"
 #include "game/launch_check.h"
 #include "launcher/reminder_flag.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/paths.h"
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
@@ -138,12 +138,13 @@ QString launchQuestion(const QList<game::LaunchFinding>& findings) {
 
 } // namespace
 
-GameBar::GameBar(Dialogs& dialogs, Processes& processes, FileSystem& files, SavedSettings& settings,
-                 const ProgramPlaces& places, const QString& probeHost, QWidget* parent)
+GameBar::GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                 SavedSettings& settings, const places::ProgramPlaces& places,
+                 const QString& probeHost, QWidget* parent)
     : QFrame(parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_settings(settings)
     , m_places(places)
     , m_probeHost(probeHost) {

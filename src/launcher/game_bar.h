@@ -2,7 +2,7 @@
 
 #include "config/control_setting.h"
 #include "game/game_installation.h"
-#include "platform/program_places.h"
+#include "platform/places/program_places.h"
 
 #include <QFrame>
 #include <functional>
@@ -21,8 +21,9 @@ class QPushButton;
 class GameBar : public QFrame, public config::SettingsOwner {
     Q_OBJECT
 public:
-    GameBar(Dialogs& dialogs, Processes& processes, FileSystem& files, SavedSettings& settings,
-            const ProgramPlaces& places, const QString& probeHost, QWidget* parent = nullptr);
+    GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem, SavedSettings& settings,
+            const places::ProgramPlaces& places, const QString& probeHost,
+            QWidget* parent = nullptr);
 
     // Enables the chat-tool button when the tool lies in the program folder;
     // a tool added later needs a restart.
@@ -68,7 +69,7 @@ private:
     Processes& m_processes;
     FileSystem& m_files;
     SavedSettings& m_settings;
-    ProgramPlaces m_places;
+    places::ProgramPlaces m_places;
     QString m_probeHost;
     BeforeLaunch m_beforeLaunch;
 

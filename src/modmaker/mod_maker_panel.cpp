@@ -1,10 +1,10 @@
 #include "modmaker/mod_maker_panel.h"
 
 #include "game/mod_metadata.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -53,12 +53,12 @@ void addRowLabels(QWidget* parent, int top, const QString& caption, const QStrin
 
 } // namespace
 
-ModMakerPanel::ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
+ModMakerPanel::ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                              game::ReadGameFolder gameFolder, QWidget* parent)
     : ui::Panel(u"Frame23"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_gameFolder(std::move(gameFolder)) {
     createControls();
     connectControls();
@@ -197,7 +197,7 @@ modmaker::ModFields ModMakerPanel::typedFields() const {
 QStringList ModMakerPanel::todaysMetadataFiles(const QString& modFolder) {
     QStringList files;
     for (const QString& name : game::kMetadataFileNames)
-        files << paths::join(modFolder, name);
+        files << files::join(modFolder, name);
     return files;
 }
 

@@ -20,7 +20,7 @@ class QPushButton;
 class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
+    ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                   game::ReadGameFolder gameFolder, QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front.

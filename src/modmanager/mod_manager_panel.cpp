@@ -8,10 +8,10 @@
 #include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
 #include "modmanager/mod_moves.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -115,13 +115,13 @@ QString folderOfSelected(const QListWidget* list, const QString& fallback) {
 
 } // namespace
 
-ModManagerPanel::ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
+ModManagerPanel::ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                                  const QString& journalFolder, game::ReadGameFolder gameFolder,
                                  QWidget* parent)
     : ui::Panel(u"Frame7"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
-    , m_files(files)
+    , m_files(fileSystem)
     , m_journalFolder(journalFolder)
     , m_gameFolder(std::move(gameFolder)) {
     createControls();
@@ -233,13 +233,13 @@ void ModManagerPanel::addEntries(QListWidget* list, const QString& folder, game:
     m_files.MakeFolder(folder);
     // The game loads a MOD whatever its Windows attributes: a hidden or system
     // MOD folder is listed, so that it can be seen, disabled and deleted.
-    const fileops::FolderListing listing = m_files.ListFolder(folder, nativefs::Sight::Game);
+    const files::FolderListing listing = m_files.ListFolder(folder, files::native::Sight::Game);
     for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
         auto* item = new QListWidgetItem(name, list);
         item->setData(kFolderRole, folder);
         // The 2014 MODs carry no metadata the game reads, so they show none.
         if (layout == game::Layout::Today)
-            item->setData(kPathRole, paths::join(folder, name));
+            item->setData(kPathRole, files::join(folder, name));
     }
 }
 
@@ -249,16 +249,17 @@ void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
     const auto workshop = game::workshopContentFolder(game.root());
     if (!workshop)
         return;
-    const QStringList itemIds = m_files.ListFolder(*workshop, nativefs::Sight::Game).subfolders;
+    const QStringList itemIds =
+        m_files.ListFolder(*workshop, files::native::Sight::Game).subfolders;
     QList<std::pair<QString, QString>> mods; // item number, path
     for (const QString& itemId : itemIds) {
         if (itemId == u"."_s || itemId == u".."_s)
             continue;
-        const QString itemFolder = paths::join(*workshop, itemId);
-        const fileops::FolderListing listing =
-            m_files.ListFolder(itemFolder, nativefs::Sight::Game);
+        const QString itemFolder = files::join(*workshop, itemId);
+        const files::FolderListing listing =
+            m_files.ListFolder(itemFolder, files::native::Sight::Game);
         for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files))
-            mods.append({itemId, paths::join(itemFolder, name)});
+            mods.append({itemId, files::join(itemFolder, name)});
     }
     // Read aside: hundreds of subscriptions, or one hostile archive, must not
     // freeze the window.
@@ -382,7 +383,7 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
     const auto gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     const modmoves::Result moved = ui::waitAsideForFiles([&] {
         return modmoves::moveMod(journal, game.root(), title.arg(name),
-                                 paths::join(fromFolder, name), paths::join(toFolder, name),
+                                 files::join(fromFolder, name), files::join(toFolder, name),
                                  gameRunning);
     });
     if (moved.refusedWhileGameRuns) {
@@ -393,15 +394,15 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
         return;
     if (moved.outcome.sourceLeftBehind) {
         m_dialogs.ShowMessage(kSourceLeftBehind.arg(
-            name, toFolder, fileops::reasonText(moved.outcome.error), moved.outcome.failedPath));
+            name, toFolder, files::reasonText(moved.outcome.error), moved.outcome.failedPath));
         return;
     }
     QString why =
         moved.outcome.error == std::errc::file_exists
             ? kNameTaken.arg(name)
-            : kMoveFailed.arg(fileops::reasonText(moved.outcome.error), moved.outcome.failedPath);
+            : kMoveFailed.arg(files::reasonText(moved.outcome.error), moved.outcome.failedPath);
     if (!moved.notPutBack.isEmpty())
-        why = fileops::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
+        why = files::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
               moved.notPutBack.join(u'\n');
     m_dialogs.ShowMessage(failureHeading.arg(name) + why);
 }
@@ -413,7 +414,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
                                   const QString& name) {
     if (name.isEmpty())
         return;
-    const QString path = paths::join(folder, name);
+    const QString path = files::join(folder, name);
     enum class Trash { Taken, Refused, GameRuns };
     const Trash trashed = ui::waitAsideForFiles([&] {
         if (game::savesInUse(game, m_processes))
@@ -436,7 +437,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
     }
     if (deleted.outcome.ok)
         return;
-    const QString reason = fileops::reasonText(deleted.outcome.error);
+    const QString reason = files::reasonText(deleted.outcome.error);
     QString text = deleted.outcome.sourceLeftBehind
                        ? kDeleteIncomplete.arg(name, reason, deleted.outcome.failedPath)
                        : kDeleteRefused.arg(name, reason, deleted.outcome.failedPath);
@@ -497,7 +498,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     // Unpacked beside the MOD folder's real place, so that the switch is a
     // rename even when mods is a link to another disk, and into a place the
     // journal knows before the first file is written.
-    const QString parent = QFileInfo(fileops::resolvedFolder(plan.modsFolder)).absolutePath();
+    const QString parent = QFileInfo(files::resolvedFolder(plan.modsFolder)).absolutePath();
     modmoves::StagingPlace place = ui::waitAsideForFiles([&] {
         modmoves::removeStaleStagings(journal, parent);
         return modmoves::beginStaging(journal, game.root(), plan.modsFolder,
@@ -505,7 +506,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     });
     if (!place.failure.ok) {
         m_dialogs.ShowMessage(
-            kInstallFailed.arg(name, kStagingFailed.arg(fileops::reasonText(place.failure.error),
+            kInstallFailed.arg(name, kStagingFailed.arg(files::reasonText(place.failure.error),
                                                         place.failure.failedPath)),
             MessageStyle::Warning);
         return {};
@@ -523,7 +524,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     context.journal = &journal;
     context.gameRoot = game.root();
     context.keepEntry =
-        paths::join(game.backupRoot(),
+        files::join(game.backupRoot(),
                     backup::entryName(kReplacedEntryName,
                                       backup::BackupTimestamp(QDateTime::currentDateTime())));
     // Asked again right before the switch: unpacking may take minutes.

@@ -41,7 +41,7 @@ class QPushButton;
 class ModManagerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& files,
+    ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                     const QString& journalFolder, game::ReadGameFolder gameFolder,
                     QWidget* parent = nullptr);
 

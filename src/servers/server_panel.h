@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/clipboard.h"
-#include "platform/dialogs.h"
-#include "platform/processes.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/processes.h"
 
 #include "ui/panel.h"
 

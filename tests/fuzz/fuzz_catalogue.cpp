@@ -5,8 +5,8 @@
 
 #include "bulletin/sections.h"
 #include "catalogue/catalogue_payload.h"
-#include "platform/codepage.h"
-#include "platform/processes.h"
+#include "platform/desktop/processes.h"
+#include "platform/text/codepage.h"
 
 #include <QByteArray>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "fake_desktop_services.h"
 
-#include "platform/file_operations.h"
-#include "platform/process_table.h"
-#include "platform/watched_program.h"
+#include "platform/files/file_operations.h"
+#include "platform/processes/process_table.h"
+#include "platform/processes/watched_program.h"
 
 #include <QProcess>
 
@@ -34,7 +34,7 @@ void FakeDesktopServices::openWebAddress(const QString& address) {
 bool FakeDesktopServices::exitproc(const QString& exeName) {
     record(QStringLiteral("exitproc"), {exeName});
     if (realProcesses)
-        return proctable::isRunning(exeName.toStdString());
+        return processes::isRunning(exeName.toStdString());
     return runningProcesses.contains(exeName);
 }
 
@@ -127,7 +127,7 @@ FakeDesktopServices::RunWatchedProgram(const QString& program, const QStringList
     startedPrograms << StartedProgram{program, arguments, style, workingFolder, true};
     if (!realProcesses)
         return std::make_unique<EndedProgram>(watchedExitCode);
-    return programs::startWatched(program, arguments, style, workingFolder);
+    return processes::startWatched(program, arguments, style, workingFolder);
 }
 
 void FakeDesktopServices::LowerPriority(const QString& exeName, qint64 startedProcessId) {
@@ -167,26 +167,25 @@ bool FakeDesktopServices::ReachabilityProbe(const QString& host) {
 
 bool FakeDesktopServices::FileExists(const QString& path) {
     record(QStringLiteral("FileExists"), {path});
-    return !fails(QStringLiteral("FileExists")) && fileops::fileExists(path);
+    return !fails(QStringLiteral("FileExists")) && files::fileExists(path);
 }
 
 QStringList FakeDesktopServices::ListSubfolders(const QString& folder) {
     record(QStringLiteral("ListSubfolders"), {folder});
-    return fails(QStringLiteral("ListSubfolders")) ? QStringList()
-                                                   : fileops::listSubfolders(folder);
+    return fails(QStringLiteral("ListSubfolders")) ? QStringList() : files::listSubfolders(folder);
 }
 
 QStringList FakeDesktopServices::ListFiles(const QString& pattern) {
     record(QStringLiteral("ListFiles"), {pattern});
-    return fails(QStringLiteral("ListFiles")) ? QStringList() : fileops::listFiles(pattern);
+    return fails(QStringLiteral("ListFiles")) ? QStringList() : files::listFiles(pattern);
 }
 
-fileops::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
-                                                       nativefs::Sight sight) {
+files::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
+                                                     files::native::Sight sight) {
     record(QStringLiteral("ListFolder"), {folder});
     listingSights << sight;
-    return fails(QStringLiteral("ListFolder")) ? fileops::FolderListing()
-                                               : fileops::listFolder(folder, sight);
+    return fails(QStringLiteral("ListFolder")) ? files::FolderListing()
+                                               : files::listFolder(folder, sight);
 }
 
 // The caller's progress, then the test's hook, after each copied file.
@@ -201,48 +200,47 @@ FileSystem::CopyProgress FakeDesktopServices::withCopyHook(const CopyProgress& p
 
 namespace {
 
-fileops::Outcome injectedFailure(const QString& at) {
+files::Outcome injectedFailure(const QString& at) {
     return {false, at, std::make_error_code(std::errc::io_error), false};
 }
 
 } // namespace
 
-fileops::Outcome FakeDesktopServices::MakeFolder(const QString& path) {
+files::Outcome FakeDesktopServices::MakeFolder(const QString& path) {
     record(QStringLiteral("MakeFolder"), {path});
-    return fails(QStringLiteral("MakeFolder")) ? injectedFailure(path) : fileops::makeFolder(path);
+    return fails(QStringLiteral("MakeFolder")) ? injectedFailure(path) : files::makeFolder(path);
 }
 
-fileops::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
+files::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
     record(QStringLiteral("MoveEntry"), {source, target});
     return fails(QStringLiteral("MoveEntry")) ? injectedFailure(source)
-                                              : fileops::moveEntry(source, target);
+                                              : files::moveEntry(source, target);
 }
 
-fileops::Outcome FakeDesktopServices::DeleteEntry(const QString& path) {
+files::Outcome FakeDesktopServices::DeleteEntry(const QString& path) {
     record(QStringLiteral("DeleteEntry"), {path});
-    return fails(QStringLiteral("DeleteEntry")) ? injectedFailure(path)
-                                                : fileops::deleteEntry(path);
+    return fails(QStringLiteral("DeleteEntry")) ? injectedFailure(path) : files::deleteEntry(path);
 }
 
-fileops::Outcome FakeDesktopServices::CopyFileEntry(const QString& source, const QString& target) {
+files::Outcome FakeDesktopServices::CopyFileEntry(const QString& source, const QString& target) {
     record(QStringLiteral("CopyFileEntry"), {source, target});
     return fails(QStringLiteral("CopyFileEntry")) ? injectedFailure(source)
-                                                  : fileops::copyFile(source, target);
+                                                  : files::copyFile(source, target);
 }
 
-fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
-                                               const QString& linkUnchangedFrom,
-                                               const CopyProgress& progress, bool onlyStillFiles) {
+files::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
+                                             const QString& linkUnchangedFrom,
+                                             const CopyProgress& progress, bool onlyStillFiles) {
     record(QStringLiteral("CopyTree"), {source, destination, linkUnchangedFrom});
     return fails(QStringLiteral("CopyTree"))
                ? injectedFailure(source)
-               : fileops::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress),
-                                   onlyStillFiles);
+               : files::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress),
+                                 onlyStillFiles);
 }
 
-fileops::Outcome FakeDesktopServices::MoveToTrash(const QString& path) {
+files::Outcome FakeDesktopServices::MoveToTrash(const QString& path) {
     record(QStringLiteral("MoveToTrash"), {path});
-    if (!fails(QStringLiteral("MoveToTrash")) && fileops::moveToTrash(path))
+    if (!fails(QStringLiteral("MoveToTrash")) && files::moveToTrash(path))
         return {};
     return {false, path, std::make_error_code(std::errc::operation_not_supported)};
 }

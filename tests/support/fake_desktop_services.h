@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QHash>
 #include <QSet>
@@ -59,8 +59,8 @@ public:
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
-    QStringList pickFolderStarts;         // the start folder of each PickFolder
-    QList<nativefs::Sight> listingSights; // the sight of each ListFolder
+    QStringList pickFolderStarts;              // the start folder of each PickFolder
+    QList<files::native::Sight> listingSights; // the sight of each ListFolder
     QStringList suggestedSavePaths;
 
     QStringList messageTexts() const;
@@ -93,19 +93,19 @@ public:
     bool FileExists(const QString& path) override;
     QStringList ListSubfolders(const QString& folder) override;
     QStringList ListFiles(const QString& pattern) override;
-    fileops::FolderListing ListFolder(const QString& folder, nativefs::Sight sight) override;
+    files::FolderListing ListFolder(const QString& folder, files::native::Sight sight) override;
     // Failing ones give an input/output error at the source.
-    fileops::Outcome MakeFolder(const QString& path) override;
-    fileops::Outcome MoveEntry(const QString& source, const QString& target) override;
-    fileops::Outcome DeleteEntry(const QString& path) override;
-    fileops::Outcome CopyFileEntry(const QString& source, const QString& target) override;
-    fileops::Outcome CopyTree(const QString& source, const QString& destination,
-                              const QString& linkUnchangedFrom = QString(),
-                              const CopyProgress& progress = {},
-                              bool onlyStillFiles = false) override;
+    files::Outcome MakeFolder(const QString& path) override;
+    files::Outcome MoveEntry(const QString& source, const QString& target) override;
+    files::Outcome DeleteEntry(const QString& path) override;
+    files::Outcome CopyFileEntry(const QString& source, const QString& target) override;
+    files::Outcome CopyTree(const QString& source, const QString& destination,
+                            const QString& linkUnchangedFrom = QString(),
+                            const CopyProgress& progress = {},
+                            bool onlyStillFiles = false) override;
     // Moves into the trash of the test's XDG_DATA_HOME; failing plays a
     // place without a trash.
-    fileops::Outcome MoveToTrash(const QString& path) override;
+    files::Outcome MoveToTrash(const QString& path) override;
 
 protected:
     void openWebAddress(const QString& address) override;
