@@ -8,6 +8,7 @@
 #include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
+#include "ui/progress_job.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -796,24 +796,26 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
             QDir(gamePath(u"Backup"_s)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         backupButtonEnabled = m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled();
     };
+    // Where the copy runs in place (Windows), the window is looked at between
+    // two files, when the progress lets the events in.
+    constexpr bool inPlace = ui::ProgressJob::kPlacement == ui::ProgressJob::Placement::InPlace;
     m_services->afterEachCopiedFile = [&] {
         if (held.exchange(true))
             return;
-        // Where the copy runs in place (Windows), the window is looked at
-        // between two files, the events let in.
-        if (QThread::currentThread() == thread()) {
+        if (inPlace) {
             lookAtTheWindow();
             return;
         }
         firstFileCopied.release();
         mayGoOn.tryAcquire(1, 10000);
     };
-    QTimer::singleShot(0, this, [&] {
-        if (!firstFileCopied.tryAcquire(1, 10000))
-            return;
-        lookAtTheWindow();
-        mayGoOn.release();
-    });
+    if (!inPlace)
+        QTimer::singleShot(0, this, [&] {
+            if (!firstFileCopied.tryAcquire(1, 10000))
+                return;
+            lookAtTheWindow();
+            mayGoOn.release();
+        });
     click(u"Command30"_s);
 
     QCOMPARE(hold, u"copyProgress"_s);
