@@ -13,15 +13,15 @@ namespace {
 const QString kAnnouncementUnavailable = u"公告获取失败！"_s;
 } // namespace
 
-AnnouncementTicker::AnnouncementTicker(QLabel& line, DesktopServices& services,
-                                       const BulletinSource& source, QObject* parent)
+AnnouncementTicker::AnnouncementTicker(QLabel& line, HostProbe& probe, const BulletinSource& source,
+                                       QObject* parent)
     : QObject(parent)
     , m_line(line)
-    , m_services(services)
+    , m_probe(probe)
     , m_source(source) {}
 
 void AnnouncementTicker::fetchAnnouncement(std::function<void()> finished) {
-    m_services.ProbeReachability(
+    m_probe.ProbeReachability(
         m_source.probeHost, this, [this, finished = std::move(finished)](bool reachable) {
             if (!reachable) {
                 setCaption(kAnnouncementUnavailable);

@@ -19,10 +19,10 @@ namespace {
 const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地也没有保存过FAQ。"_s;
 } // namespace
 
-FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
+FaqPanel::FaqPanel(HostProbe& probe, const BulletinSource& source,
                    const places::ProgramPlaces& places, QWidget* parent)
     : ui::Panel(u"Frame22"_s, parent)
-    , m_services(services)
+    , m_probe(probe)
     , m_source(source)
     , m_places(places) {
     createControls();
@@ -61,7 +61,7 @@ void FaqPanel::openPanel() {
 }
 
 void FaqPanel::loadFaq(std::function<void()> finished) {
-    m_services.ProbeReachability(
+    m_probe.ProbeReachability(
         m_source.probeHost, this, [this, finished = std::move(finished)](bool reachable) {
             if (!reachable) {
                 loadFromFile();

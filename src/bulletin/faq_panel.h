@@ -2,7 +2,7 @@
 
 #include "bulletin/action_queue.h"
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/host_probe.h"
 #include "platform/places/program_places.h"
 
 #include "ui/panel.h"
@@ -18,8 +18,8 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(DesktopServices& services, const BulletinSource& source,
-             const places::ProgramPlaces& places, QWidget* parent = nullptr);
+    FaqPanel(HostProbe& probe, const BulletinSource& source, const places::ProgramPlaces& places,
+             QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ: the probe and the
     // page answer in later turns. An opening while the FAQ still loads
@@ -40,7 +40,7 @@ private:
     void loadFromFile();
     void showFaq(const QString& text);
 
-    DesktopServices& m_services;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
     const places::ProgramPlaces m_places;
     QString m_faqText;

@@ -16,11 +16,13 @@ const QString kVersionLinePrefix = u"当前版本：　　　　　最新版本�
 const QString kVersionUnavailable = u"当前版本：　　　　　最新版本：版本获取失败！"_s;
 } // namespace
 
-VersionCheck::VersionCheck(const Controls& controls, DesktopServices& services,
-                           const BulletinSource& source, QObject* parent)
+VersionCheck::VersionCheck(const Controls& controls, Dialogs& dialogs, Processes& processes,
+                           HostProbe& probe, const BulletinSource& source, QObject* parent)
     : QObject(parent)
     , m_controls(controls)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_probe(probe)
     , m_source(source) {}
 
 QString VersionCheck::currentVersion() const {
@@ -29,17 +31,17 @@ QString VersionCheck::currentVersion() const {
 
 void VersionCheck::run(std::function<void(Outcome)> done) {
     m_controls.window->setWindowTitle(u"Quillmere Ver"_s + currentVersion() + u"  By Harrowdeen"_s);
-    m_services.ProbeReachability(m_source.probeHost, this,
-                                 [this, done = std::move(done)](bool reachable) {
-                                     if (!reachable) {
-                                         setVersionLine(kVersionUnavailable);
-                                         done(Outcome::Continue);
-                                         return;
-                                     }
-                                     readSections([this, done](const Sections& sections) {
-                                         done(offerNewVersion(sections));
-                                     });
-                                 });
+    m_probe.ProbeReachability(m_source.probeHost, this,
+                              [this, done = std::move(done)](bool reachable) {
+                                  if (!reachable) {
+                                      setVersionLine(kVersionUnavailable);
+                                      done(Outcome::Continue);
+                                      return;
+                                  }
+                                  readSections([this, done](const Sections& sections) {
+                                      done(offerNewVersion(sections));
+                                  });
+                              });
 }
 
 void VersionCheck::readSections(std::function<void(Sections)> done) {
@@ -71,9 +73,9 @@ VersionCheck::Outcome VersionCheck::offerNewVersion(const Sections& sections) {
     showLink(u"点我下载新版本"_s);
     if (!bulletin::isForcedUpdate(sections.forcedFlag))
         return Outcome::Continue;
-    m_services.ShowMessage(u"请下载最新版本！"_s, MessageStyle::Plain);
+    m_dialogs.ShowMessage(u"请下载最新版本！"_s, MessageStyle::Plain);
     if (sections.downloadAddress)
-        m_services.ViewIE(*sections.downloadAddress);
+        m_processes.ViewIE(*sections.downloadAddress);
     return Outcome::ProgramMustEnd;
 }
 
@@ -84,7 +86,7 @@ void VersionCheck::openNewVersion() {
             m_source.fetchPage(this, [this, finished, latest](const QString& downloadPage) {
                 const auto downloadAddress = bulletin::SectionOf(downloadPage, bulletin::kDownload);
                 if (bulletin::newerVersionOffered(currentVersion(), latest) && downloadAddress)
-                    m_services.ViewIE(*downloadAddress);
+                    m_processes.ViewIE(*downloadAddress);
                 finished();
             });
         });

@@ -2,7 +2,9 @@
 
 #include "bulletin/action_queue.h"
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/host_probe.h"
+#include "platform/desktop/processes.h"
 
 #include <QObject>
 #include <functional>
@@ -27,8 +29,8 @@ public:
     };
     enum class Outcome { Continue, ProgramMustEnd };
 
-    VersionCheck(const Controls& controls, DesktopServices& services, const BulletinSource& source,
-                 QObject* parent = nullptr);
+    VersionCheck(const Controls& controls, Dialogs& dialogs, Processes& processes, HostProbe& probe,
+                 const BulletinSource& source, QObject* parent = nullptr);
 
     // Sets the caption, probes, reads the latest version and offers the link;
     // a silent server or a page that cannot be read gives the failure text.
@@ -57,7 +59,9 @@ private:
     void showLink(const QString& caption);
 
     Controls m_controls;
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
     bulletin::ActionQueue m_linkClicks;
 };
