@@ -17,7 +17,7 @@ packages=(
                                             # apt-get source: Qt's source for the Windows kit
   desktop-file-utils appstream              # the menu entry's and the description's validators
   libarchive-dev libarchive-tools           # MOD archives; bsdtar for the install benchmark
-  clang-format
+  clang-format                              # the formatting check (scripts/check-format.sh)
 )
 
 # The Windows pieces, cross-compiled and tested under Wine. Installed without
