@@ -30,7 +30,6 @@ lean_packages=(
   fonts-wine                  # Wine's own fonts: Qt's dialog font under Wine
   fonts-wqy-microhei          # a Chinese font Wine finds through fontconfig
   nsis                        # the Windows installer, made with makensis
-  zip                         # the portable Windows folder
   libz-mingw-w64-dev          # zlib for libarchive on Windows
 )
 
