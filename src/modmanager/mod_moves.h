@@ -2,7 +2,7 @@
 
 #include "journal/journal.h"
 #include "modinstall/mod_install.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +19,7 @@ namespace modmoves {
 using GameRunning = std::function<bool()>;
 
 struct Result {
-    fileops::Outcome outcome; // a failure says what failed and where
+    files::Outcome outcome; // a failure says what failed and where
     bool refusedWhileGameRuns = false;
     // After a failed switch: what could not be put back, and where it lies.
     QStringList notPutBack;
@@ -53,7 +53,7 @@ QString firstUndeletable(const QString& path);
 struct StagingPlace {
     journal::Record record;
     QString folder;
-    fileops::Outcome failure; // when it could not be recorded or made
+    files::Outcome failure; // when it could not be recorded or made
 };
 StagingPlace beginStaging(journal::Journal& journal, const QString& gameRoot,
                           const QString& modsFolder, const QString& title);

@@ -1,5 +1,5 @@
 #include "config/ini_profile.h"
-#include "platform/settings_place.h"
+#include "platform/places/settings_place.h"
 #include "windows_folder.h"
 
 #include <cstdlib>
@@ -31,9 +31,9 @@ TEST(SettingsPlaceWin, UserFolderIsQuillmereInTheRoamingAppData) {
     WindowsFolder folder;
     const fs::path roaming = folder.path() / L"用户" / L"AppData" / L"Roaming";
     ASSERT_EQ(_wputenv_s(L"APPDATA", roaming.c_str()), 0);
-    EXPECT_EQ(settingsplace::userSettingsFolder(), roaming / L"Quillmere");
+    EXPECT_EQ(places::userSettingsFolder(), roaming / L"Quillmere");
     ASSERT_EQ(_wputenv_s(L"APPDATA", L""), 0);
-    EXPECT_EQ(settingsplace::userSettingsFolder(), fs::path());
+    EXPECT_EQ(places::userSettingsFolder(), fs::path());
 }
 
 // An administrator's rights make Program Files take files: the installer's
@@ -43,34 +43,34 @@ TEST(SettingsPlaceWin, OldSettingsBesideAnInstalledProgramAreTakenOverOnce) {
     const fs::path program = folder.path() / L"Program Files" / L"Quillmere 程序";
     const fs::path user = folder.path() / L"Roaming" / L"Quillmere";
     fs::create_directories(program);
-    std::ofstream(program / settingsplace::kInstalledMarkName) << "installed";
-    const auto kind = settingsplace::installKindOf(program, program / L"..\share\quillmere");
-    ASSERT_EQ(kind, settingsplace::InstallKind::Installed);
+    std::ofstream(program / places::kInstalledMarkName) << "installed";
+    const auto kind = places::installKindOf(program, program / L"..\share\quillmere");
+    ASSERT_EQ(kind, places::InstallKind::Installed);
     // GamePath=D:\星界边境 in code page 936.
     const std::string oldPath = "D:\\\xD0\xC7\xBD\xE7\xB1\xDF\xBE\xB3";
     std::ofstream(program / "option.ini", std::ios::binary)
         << "[option]\r\nGamePath=" << oldPath << "\r\n";
 
-    const auto first = settingsplace::choose(program, kind, true, user);
+    const auto first = places::choose(program, kind, true, user);
     ASSERT_EQ(first.settingsFile, user / "option.ini");
-    ASSERT_FALSE(settingsplace::prepare(first));
+    ASSERT_FALSE(places::prepare(first));
     EXPECT_EQ(ini::readProfileString(first.settingsFile, "option", "GamePath"), oldPath);
     ASSERT_TRUE(ini::writeProfileString(first.settingsFile, "option", "GamePath", "E:\\Starbound"));
 
-    const auto later = settingsplace::choose(program, kind, true, user);
+    const auto later = places::choose(program, kind, true, user);
     EXPECT_TRUE(later.takeOverFrom.empty());
-    ASSERT_FALSE(settingsplace::prepare(later));
+    ASSERT_FALSE(places::prepare(later));
     EXPECT_EQ(ini::readProfileString(later.settingsFile, "option", "GamePath"), "E:\\Starbound");
     EXPECT_EQ(ini::readProfileString(program / "option.ini", "option", "GamePath"), oldPath);
 }
 
 TEST(SettingsPlaceWin, AFolderTakesNewFilesOnlyWhenOneCanBeMade) {
     WindowsFolder folder;
-    EXPECT_TRUE(settingsplace::takesNewFiles(folder.path()));
+    EXPECT_TRUE(places::takesNewFiles(folder.path()));
     EXPECT_TRUE(fs::is_empty(folder.path()));
-    EXPECT_FALSE(settingsplace::takesNewFiles(folder.path() / L"不存在"));
-    const auto portable = settingsplace::choose(folder.path(), settingsplace::InstallKind::Portable,
-                                                true, folder.path() / "user");
+    EXPECT_FALSE(places::takesNewFiles(folder.path() / L"不存在"));
+    const auto portable =
+        places::choose(folder.path(), places::InstallKind::Portable, true, folder.path() / "user");
     EXPECT_EQ(portable.settingsFile, folder.path() / "option.ini");
     EXPECT_TRUE(portable.takeOverFrom.empty());
 }
