@@ -45,6 +45,12 @@ qt_version="${qt_version%%-*}"
 kit_settings="$root/windows/qt-kit.cmake"
 mapfile -t configuration < <(sed -n 's/^set(\([A-Za-z0-9_]*\) \([^ ]*\) CACHE .*/-D\1=\2/p' "$kit_settings")
 [ ${#configuration[@]} -gt 0 ] || { echo "windows-qt.sh: no settings in $kit_settings" >&2; exit 1; }
+# A line of another form would configure the kit without naming it.
+if unread="$(grep -Ev '^(#.*|[[:space:]]*|set\([A-Za-z0-9_]+ [^ ]+ CACHE [A-Z]+ ""\))$' "$kit_settings")"; then
+  echo "windows-qt.sh: $kit_settings: not of the form set(NAME VALUE CACHE TYPE \"\"):" >&2
+  echo "$unread" >&2
+  exit 1
+fi
 
 # The kit's name changes with anything that changes what is built.
 hash="$( {
