@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-class DesktopServices;
+class Dialogs;
+class Processes;
 
 // What the program relies on in a Starbound installation, in one place: every
 // panel takes its paths and process names from here.
@@ -25,7 +26,7 @@ inline bool isChosen(const QString& gameFolder) {
 
 // The game folder when one is chosen; otherwise tells the user to choose one
 // first and gives nothing.
-std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, DesktopServices& services);
+std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, Dialogs& dialogs);
 
 // Said when a change to the saves or MODs is refused while the game runs.
 inline const QString kGameRunning = QStringLiteral("检测到游戏可能正在运行，请关闭后再试！");
@@ -259,6 +260,6 @@ private:
 
 // True while the game or its server (Installation::processesUsingSaves) runs:
 // then the saves and the MODs are not touched.
-bool savesInUse(const Installation& game, DesktopServices& services);
+bool savesInUse(const Installation& game, Processes& processes);
 
 } // namespace game

@@ -5,7 +5,9 @@
 
 #include "ui/panel.h"
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,8 +20,8 @@ class QPushButton;
 class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModMakerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
-                  QWidget* parent = nullptr);
+    ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                  game::ReadGameFolder gameFolder, QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front.
     void openPanel() override;
@@ -37,7 +39,9 @@ private:
     bool mayReplaceMetadata(const QString& folderName, const QStringList& files);
     QString writeSkeleton(const QString& modFolder, const QString& file, const QByteArray& content);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
     game::ReadGameFolder m_gameFolder;
 
     QLineEdit* m_folderNameBox = nullptr;

@@ -8,7 +8,9 @@
 #include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
 #include "modmanager/mod_moves.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
@@ -113,10 +115,14 @@ QString folderOfSelected(const QListWidget* list, const QString& fallback) {
 
 } // namespace
 
-ModManagerPanel::ModManagerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
+ModManagerPanel::ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                 const QString& journalFolder, game::ReadGameFolder gameFolder,
                                  QWidget* parent)
     : ui::Panel(u"Frame7"_s, parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
+    , m_journalFolder(journalFolder)
     , m_gameFolder(std::move(gameFolder)) {
     createControls();
     connectControls();
@@ -182,7 +188,7 @@ void ModManagerPanel::openPanel() {
 }
 
 void ModManagerPanel::refreshModLists() {
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
     if (!gameFolder)
         return;
     const game::Installation game = game::Installation::read(*gameFolder);
@@ -224,10 +230,10 @@ void ModManagerPanel::fillList(QListWidget* list, const QString& folder, game::L
 }
 
 void ModManagerPanel::addEntries(QListWidget* list, const QString& folder, game::Layout layout) {
-    m_services.MakeFolder(folder);
+    m_files.MakeFolder(folder);
     // The game loads a MOD whatever its Windows attributes: a hidden or system
     // MOD folder is listed, so that it can be seen, disabled and deleted.
-    const files::FolderListing listing = m_services.ListFolder(folder, files::native::Sight::Game);
+    const files::FolderListing listing = m_files.ListFolder(folder, files::native::Sight::Game);
     for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
         auto* item = new QListWidgetItem(name, list);
         item->setData(kFolderRole, folder);
@@ -244,14 +250,14 @@ void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
     if (!workshop)
         return;
     const QStringList itemIds =
-        m_services.ListFolder(*workshop, files::native::Sight::Game).subfolders;
+        m_files.ListFolder(*workshop, files::native::Sight::Game).subfolders;
     QList<std::pair<QString, QString>> mods; // item number, path
     for (const QString& itemId : itemIds) {
         if (itemId == u"."_s || itemId == u".."_s)
             continue;
         const QString itemFolder = files::join(*workshop, itemId);
         const files::FolderListing listing =
-            m_services.ListFolder(itemFolder, files::native::Sight::Game);
+            m_files.ListFolder(itemFolder, files::native::Sight::Game);
         for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files))
             mods.append({itemId, files::join(itemFolder, name)});
     }
@@ -299,7 +305,7 @@ void ModManagerPanel::showDetails(QListWidget* list) {
 bool ModManagerPanel::refusedForWorkshop(const QListWidget* list) {
     if (!isWorkshopItem(selectedItem(list)))
         return false;
-    m_services.ShowMessage(modmanager::kWorkshopReadOnly);
+    m_dialogs.ShowMessage(modmanager::kWorkshopReadOnly);
     return true;
 }
 
@@ -350,17 +356,17 @@ void ModManagerPanel::deleteMod() {
 // The running game holds its MODs open, and a MOD taken away under it can
 // cost the player the items it added; the game's server loads them too.
 bool ModManagerPanel::refusedWhileGameRuns(const game::Installation& game) {
-    if (!game::savesInUse(game, m_services))
+    if (!game::savesInUse(game, m_processes))
         return false;
-    m_services.ShowMessage(game::kGameRunning);
+    m_dialogs.ShowMessage(game::kGameRunning);
     return true;
 }
 
 void ModManagerPanel::recoverUnfinished(const game::Installation& game) {
-    journal::Journal journal(m_services.journalFolder());
+    journal::Journal journal(m_journalFolder);
     const QStringList told = ui::waitAsideForFiles([&] { return journal.recover(game.root()); });
     if (!told.isEmpty())
-        m_services.ShowMessage(told.join(u'\n'), MessageStyle::Warning);
+        m_dialogs.ShowMessage(told.join(u'\n'), MessageStyle::Warning);
 }
 
 // A folder, a packed file and a link move alike, and never replace an entry
@@ -372,22 +378,22 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
                                 const QString& failureHeading, const QString& title) {
     if (name.isEmpty())
         return;
-    m_services.MakeFolder(toFolder);
-    journal::Journal journal(m_services.journalFolder());
-    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    m_files.MakeFolder(toFolder);
+    journal::Journal journal(m_journalFolder);
+    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     const modmoves::Result moved = ui::waitAsideForFiles([&] {
         return modmoves::moveMod(journal, game.root(), title.arg(name),
                                  files::join(fromFolder, name), files::join(toFolder, name),
                                  gameRunning);
     });
     if (moved.refusedWhileGameRuns) {
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     if (moved.outcome.ok)
         return;
     if (moved.outcome.sourceLeftBehind) {
-        m_services.ShowMessage(kSourceLeftBehind.arg(
+        m_dialogs.ShowMessage(kSourceLeftBehind.arg(
             name, toFolder, files::reasonText(moved.outcome.error), moved.outcome.failedPath));
         return;
     }
@@ -398,7 +404,7 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
     if (!moved.notPutBack.isEmpty())
         why = files::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
               moved.notPutBack.join(u'\n');
-    m_services.ShowMessage(failureHeading.arg(name) + why);
+    m_dialogs.ShowMessage(failureHeading.arg(name) + why);
 }
 
 // Into the trash, where the player can bring the MOD back. Where the trash
@@ -411,22 +417,22 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
     const QString path = files::join(folder, name);
     enum class Trash { Taken, Refused, GameRuns };
     const Trash trashed = ui::waitAsideForFiles([&] {
-        if (game::savesInUse(game, m_services))
+        if (game::savesInUse(game, m_processes))
             return Trash::GameRuns;
-        return m_services.MoveToTrash(path) ? Trash::Taken : Trash::Refused;
+        return m_files.MoveToTrash(path).ok ? Trash::Taken : Trash::Refused;
     });
     if (trashed == Trash::GameRuns)
-        m_services.ShowMessage(game::kGameRunning);
-    if (trashed != Trash::Refused || !m_services.AskYesNo(kAskDeleteForGood.arg(name)))
+        m_dialogs.ShowMessage(game::kGameRunning);
+    if (trashed != Trash::Refused || !m_dialogs.AskYesNo(kAskDeleteForGood.arg(name)))
         return;
-    journal::Journal journal(m_services.journalFolder());
-    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    journal::Journal journal(m_journalFolder);
+    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     const modmoves::Result deleted = ui::waitAsideForFiles([&] {
         return modmoves::deleteForGood(journal, game.root(), kDeleteTitle.arg(name), path,
                                        gameRunning);
     });
     if (deleted.refusedWhileGameRuns) {
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     if (deleted.outcome.ok)
@@ -437,14 +443,14 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
                        : kDeleteRefused.arg(name, reason, deleted.outcome.failedPath);
     if (!deleted.notPutBack.isEmpty())
         text += u'\n' + kNotPutBackHeading + u'\n' + deleted.notPutBack.join(u'\n');
-    m_services.ShowMessage(text);
+    m_dialogs.ShowMessage(text);
 }
 
 void ModManagerPanel::pickAndInstall() {
     const QString folder = m_gameFolder();
     const game::Layout layout =
         game::isChosen(folder) ? game::Installation::read(folder).layout() : game::Layout::Today;
-    const QStringList files = m_services.PickFiles(
+    const QStringList files = m_dialogs.PickFiles(
         {{kArchiveFilter, modinstall::installablePatterns(layout).join(u' ')}}, kPickArchives);
     if (!files.isEmpty())
         installFiles(files);
@@ -456,14 +462,14 @@ bool ModManagerPanel::offerDownload(const QString& savedPath) {
         game::isChosen(folder) ? game::Installation::read(folder).layout() : game::Layout::Today;
     if (!modinstall::isInstallableName(QFileInfo(savedPath).fileName(), layout))
         return false;
-    if (m_services.AskYesNo(modmanager::kInstallDownloadedQuestion + u'\n' +
-                            QDir::toNativeSeparators(savedPath)))
+    if (m_dialogs.AskYesNo(modmanager::kInstallDownloadedQuestion + u'\n' +
+                           QDir::toNativeSeparators(savedPath)))
         installFiles({savedPath});
     return true;
 }
 
 void ModManagerPanel::installFiles(const QStringList& files) {
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_services);
+    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
     if (!gameFolder)
         return;
     const game::Installation game = game::Installation::read(*gameFolder);
@@ -483,12 +489,12 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     const modinstall::InstallPlan plan =
         ui::waitAside([&file, &game] { return modinstall::planInstall(file, game); });
     if (!plan.ok()) {
-        m_services.ShowMessage(plan.refusal, MessageStyle::Warning);
+        m_dialogs.ShowMessage(plan.refusal, MessageStyle::Warning);
         return {};
     }
-    if (!m_services.AskYesNo(modinstall::questionText(plan)))
+    if (!m_dialogs.AskYesNo(modinstall::questionText(plan)))
         return {};
-    journal::Journal journal(m_services.journalFolder());
+    journal::Journal journal(m_journalFolder);
     // Unpacked beside the MOD folder's real place, so that the switch is a
     // rename even when mods is a link to another disk, and into a place the
     // journal knows before the first file is written.
@@ -499,7 +505,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
                                       kInstallTitle.arg(name));
     });
     if (!place.failure.ok) {
-        m_services.ShowMessage(
+        m_dialogs.ShowMessage(
             kInstallFailed.arg(name, kStagingFailed.arg(files::reasonText(place.failure.error),
                                                         place.failure.failedPath)),
             MessageStyle::Warning);
@@ -509,9 +515,9 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
         ModInstallJob(this).stage(modmoves::stagingPlan(plan, place));
     if (!staged.ok) {
         ui::waitAsideForFiles([&] { modmoves::endStaging(journal, place); });
-        m_services.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
-                                                : kInstallFailed.arg(name, staged.failure),
-                               MessageStyle::Warning);
+        m_dialogs.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
+                                               : kInstallFailed.arg(name, staged.failure),
+                              MessageStyle::Warning);
         return {};
     }
     modinstall::CommitContext context;
@@ -522,7 +528,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
                     backup::entryName(kReplacedEntryName,
                                       backup::BackupTimestamp(QDateTime::currentDateTime())));
     // Asked again right before the switch: unpacking may take minutes.
-    context.gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    context.gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     // The copies between volumes and the replaced MODs' trash and keep moves
     // run aside, the window painting meanwhile.
     const modinstall::CommitOutcome done = ui::waitAsideForFiles([&] {
@@ -531,7 +537,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
         return outcome;
     });
     if (done.refusedWhileGameRuns) {
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         return {};
     }
     if (!done.ok) {
@@ -539,7 +545,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
                                  ? kInstallFailed.arg(name, done.failure)
                                  : kInstallFailedNotRestored.arg(name, done.failure) + u'\n' +
                                        done.notPutBack.join(u'\n');
-        m_services.ShowMessage(text, MessageStyle::Warning);
+        m_dialogs.ShowMessage(text, MessageStyle::Warning);
         return {};
     }
     QStringList names;
@@ -552,7 +558,7 @@ QStringList ModManagerPanel::installArchive(const game::Installation& game, cons
     const game::Installation after = game::Installation::read(game.root());
     lines << ui::waitAside(
         [&after, &done] { return modinstall::missingRequirementLines(after, done.installed); });
-    m_services.ShowMessage(lines.join(u'\n'));
+    m_dialogs.ShowMessage(lines.join(u'\n'));
     return names;
 }
 
