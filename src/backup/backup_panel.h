@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/save_transactions.h"
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 
 #include "ui/panel.h"
 #include <QDateTime>
@@ -34,11 +34,12 @@ inline const QString kAutoBackupBox = QStringLiteral("Check25"); // "启动游�
 class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
-    BackupPanel(DesktopServices& services, SavedSettings& settings, game::ReadGameFolder gameFolder,
+    BackupPanel(DesktopServices& services, SavedSettings& settings, game::GameFolder& gameFolder,
                 QWidget* parent = nullptr);
 
-    // The menu button's action: with a game folder chosen, rebuilds the list
-    // and brings the panel to the front; otherwise only says so.
+    // The menu button's action: with a game folder chosen, reads it again,
+    // rebuilds the list and brings the panel to the front; otherwise only
+    // says so.
     void openPanel() override;
     void reloadForNewGameFolder() override { openPanel(); }
 
@@ -71,7 +72,7 @@ private:
 
     DesktopServices& m_services;
     SavedSettings& m_settings;
-    game::ReadGameFolder m_gameFolder;
+    game::GameFolder& m_gameFolder;
 
     QCheckBox* m_playerBox = nullptr;
     QList<QCheckBox*> m_playerParts;

@@ -16,13 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace game {
 
-std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, DesktopServices& services) {
-    if (isChosen(gameFolder))
-        return gameFolder;
-    services.ShowMessage(kChooseFolderFirst);
-    return std::nullopt;
-}
-
 QString gameExecutablePath(const QString& gameFolder, bool openGl) {
     return paths::join(paths::join(gameFolder, QStringLiteral("win32")),
                        openGl ? kOpenGlExecutable : kGameExecutable);

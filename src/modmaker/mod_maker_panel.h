@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 #include "modmaker/modinfo.h"
 
 #include "ui/panel.h"
@@ -18,10 +18,11 @@ class QPushButton;
 class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModMakerPanel(DesktopServices& services, game::ReadGameFolder gameFolder,
+    ModMakerPanel(DesktopServices& services, game::GameFolder& gameFolder,
                   QWidget* parent = nullptr);
 
-    // The menu button's action: brings the panel to the front.
+    // The menu button's action: brings the panel to the front, with the game
+    // folder read again.
     void openPanel() override;
 
 private:
@@ -38,7 +39,7 @@ private:
     QString writeSkeleton(const QString& modFolder, const QString& file, const QByteArray& content);
 
     DesktopServices& m_services;
-    game::ReadGameFolder m_gameFolder;
+    game::GameFolder& m_gameFolder;
 
     QLineEdit* m_folderNameBox = nullptr;
     QLineEdit* m_modNameBox = nullptr;

@@ -75,7 +75,8 @@ public:
         gameFolder = paths::join(gameRoot.path(), u"Star bound"_s);
         QDir().mkpath(gameFolder);
         bar = new GameBar(services ? *services : fake, settings,
-                          ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s, &window);
+                          ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s, folder,
+                          &window);
         bar->enableChatToolWhenPresent();
     }
 
@@ -113,6 +114,7 @@ public:
     QString gameFolder;
     FakeDesktopServices fake;
     SavedSettings settings;
+    game::GameFolder folder;
     QWidget window;
     GameBar* bar = nullptr;
 };
@@ -226,7 +228,7 @@ void GameBarTest::folderWithoutTheGameIsTakenOnlyWhenConfirmed() {
         Harness::writeFile(paths::join(harness.gameFolder, file));
     const QString folder =
         picked.isEmpty() ? harness.gameFolder : paths::join(harness.gameFolder, picked);
-    QSignalSpy announced(harness.bar, &GameBar::gameFolderChanged);
+    QSignalSpy announced(&harness.folder, &game::GameFolder::changed);
     harness.fake.nextFolders.push_back(folder);
     harness.fake.questionAnswers.push_back(answer);
     harness.click(u"Command8"_s);
@@ -248,8 +250,9 @@ void GameBarTest::gamePathOutsideCodePage936SurvivesARestart() {
         setting.save(harness.settings);
 
     SavedSettings reread(harness.settings.path());
+    game::GameFolder restartedFolder;
     GameBar restarted(harness.fake, reread, ProgramPlaces::beside(harness.programFolder.path()),
-                      u"127.0.0.1"_s, &harness.window);
+                      u"127.0.0.1"_s, restartedFolder, &harness.window);
     for (const config::ControlSetting& setting : restarted.controlSettings())
         setting.load(reread);
     QCOMPARE(restarted.gameFolder(), folder);
