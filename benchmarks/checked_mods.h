@@ -4,7 +4,7 @@
 // window's longest stop while that check runs.
 
 #include "pak_writer.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,14 +19,14 @@
 inline void writeCheckedMods(const QString& mods) {
     using namespace Qt::StringLiterals;
     namespace fs = std::filesystem;
-    fs::create_directories(paths::toFsPath(mods));
+    fs::create_directories(files::toFsPath(mods));
     QList<pakwriter::PakFile> files;
     for (int i = 0; i < 200; ++i)
         files.append({u"/items/generic/thing%1.item"_s.arg(i),
                       QByteArray("{\"itemName\": \"thing\", \"rarity\": \"common\"}")});
     for (int i = 0; i < 250; ++i) {
         const QString folder = mods + u"/Starfarer Workshop %1"_s.arg(i);
-        fs::create_directory(paths::toFsPath(folder));
+        fs::create_directory(files::toFsPath(folder));
         QFile metadata(folder + u"/_metadata"_s);
         if (metadata.open(QIODevice::WriteOnly))
             metadata.write(u"// made by hand\n{\n  \"name\": \"folder%1\",\n"

@@ -3,8 +3,8 @@
 // save folder against cp -a of the same tree.
 
 #include "modmanager/mod_lists.h"
-#include "platform/file_operations.h"
-#include "platform/paths.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/paths.h"
 #include "process_launch.h"
 #include "ratio_reporter.h"
 
@@ -33,7 +33,7 @@ struct ModsFolder {
     QTemporaryDir root;
     fs::path mods;
     ModsFolder()
-        : mods(paths::toFsPath(root.filePath(QStringLiteral("mods")))) {
+        : mods(files::toFsPath(root.filePath(QStringLiteral("mods")))) {
         fs::create_directory(mods);
         for (int i = 0; i < 2500; ++i) {
             fs::create_directory(mods / ("Starfarer Workshop " + std::to_string(i)));
@@ -53,7 +53,7 @@ const ModsFolder& modsFolder() {
 
 // What the MOD manager does for each of its two lists.
 QStringList ourModList(const QString& folder) {
-    const fileops::FolderListing listing = fileops::listFolder(folder);
+    const files::FolderListing listing = files::listFolder(folder);
     return modlists::modEntries(listing.subfolders, listing.files);
 }
 
@@ -75,7 +75,7 @@ std::vector<std::string> plainModList(const fs::path& folder) {
 }
 
 void modLists(benchmark::State& state) {
-    const QString folder = paths::fromFsPath(modsFolder().mods);
+    const QString folder = files::fromFsPath(modsFolder().mods);
     if (std::size_t(ourModList(folder).size()) != plainModList(modsFolder().mods).size())
         state.SkipWithError("the two listings differ");
     for (auto _ : state)
@@ -99,8 +99,8 @@ struct SaveFolder {
     fs::path target;
     std::uintmax_t bytes = 0;
     SaveFolder()
-        : source(paths::toFsPath(root.filePath(QStringLiteral("game"))))
-        , target(paths::toFsPath(root.filePath(QStringLiteral("Backup")))) {
+        : source(files::toFsPath(root.filePath(QStringLiteral("game"))))
+        , target(files::toFsPath(root.filePath(QStringLiteral("Backup")))) {
         std::mt19937 random(20140402);
         const auto add = [&](const fs::path& path, std::size_t bytes) {
             writeFile(path, bytes);
@@ -133,16 +133,16 @@ SaveFolder& saveFolder() {
 
 void backupCopy(benchmark::State& state) {
     SaveFolder& save = saveFolder();
-    const QString source = paths::fromFsPath(save.source);
-    const QString target = paths::fromFsPath(save.target);
+    const QString source = files::fromFsPath(save.source);
+    const QString target = files::fromFsPath(save.target);
     qint64 files = 0;
     // The backup panel follows the copy through this call.
-    const fileops::CopyProgress progress = [&](qint64 copied, qint64) { files = copied; };
+    const files::CopyProgress progress = [&](qint64 copied, qint64) { files = copied; };
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(save.target);
         state.ResumeTiming();
-        if (!fileops::copyFolder(source, target, progress))
+        if (!files::copyFolder(source, target, progress))
             state.SkipWithError("the copy failed");
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(save.bytes));
@@ -183,7 +183,7 @@ void automaticBackup(benchmark::State& state, bool oneWorldChanged) {
     SaveFolder& save = saveFolder();
     const fs::path previous = save.target.parent_path() / "previous";
     fs::remove_all(previous);
-    if (!fileops::copyTree(paths::fromFsPath(save.source), paths::fromFsPath(previous)).ok) {
+    if (!files::copyTree(files::fromFsPath(save.source), files::fromFsPath(previous)).ok) {
         state.SkipWithError("the earlier entry could not be made");
         return;
     }
@@ -191,14 +191,14 @@ void automaticBackup(benchmark::State& state, bool oneWorldChanged) {
     const auto unchanged = fs::last_write_time(world);
     if (oneWorldChanged)
         fs::last_write_time(world, unchanged + std::chrono::seconds(5));
-    const QString source = paths::fromFsPath(save.source);
-    const QString target = paths::fromFsPath(save.target);
-    const QString linkFrom = paths::fromFsPath(previous);
+    const QString source = files::fromFsPath(save.source);
+    const QString target = files::fromFsPath(save.target);
+    const QString linkFrom = files::fromFsPath(previous);
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(save.target);
         state.ResumeTiming();
-        if (!fileops::copyTree(source, target, linkFrom, {}).ok)
+        if (!files::copyTree(source, target, linkFrom, {}).ok)
             state.SkipWithError("the backup failed");
     }
     fs::last_write_time(world, unchanged);
@@ -216,7 +216,7 @@ const bool registered = [] {
                         "MOD lists/5000 MODs",
                         "MOD lists/5000 MODs/directory_iterator",
                         {}});
-    registerComparison({"backup copy of a save folder (fileops::copyFolder)",
+    registerComparison({"backup copy of a save folder (files::copyFolder)",
                         "backup copy/save folder",
                         "backup copy/save folder/cp -a",
                         {}});

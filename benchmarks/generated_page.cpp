@@ -1,6 +1,6 @@
 #include "generated_page.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QStringList>
 #include <algorithm>

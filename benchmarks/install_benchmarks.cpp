@@ -6,7 +6,7 @@
 #include "game/game_installation.h"
 #include "journal/journal.h"
 #include "modinstall/mod_install.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "process_launch.h"
 #include "ratio_reporter.h"
 
@@ -59,7 +59,7 @@ struct DownloadedArchive {
             qFatal("the archive could not be written: %s", qPrintable(error));
         entries.clear();
         const auto write = [this](const QString& relative, const QByteArray& content) {
-            fs::create_directories(paths::toFsPath(game + u'/' + relative).parent_path());
+            fs::create_directories(files::toFsPath(game + u'/' + relative).parent_path());
             QFile file(game + u'/' + relative);
             return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
         };
@@ -67,7 +67,7 @@ struct DownloadedArchive {
         write(
             u"linux/sbinit.config"_s,
             R"({"assetDirectories": ["../assets/", "../mods/"], "storageDirectory": "../storage/"})");
-        fs::create_directories(paths::toFsPath(game + u"/mods"_s));
+        fs::create_directories(files::toFsPath(game + u"/mods"_s));
     }
 };
 
@@ -78,7 +78,7 @@ DownloadedArchive& downloadedArchive() {
 
 void install(benchmark::State& state) {
     DownloadedArchive& download = downloadedArchive();
-    const fs::path installed = paths::toFsPath(download.game + u"/mods/BigMod"_s);
+    const fs::path installed = files::toFsPath(download.game + u"/mods/BigMod"_s);
     const game::Installation game = game::Installation::read(download.game, game::Platform::Linux);
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,14 +108,14 @@ void install(benchmark::State& state) {
 
 void installReference(benchmark::State& state) {
     DownloadedArchive& download = downloadedArchive();
-    const fs::path target = paths::toFsPath(download.root.filePath(u"bsdtar"_s));
+    const fs::path target = files::toFsPath(download.root.filePath(u"bsdtar"_s));
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(target);
         fs::create_directory(target);
         state.ResumeTiming();
         launch::Options extract;
-        extract.arguments = {"-xf", paths::toFsPath(download.archive).string(), "-C",
+        extract.arguments = {"-xf", files::toFsPath(download.archive).string(), "-C",
                              target.string()};
         if (launch::run("/usr/bin/bsdtar", extract) != 0)
             state.SkipWithError("bsdtar failed");

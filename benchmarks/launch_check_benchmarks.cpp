@@ -4,7 +4,7 @@
 #include "checked_mods.h"
 #include "game/launch_check.h"
 #include "pak_writer.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "ratio_reporter.h"
 
 #include <QFile>
@@ -43,13 +43,13 @@ void launchCheck(benchmark::State& state) {
     game::ModPlaces places;
     places.modFolders << checkedModsFolder().mods;
     if (!game::checkMods(places).isEmpty() ||
-        plainListing(paths::toFsPath(checkedModsFolder().mods)) != 500)
+        plainListing(files::toFsPath(checkedModsFolder().mods)) != 500)
         state.SkipWithError("the folder is not 500 sound MODs");
     for (auto _ : state)
         benchmark::DoNotOptimize(game::checkMods(places));
 }
 void launchCheckReference(benchmark::State& state) {
-    const fs::path mods = paths::toFsPath(checkedModsFolder().mods);
+    const fs::path mods = files::toFsPath(checkedModsFolder().mods);
     for (auto _ : state)
         benchmark::DoNotOptimize(plainListing(mods));
 }

@@ -4,7 +4,7 @@
 #include "bulletin/sections.h"
 #include "catalogue/catalogue_payload.h"
 #include "generated_page.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "ratio_reporter.h"
 
 #include <string>

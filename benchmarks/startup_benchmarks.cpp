@@ -6,7 +6,7 @@
 
 #include "checked_mods.h"
 #include "generated_page.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "process_launch.h"
 #include "ratio_reporter.h"
 
@@ -276,7 +276,7 @@ class ProgramUnderTest {
 public:
     // optionIni: the settings file it starts with; empty: none.
     explicit ProgramUnderTest(const QByteArray& optionIni) {
-        m_program = paths::toFsPath(m_folder.filePath(QStringLiteral("quillmere"))).string();
+        m_program = files::toFsPath(m_folder.filePath(QStringLiteral("quillmere"))).string();
         const QString module = QString::fromUtf8(QUILLMERE_WEBVIEWS_PATH);
         if (!QFile::copy(QString::fromUtf8(QUILLMERE_PROGRAM_PATH),
                          QString::fromStdString(m_program)) ||
@@ -609,7 +609,7 @@ void clickAt(std::pair<int, int> origin, Twips point) {
 struct ManyModsGame {
     QTemporaryDir root;
     ManyModsGame() {
-        const fs::path game = paths::toFsPath(root.path());
+        const fs::path game = files::toFsPath(root.path());
         fs::create_directories(game / "win32");
         fs::create_directories(game / "mods");
         fs::create_directories(game / "modsbak");
@@ -628,7 +628,7 @@ struct ManyModsGame {
 struct CheckedModsGame {
     QTemporaryDir root;
     CheckedModsGame() {
-        const fs::path game = paths::toFsPath(root.path());
+        const fs::path game = files::toFsPath(root.path());
         fs::create_directories(game / "linux");
         fs::create_directories(game / "assets");
         fs::create_directories(game / "storage");
@@ -648,7 +648,7 @@ struct LargePageFile {
     QTemporaryDir folder;
     std::string path;
     LargePageFile() {
-        path = paths::toFsPath(folder.filePath(QStringLiteral("page.html"))).string();
+        path = files::toFsPath(folder.filePath(QStringLiteral("page.html"))).string();
         QFile file(QString::fromStdString(path));
         if (file.open(QIODevice::WriteOnly))
             file.write(generatedPage(2000, 2'100'000).text.toUtf8());

@@ -3,7 +3,10 @@
 
 The layers, top to bottom; a folder may include its own layer and the layers
 below it, never one above. README's layout section draws the same table.
-The web views module (webengine/) is loaded at run time and reached only
+platform/ is layered inside too: the desktop adapter (the only part with
+widgets) over the program's places, processes and the network probe, over
+the file layer, over text in code pages.
+The web views module (webviews/) is loaded at run time and reached only
 through ui/web_views.h: no file outside it includes its headers.
 """
 import pathlib
@@ -15,18 +18,23 @@ LAYERS = [
     ("window", ["app"]),
     ("panels", ["bulletin", "catalogue", "modmanager", "assettools", "backup",
                 "modmaker", "launcher", "servers"]),
-    ("web views module", ["webengine"]),
+    ("web views module", ["webviews"]),
     ("widget helpers", ["ui"]),
     ("foundation", ["game", "modinstall", "config", "journal"]),
-    ("platform", ["platform"]),
+    ("desktop adapter", ["platform/desktop"]),
+    ("system services", ["platform/places", "platform/processes", "platform/probe"]),
+    ("file layer", ["platform/files"]),
+    ("text", ["platform/text"]),
 ]
 LEVEL = {folder: level for level, (_, folders) in enumerate(LAYERS) for folder in folders}
-LOADED_AT_RUN_TIME = {"webengine"}
+LOADED_AT_RUN_TIME = {"webviews"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def folder_of(relative):
     parts = pathlib.PurePosixPath(relative).parts
+    if parts[0] == "platform" and len(parts) > 2:
+        return "/".join(parts[:2])
     return parts[0] if len(parts) > 1 else ""
 
 

@@ -13,6 +13,7 @@ server=build-tests/tools/demo_server/quillmere-demo-server
 
 check_tree() {
   local root=$1
+  shift
   desktop-file-validate "$root"/usr/share/applications/*.desktop
   appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
   # The licence, machine-readable (lintian checks the package's further).
@@ -22,7 +23,7 @@ check_tree() {
   grep -q '<project_license>GPL-3.0-or-later</project_license>' \
     "$root"/usr/share/metainfo/*.metainfo.xml
   python3 tests/e2e/installed_test.py --root "$root" --demo-server "$server" --port "$port" \
-    --failure-screenshot "$root.failure.png"
+    --failure-screenshot "$root.failure.png" "$@"
 }
 
 echo "== cmake --install into a scratch DESTDIR"
@@ -38,4 +39,5 @@ lintian --fail-on error --tag-display-limit 0 "$deb"
 unpacked=$PWD/build-package/unpacked
 rm -rf "$unpacked"
 dpkg-deb -x "$deb" "$unpacked"
-check_tree "$unpacked"
+# The package is what a player installs and may start with sudo.
+check_tree "$unpacked" --as-root

@@ -4,9 +4,9 @@
 #include "build_config.h"
 #include "bulletin/bulletin_source.h"
 #include "bulletin/text_news_view.h"
-#include "platform/program_places.h"
-#include "platform/startup_preload.h"
-#include "platform/system_desktop_services.h"
+#include "platform/desktop/startup_preload.h"
+#include "platform/desktop/system_desktop_services.h"
+#include "platform/places/program_places.h"
 #include "ui/classic_font.h"
 #include "ui/web_views.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     SystemDesktopServices services;
     const BulletinSource bulletin{QString::fromUtf8(QUILLMERE_BULLETIN_URL),
                                   QString::fromUtf8(QUILLMERE_PROBE_HOST)};
-    const ProgramPlaces places = ProgramPlaces::forRunningProgram();
+    const places::ProgramPlaces places = places::ProgramPlaces::forRunningProgram();
     services.setJournalFolder(places.writePath(QStringLiteral("journal")));
 #ifdef QUILLMERE_WEB_ENGINE
     // The web views and their browser engine are loaded only when a web view

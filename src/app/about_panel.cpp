@@ -1,7 +1,7 @@
 #include "app/about_panel.h"
 
 #include "config/community_links.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"

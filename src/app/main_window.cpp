@@ -17,8 +17,8 @@
 #include "launcher/game_bar.h"
 #include "modmaker/mod_maker_panel.h"
 #include "modmanager/mod_manager_panel.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 #include "servers/server_panel.h"
 #include "ui/classic_font.h"
 #include "ui/controls.h"
@@ -60,7 +60,7 @@ int topInTwips(const QWidget* widget) {
 } // namespace
 
 MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin,
-                       webviews::ModuleLoader& webViews, const ProgramPlaces& places,
+                       webviews::ModuleLoader& webViews, const places::ProgramPlaces& places,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -4,7 +4,7 @@
 #include "config/control_setting.h"
 #include "config/saved_settings.h"
 #include "game/game_folder.h"
-#include "platform/program_places.h"
+#include "platform/places/program_places.h"
 
 #include <QList>
 #include <QWidget>
@@ -46,7 +46,7 @@ public:
     // webViews loads the web views of the news panel and the built-in browser
     // when they are first needed.
     MainWindow(DesktopServices& services, const BulletinSource& bulletin,
-               webviews::ModuleLoader& webViews, const ProgramPlaces& places,
+               webviews::ModuleLoader& webViews, const places::ProgramPlaces& places,
                QWidget* parent = nullptr);
 
     // What runs once closing has written the settings. By default the process
@@ -102,7 +102,7 @@ private:
     DesktopServices& m_services;
     const BulletinSource& m_bulletin;
     webviews::ModuleLoader& m_webViews;
-    ProgramPlaces m_places;
+    places::ProgramPlaces m_places;
     SavedSettings m_settings;
     std::function<void()> m_endProgram = &MainWindow::endProgramNow;
 

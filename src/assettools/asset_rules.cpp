@@ -1,7 +1,7 @@
 #include "assettools/asset_rules.h"
 
 #include "game/game_installation.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 
@@ -13,7 +13,7 @@ QString toolPath(Tool tool) {
     const QString setFolder = tool.set == ToolSet::Set95 ? u"95"_s : u"96"_s;
     const QString executable =
         tool.kind == ToolKind::Unpacker ? game::kUnpackerExecutable : game::kPackerExecutable;
-    return paths::join(setFolder, executable);
+    return files::join(setFolder, executable);
 }
 
 QString foundCaption(ToolSet set) {
@@ -39,7 +39,7 @@ bool endsWithSeparator(const QString& text) {
 QString unpackOutputFolder(const QString& picked) {
     if (endsWithSeparator(picked))
         return picked + u"unpacker"_s;
-    return paths::join(picked, u"unpacker"_s);
+    return files::join(picked, u"unpacker"_s);
 }
 
 QString packOutputFolder(const QString& picked) {

@@ -1,8 +1,8 @@
 #include "assettools/asset_tools_panel.h"
 
 #include "assettools/tool_job.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
 #include "ui/labels.h"
@@ -118,13 +118,13 @@ QString failureMessage(ToolKind kind, bool exited, int exitCode) {
 
 } // namespace
 
-AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const ProgramPlaces& places,
+AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
                                  QWidget* parent)
     : AssetToolsPanel(services, places, *new game::GameFolder, parent) {
     m_gameFolder.setParent(this); // a folder of its own, never chosen
 }
 
-AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const ProgramPlaces& places,
+AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
                                  game::GameFolder& gameFolder, QWidget* parent)
     : ui::Panel(u"Frame9"_s, parent)
     , m_services(services)
@@ -359,7 +359,7 @@ assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind) const {
     // The 2014 layout has no place for the game's tools; its platform folder
     // is where a player would look.
     const QString path = tool.path.isEmpty()
-                             ? paths::join(installation->platformFolder(), tool.processName)
+                             ? files::join(installation->platformFolder(), tool.processName)
                              : tool.path;
     return {path, {}, tool.folder(), tool.processName};
 }
@@ -504,10 +504,10 @@ void AssetToolsPanel::startPack() {
 // a file, so an existing "pak.modinfo" is kept and nothing is lost.
 void AssetToolsPanel::renameDescriptionFile(const QString& sourceFolder) {
     const QString name = assettools::descriptionFileToRename(
-        m_services.ListFiles(paths::join(sourceFolder, u"*.modinfo"_s)));
+        m_services.ListFiles(files::join(sourceFolder, u"*.modinfo"_s)));
     if (!name.isEmpty())
-        m_services.RenamePath(paths::join(sourceFolder, name),
-                              paths::join(sourceFolder, assettools::kPackedDescriptionName));
+        m_services.RenamePath(files::join(sourceFolder, name),
+                              files::join(sourceFolder, assettools::kPackedDescriptionName));
 }
 
 void AssetToolsPanel::showPackBusy() {

@@ -2,7 +2,7 @@
 
 #include "assettools/asset_rules.h"
 #include "game/game_folder.h"
-#include "platform/program_places.h"
+#include "platform/places/program_places.h"
 
 #include "ui/panel.h"
 
@@ -26,10 +26,10 @@ class QRadioButton;
 class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
-    AssetToolsPanel(DesktopServices& services, const ProgramPlaces& places,
+    AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
                     game::GameFolder& gameFolder, QWidget* parent = nullptr);
     // Without a game folder: the program's own sets alone.
-    AssetToolsPanel(DesktopServices& services, const ProgramPlaces& places,
+    AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
                     QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front, then reads the
@@ -74,7 +74,7 @@ private:
     void failPack(bool exited, int exitCode);
 
     DesktopServices& m_services;
-    const ProgramPlaces m_places;
+    const places::ProgramPlaces m_places;
     game::GameFolder& m_gameFolder;
     assettools::ToolJob* m_unpackJob = nullptr;
     assettools::ToolJob* m_packJob = nullptr;

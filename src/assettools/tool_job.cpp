@@ -2,7 +2,7 @@
 
 #include "assettools/asset_rules.h"
 #include "game/game_installation.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "backup/backup_entries.h"
 
-#include "platform/file_operations.h"
-#include "platform/paths.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,14 +21,14 @@ const QString kDeleteTitle = u"删除备份「%1」"_s;
 
 QString hiddenBeside(const QString& entryFolder, const QString& suffix) {
     const QFileInfo entry(entryFolder);
-    return paths::join(QDir::toNativeSeparators(entry.path()), u"."_s + entry.fileName() + suffix);
+    return files::join(QDir::toNativeSeparators(entry.path()), u"."_s + entry.fileName() + suffix);
 }
 
 // A free hidden name for an entry taken away: one left by a delete that
 // could not finish may still hold that entry's first choice.
 QString freeRemovedName(const QString& entryFolder) {
     QString name = removedFolderOf(entryFolder);
-    for (int n = 1; fileops::entryExists(name); ++n)
+    for (int n = 1; files::entryExists(name); ++n)
         name = hiddenBeside(entryFolder, u"."_s + QString::number(n) + kRemovedSuffix);
     return name;
 }
@@ -59,11 +59,11 @@ QStringList leftoversIn(const QString& root, const journal::Journal& journal) {
     return leftovers;
 }
 
-EntryOutcome failed(const fileops::Outcome& failure, const QStringList& notPutBack = {}) {
+EntryOutcome failed(const files::Outcome& failure, const QStringList& notPutBack = {}) {
     return {EntryOutcome::Status::Failed, failure, notPutBack, {}};
 }
 
-fileops::Outcome errorAt(const QString& path, std::error_code error) {
+files::Outcome errorAt(const QString& path, std::error_code error) {
     return {false, path, error};
 }
 
@@ -84,9 +84,9 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
 
     const QString root = game.backupRoot();
     std::error_code error;
-    std::filesystem::create_directory(paths::toFsPath(root), error);
-    const QString target = paths::join(root, entryName);
-    if (fileops::entryExists(target))
+    std::filesystem::create_directory(files::toFsPath(root), error);
+    const QString target = files::join(root, entryName);
+    if (files::entryExists(target))
         return failed(errorAt(target, std::make_error_code(std::errc::file_exists)));
     const QString staging = stagingFolderOf(target);
 
@@ -97,7 +97,7 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
     record.scratch = {staging};
     record.commit = {{staging, target}};
     for (const QString& name : takenAway) {
-        const QString entry = paths::join(root, name);
+        const QString entry = files::join(root, name);
         const QString removed = freeRemovedName(entry);
         record.commit.append({entry, removed});
         record.finish.append({journal::FinishStep::Kind::Delete, removed, QString()});
@@ -106,12 +106,12 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
         for (const QString& leftover : leftoversIn(root, journal))
             record.finish.append({journal::FinishStep::Kind::Delete, leftover, QString()});
     // Left by a backup of the same name cut off before its record was written.
-    if (fileops::entryExists(staging))
-        fileops::deleteEntry(staging);
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok)
+    if (files::entryExists(staging))
+        files::deleteEntry(staging);
+    if (const files::Outcome begun = journal.begin(record); !begun.ok)
         return failed(begun);
 
-    if (!std::filesystem::create_directory(paths::toFsPath(staging), error)) {
+    if (!std::filesystem::create_directory(files::toFsPath(staging), error)) {
         journal.abandon(record);
         return failed(
             errorAt(staging, error ? error : std::make_error_code(std::errc::file_exists)));
@@ -121,9 +121,9 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
     manifest.time = time;
     for (const SavePart& part : present) {
         const QString linkFrom =
-            linkUnchangedFrom.isEmpty() ? QString() : paths::join(linkUnchangedFrom, part.name);
-        const fileops::Outcome copied =
-            copy(part.liveFolder, paths::join(staging, part.name), linkFrom);
+            linkUnchangedFrom.isEmpty() ? QString() : files::join(linkUnchangedFrom, part.name);
+        const files::Outcome copied =
+            copy(part.liveFolder, files::join(staging, part.name), linkFrom);
         if (!copied.ok) {
             journal.abandon(record);
             return failed(copied);
@@ -132,7 +132,7 @@ EntryOutcome buildEntry(journal::Journal& journal, const game::Installation& gam
     }
     if (!game::writeBackupManifest(staging, manifest)) {
         journal.abandon(record);
-        return failed(errorAt(paths::join(staging, game::kBackupManifestName),
+        return failed(errorAt(files::join(staging, game::kBackupManifestName),
                               std::make_error_code(std::errc::io_error)));
     }
 
@@ -163,10 +163,10 @@ bool isTransientName(const QString& name) {
 
 QStringList automaticEntriesNewestFirst(const QString& backupRoot) {
     std::vector<std::pair<QDateTime, QString>> automatic;
-    for (const QString& name : fileops::listSubfolders(backupRoot)) {
+    for (const QString& name : files::listSubfolders(backupRoot)) {
         if (isTransientName(name))
             continue;
-        const auto manifest = game::readBackupManifest(paths::join(backupRoot, name));
+        const auto manifest = game::readBackupManifest(files::join(backupRoot, name));
         if (manifest && manifest->kind == game::BackupKind::Automatic)
             automatic.emplace_back(manifest->time, name);
     }
@@ -191,18 +191,18 @@ EntryOutcome automaticBackup(journal::Journal& journal, const game::Installation
                              const CopyStep& copy) {
     const QString root = game.backupRoot();
     const QStringList earlier = automaticEntriesNewestFirst(root);
-    const QString previous = earlier.isEmpty() ? QString() : paths::join(root, earlier.first());
+    const QString previous = earlier.isEmpty() ? QString() : files::join(root, earlier.first());
     // The new entry is one of those kept.
     const QStringList takenAway = earlier.mid(qMax(1, keep) - 1);
     return buildEntry(journal, game, entryName, gameSaves(game), game::BackupKind::Automatic, time,
                       copy, previous, takenAway);
 }
 
-fileops::Outcome deleteEntryForGood(journal::Journal& journal, const game::Installation& game,
-                                    const QString& entryName) {
+files::Outcome deleteEntryForGood(journal::Journal& journal, const game::Installation& game,
+                                  const QString& entryName) {
     const QString root = game.backupRoot();
-    const QString entry = paths::join(root, entryName);
-    if (!fileops::entryExists(entry))
+    const QString entry = files::join(root, entryName);
+    if (!files::entryExists(entry))
         return errorAt(entry, std::make_error_code(std::errc::no_such_file_or_directory));
     const QString removed = freeRemovedName(entry);
     journal::Record record;
@@ -213,17 +213,17 @@ fileops::Outcome deleteEntryForGood(journal::Journal& journal, const game::Insta
     record.finish = {{journal::FinishStep::Kind::Delete, removed, QString()}};
     for (const QString& leftover : leftoversIn(root, journal))
         record.finish.append({journal::FinishStep::Kind::Delete, leftover, QString()});
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok)
+    if (const files::Outcome begun = journal.begin(record); !begun.ok)
         return begun;
     const journal::Result committed = journal.commit(record);
     if (!committed.ok)
         return committed.failure;
-    fileops::Outcome finished = journal.finish(record).failure;
+    files::Outcome finished = journal.finish(record).failure;
     // What could not be deleted goes back under the entry's own name, where
     // the player sees it and can try again.
     const QString inRemoved = QDir::toNativeSeparators(removed);
-    if (!finished.ok && finished.failedPath.startsWith(inRemoved) &&
-        fileops::entryExists(removed) && fileops::renameNoReplace(removed, entry) == 0)
+    if (!finished.ok && finished.failedPath.startsWith(inRemoved) && files::entryExists(removed) &&
+        files::renameNoReplace(removed, entry) == 0)
         finished.failedPath =
             QDir::toNativeSeparators(entry) + finished.failedPath.mid(inRemoved.size());
     return finished;

@@ -4,7 +4,7 @@
 #include "game/backup_manifest.h"
 #include "game/game_installation.h"
 #include "journal/journal.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,11 +27,11 @@ struct EntryOutcome {
         Failed,      // nothing changed, or what could not be put back is named
     };
     Status status = Status::Done;
-    fileops::Outcome failure; // Failed: the step that failed
-    QStringList notPutBack;   // Failed: what is not where it was, in the player's words
+    files::Outcome failure; // Failed: the step that failed
+    QStringList notPutBack; // Failed: what is not where it was, in the player's words
     // Done, but an older entry to be taken away could not be deleted whole:
     // the file that stayed and why. Its rest lies under a hidden name.
-    fileops::Outcome pruneFailure;
+    files::Outcome pruneFailure;
 
     bool done() const { return status == Status::Done; }
 };
@@ -68,7 +68,7 @@ EntryOutcome automaticBackup(journal::Journal& journal, const game::Installation
 
 // Deletes the entry entryName of the backup root for good: renamed to a
 // hidden name, then deleted. The failure names the file that stayed and why.
-fileops::Outcome deleteEntryForGood(journal::Journal& journal, const game::Installation& game,
-                                    const QString& entryName);
+files::Outcome deleteEntryForGood(journal::Journal& journal, const game::Installation& game,
+                                  const QString& entryName);
 
 } // namespace backup

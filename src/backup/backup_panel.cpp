@@ -7,9 +7,9 @@
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "journal/journal.h"
-#include "platform/desktop_services.h"
-#include "platform/name_rules.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/name_rules.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -221,14 +221,14 @@ void BackupPanel::openPanel() {
 }
 
 QString BackupPanel::refusedNameMessage(const QString& customName) const {
-    if (names::holdsForbiddenCharacter(customName))
+    if (files::holdsForbiddenCharacter(customName))
         return kForbiddenName;
     // Windows makes no folder of such a name, and the backup would fail.
-    if (names::holdsWindowsRefusedCharacter(customName))
+    if (files::holdsWindowsRefusedCharacter(customName))
         return kRefusedName;
     // The entry's name starts with the custom name; a hidden entry would never
     // be listed, so it could be neither restored nor deleted.
-    if (names::isHiddenName(customName))
+    if (files::isHiddenName(customName))
         return kHiddenName;
     // The program's own entries begin so; the list would mix them up.
     if (backup::startsWithReservedWord(customName))
@@ -282,7 +282,7 @@ QString BackupPanel::makeBackup(const game::Installation& game, const QString& e
         qint64 files = 0;
         qint64 bytes = 0;
         const backup::CopyStep copy = [&](const QString& from, const QString& to,
-                                          const QString&) -> fileops::Outcome {
+                                          const QString&) -> files::Outcome {
             const qint64 filesBefore = files;
             const qint64 bytesBefore = bytes;
             const bool copied =
@@ -345,7 +345,7 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
         [](const std::function<void()>& work) { ui::waitAsideForFiles(work); });
     for (const QString& told : result.recovered)
         m_services.ShowMessage(told);
-    const QString reason = fileops::reasonText(result.failure.error);
+    const QString reason = files::reasonText(result.failure.error);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:
         if (!result.keptAside.isEmpty())
@@ -385,15 +385,15 @@ void BackupPanel::onDeleteClicked() {
         return;
     if (!entry.isEmpty()) {
         const game::Installation& game = *installation;
-        const QString path = paths::join(game.backupRoot(), entry);
+        const QString path = files::join(game.backupRoot(), entry);
         if (!m_services.MoveToTrash(path) && m_services.AskYesNo(kAskDeleteForGood)) {
             journal::Journal journal(m_services.journalFolder());
             // An entry of gigabytes takes a while to delete.
-            const fileops::Outcome deleted = ui::waitAsideForFiles(
+            const files::Outcome deleted = ui::waitAsideForFiles(
                 [&] { return backup::deleteEntryForGood(journal, game, entry); });
             if (!deleted.ok)
                 m_services.ShowMessage(kDeleteIncomplete.arg(
-                    entry, fileops::reasonText(deleted.error), deleted.failedPath));
+                    entry, files::reasonText(deleted.error), deleted.failedPath));
         }
     }
     openPanel();

@@ -1,6 +1,6 @@
 #include "backup/folder_copy_job.h"
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 #include "ui/wait_aside.h"
 
 #include <QCloseEvent>
@@ -47,9 +47,9 @@ bool FolderCopyJob::copy(const QString& source, const QString& destination) {
     return whole;
 }
 
-fileops::Outcome FolderCopyJob::copyTree(const QString& source, const QString& destination,
-                                         const QString& linkUnchangedFrom) {
-    fileops::Outcome outcome;
+files::Outcome FolderCopyJob::copyTree(const QString& source, const QString& destination,
+                                       const QString& linkUnchangedFrom) {
+    files::Outcome outcome;
     run([&](const DesktopServices::CopyProgress& progress) {
         outcome = m_services.CopyTree(source, destination, linkUnchangedFrom, progress);
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QString>
 #include <functional>
@@ -25,8 +25,8 @@ public:
     // DesktopServices::CopyFolder, returning once the copy has ended.
     bool copy(const QString& source, const QString& destination);
     // DesktopServices::CopyTree, the same way.
-    fileops::Outcome copyTree(const QString& source, const QString& destination,
-                              const QString& linkUnchangedFrom = QString());
+    files::Outcome copyTree(const QString& source, const QString& destination,
+                            const QString& linkUnchangedFrom = QString());
 
     using Copy = std::function<void(const DesktopServices::CopyProgress&)>;
     // Runs the copy on a worker thread and waits for it, showing the progress

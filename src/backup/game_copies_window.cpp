@@ -1,8 +1,8 @@
 #include "backup/game_copies_window.h"
 
 #include "backup/backup_naming.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -105,7 +105,7 @@ QList<int> copyNumbers(const game::CharacterCopies& character) {
 QString liveFileOf(const game::SaveFile& copy) {
     const QFileInfo info(copy.path);
     const QString name = info.fileName();
-    return paths::join(QDir::toNativeSeparators(info.path()), name.left(name.lastIndexOf(u'.')));
+    return files::join(QDir::toNativeSeparators(info.path()), name.left(name.lastIndexOf(u'.')));
 }
 
 // One line per file that would be replaced, saying when there is none now.
@@ -261,7 +261,7 @@ GameCopiesWindow::selectedChoice(const QString& keepEntryName) const {
     if (const QList<QTreeWidgetItem*> lines = m_failedList->selectedItems(); !lines.isEmpty()) {
         const game::FailedFile& failed =
             m_copies.failedFiles[lines.first()->data(0, kIndexRole).toInt()];
-        const QString live = paths::join(QDir::toNativeSeparators(QFileInfo(failed.path).path()),
+        const QString live = files::join(QDir::toNativeSeparators(QFileInfo(failed.path).path()),
                                          failed.originalName);
         Choice choice;
         choice.files.append({failed.path, live, kUniversePart});
@@ -303,7 +303,7 @@ void GameCopiesWindow::onRestoreClicked() {
 
 void GameCopiesWindow::report(const backup::SaveOperation& result) {
     m_status->setText(result.done() ? kRestoreDone : kRestoreFailed);
-    const QString reason = fileops::reasonText(result.failure.error);
+    const QString reason = files::reasonText(result.failure.error);
     const QString where = QDir::toNativeSeparators(result.failure.failedPath);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:

@@ -4,7 +4,7 @@
 #include "backup/backup_naming.h"
 #include "config/saved_settings.h"
 #include "journal/journal.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 #include "ui/wait_aside.h"
 
 #include <QDateTime>
@@ -82,12 +82,12 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
 
     if (result.status != backup::EntryOutcome::Status::Failed) {
         if (!result.pruneFailure.ok)
-            m_services.ShowMessage(kPruneFailed.arg(fileops::reasonText(result.pruneFailure.error),
+            m_services.ShowMessage(kPruneFailed.arg(files::reasonText(result.pruneFailure.error),
                                                     result.pruneFailure.failedPath));
         return true;
     }
     QString question =
-        kFailedAskStart.arg(fileops::reasonText(result.failure.error), result.failure.failedPath);
+        kFailedAskStart.arg(files::reasonText(result.failure.error), result.failure.failedPath);
     if (!result.notPutBack.isEmpty())
         question += kNotPutBack.arg(result.notPutBack.join(u"\r\n"_s));
     return m_services.AskYesNo(question);

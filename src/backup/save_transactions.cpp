@@ -3,10 +3,10 @@
 #include "backup/backup_entries.h"
 #include "backup/backup_naming.h"
 #include "journal/journal.h"
-#include "platform/desktop_services.h"
-#include "platform/file_operations.h"
-#include "platform/link_entry.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/link_entry.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,7 @@ struct Placement {
 // A live folder that is a link or a junction (saves kept on another drive) is
 // restored into the folder it leads to, so the player's link stays as it is.
 QString followedLink(const QString& folder) {
-    if (!nativefs::isLink(paths::toFsPath(folder)))
+    if (!files::native::isLink(files::toFsPath(folder)))
         return folder;
     const QString target = QFileInfo(folder).canonicalFilePath();
     return target.isEmpty() ? folder : QDir::toNativeSeparators(target);
@@ -46,7 +46,7 @@ QString followedLink(const QString& folder) {
 
 QString besideName(const QString& entry, const QString& suffix) {
     const QFileInfo info(entry);
-    return paths::join(QDir::toNativeSeparators(info.path()),
+    return files::join(QDir::toNativeSeparators(info.path()),
                        u"."_s + info.fileName() + u"."_s + suffix);
 }
 
@@ -54,7 +54,7 @@ QString keptPath(const QString& entry, const QString& keptAs) {
     return QDir::toNativeSeparators(entry + u'/' + keptAs);
 }
 
-SaveOperation failed(SaveOperation::Status status, const fileops::Outcome& outcome,
+SaveOperation failed(SaveOperation::Status status, const files::Outcome& outcome,
                      const QStringList& recovered = {}) {
     SaveOperation result;
     result.status = status;
@@ -68,7 +68,7 @@ const QByteArray kSingleFilesNoteText =
     "在“还原选择档”中还原它时，只会放回这些文件，同一文件夹中的其他存档保持不变。\r\n";
 
 void writeSingleFilesNote(const QString& entry) {
-    QFile note(paths::join(entry, kSingleFilesNote));
+    QFile note(files::join(entry, kSingleFilesNote));
     if (note.open(QIODevice::WriteOnly))
         note.write(kSingleFilesNoteText);
 }
@@ -88,7 +88,7 @@ struct KeepEntry {
 // keepEntryName (across volumes by a copy), which appears in the list whole.
 SaveOperation replaceAll(DesktopServices& services, const game::Installation& game,
                          QList<Placement>& placements, KeepEntry keep,
-                         const std::function<fileops::Outcome(const Placement&)>& copy,
+                         const std::function<files::Outcome(const Placement&)>& copy,
                          const RunAside& runAside) {
     const auto aside = [&runAside](const std::function<void()>& work) {
         if (runAside)
@@ -113,15 +113,15 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     record.rolledBackText = kRestoreRolledBack;
     const bool keepsAny =
         std::any_of(placements.cbegin(), placements.cend(),
-                    [](const Placement& p) { return fileops::entryExists(p.live); });
+                    [](const Placement& p) { return files::entryExists(p.live); });
     if (keepsAny) {
         // Never mixed into an entry that is there already.
-        if (fileops::entryExists(keep.finalPath))
+        if (files::entryExists(keep.finalPath))
             return failed(SaveOperation::Status::KeepFailed,
                           {false, keep.finalPath, std::make_error_code(std::errc::file_exists)},
                           recovered);
         // A Backup folder the restore makes goes again with a rollback.
-        if (!fileops::entryExists(game.backupRoot()))
+        if (!files::entryExists(game.backupRoot()))
             record.scratch << game.backupRoot();
         record.scratch << keep.staging;
         record.keptWhere = keep.finalPath;
@@ -130,7 +130,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     for (Placement& p : placements) {
         p.staging = besideName(p.live, u"quillmere-restore"_s);
         record.scratch << p.staging;
-        if (fileops::entryExists(p.live)) {
+        if (files::entryExists(p.live)) {
             p.aside = besideName(p.live, u"quillmere-replaced"_s);
             record.commit.append({p.live, p.aside});
             record.finish.append(
@@ -148,7 +148,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     // record, is only a copy; a set-aside live folder never is, so one that
     // is there stops the restore rather than be lost.
     for (const Placement& p : placements)
-        if (fileops::entryExists(p.staging))
+        if (files::entryExists(p.staging))
             services.DeleteEntry(p.staging);
     QStringList setAside;
     if (keepsAny)
@@ -157,13 +157,13 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         if (!p.aside.isEmpty())
             setAside << p.aside;
     for (const QString& taken : setAside)
-        if (fileops::entryExists(taken))
+        if (files::entryExists(taken))
             return failed(SaveOperation::Status::KeepFailed,
                           {false, taken, std::make_error_code(std::errc::file_exists)}, recovered);
 
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok)
+    if (const files::Outcome begun = journal.begin(record); !begun.ok)
         return failed(SaveOperation::Status::KeepFailed, begun, recovered);
-    const auto abandon = [&](SaveOperation::Status status, const fileops::Outcome& why) {
+    const auto abandon = [&](SaveOperation::Status status, const files::Outcome& why) {
         aside([&] { journal.abandon(record); });
         return failed(status, why, recovered);
     };
@@ -180,7 +180,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         keep.manifest.time = QDateTime::currentDateTime();
         if (!game::writeBackupManifest(keep.staging, keep.manifest))
             return abandon(SaveOperation::Status::KeepFailed,
-                           {false, paths::join(keep.staging, game::kBackupManifestName),
+                           {false, files::join(keep.staging, game::kBackupManifestName),
                             std::make_error_code(std::errc::io_error)});
         if (keep.manifest.kind == game::BackupKind::SingleFiles)
             writeSingleFilesNote(keep.staging);
@@ -196,7 +196,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     // The slow part, which may fail for want of space.
     for (const Placement& p : placements) {
         QDir().mkpath(QFileInfo(p.live).path());
-        const fileops::Outcome copied = copy(p);
+        const files::Outcome copied = copy(p);
         if (!copied.ok)
             return abandon(SaveOperation::Status::CopyFailed, copied);
     }
@@ -228,7 +228,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         result.failure = finished.failure;
         QStringList asides;
         for (const Placement& p : placements)
-            if (!p.aside.isEmpty() && fileops::entryExists(p.aside))
+            if (!p.aside.isEmpty() && files::entryExists(p.aside))
                 asides << p.aside;
         result.keptAside = asides.join(u"、"_s);
     }
@@ -238,7 +238,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
 KeepEntry keepEntryOf(const game::Installation& game, const QString& keepEntryName,
                       game::BackupKind kind) {
     KeepEntry keep;
-    keep.finalPath = paths::join(game.backupRoot(), keepEntryName);
+    keep.finalPath = files::join(game.backupRoot(), keepEntryName);
     keep.staging = stagingFolderOf(keep.finalPath);
     keep.manifest.kind = kind;
     return keep;
@@ -253,8 +253,8 @@ std::optional<Placement> placementOfItem(const QString& entry, const QString& it
         return std::nullopt;
     for (const SavePart& known : saveParts(game))
         if (known.name == part)
-            return Placement{paths::join(paths::join(entry, part), name),
-                             paths::join(followedLink(known.liveFolder), name), item};
+            return Placement{files::join(files::join(entry, part), name),
+                             files::join(followedLink(known.liveFolder), name), item};
     return std::nullopt;
 }
 
@@ -268,7 +268,7 @@ QList<Placement> singleItemsOf(const QString& entry, const game::Installation& g
         items = manifest->items;
     } else {
         for (const SavePart& part : saveParts(game)) {
-            const QDir folder(paths::join(entry, part.name));
+            const QDir folder(files::join(entry, part.name));
             for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
                 items << part.name + u'/' + name;
         }
@@ -276,7 +276,7 @@ QList<Placement> singleItemsOf(const QString& entry, const game::Installation& g
     QList<Placement> placements;
     for (const QString& item : items)
         if (const auto placement = placementOfItem(entry, item, game);
-            placement && fileops::entryExists(placement->source))
+            placement && files::entryExists(placement->source))
             placements << *placement;
     return placements;
 }
@@ -296,14 +296,14 @@ QList<SavePart> gameSaves(const game::Installation& game) {
 SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy, const RunAside& aside) {
-    const QString entry = paths::join(game.backupRoot(), entryName);
+    const QString entry = files::join(game.backupRoot(), entryName);
     const game::BackupKind kind = game::backupKindOf(entry);
     QList<Placement> placements;
     if (kind == game::BackupKind::SingleFiles || kind == game::BackupKind::BeforeInstall) {
         placements = singleItemsOf(entry, game);
     } else {
         for (const SavePart& part : saveParts(game)) {
-            const QString fromEntry = paths::join(entry, part.name);
+            const QString fromEntry = files::join(entry, part.name);
             if (QFileInfo(fromEntry).isDir())
                 placements.append({fromEntry, followedLink(part.liveFolder), part.name});
         }
@@ -315,12 +315,12 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
                     items ? game::BackupKind::SingleFiles : game::BackupKind::BeforeRestore);
     if (items)
         for (const Placement& p : placements)
-            if (fileops::entryExists(p.live))
+            if (files::entryExists(p.live))
                 keep.manifest.items << p.keptAs;
     return replaceAll(
         services, game, placements, keep,
         [&](const Placement& p) {
-            if (QFileInfo(p.source).isDir() && !nativefs::isLink(paths::toFsPath(p.source)))
+            if (QFileInfo(p.source).isDir() && !files::native::isLink(files::toFsPath(p.source)))
                 return copy(p.source, p.staging, QString());
             return services.CopyFileEntry(p.source, p.staging);
         },
@@ -336,7 +336,7 @@ SaveOperation restoreFiles(DesktopServices& services, const game::Installation& 
             {file.copy, file.live, file.part + u'/' + QFileInfo(file.live).fileName()});
     KeepEntry keep = keepEntryOf(game, keepEntryName, game::BackupKind::SingleFiles);
     for (const Placement& p : placements)
-        if (fileops::entryExists(p.live))
+        if (files::entryExists(p.live))
             keep.manifest.items << p.keptAs;
     return replaceAll(
         services, game, placements, keep,

@@ -2,7 +2,7 @@
 
 #include "game/backup_manifest.h"
 #include "game/game_installation.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QList>
 #include <QString>
@@ -30,8 +30,8 @@ QList<SavePart> gameSaves(const game::Installation& game);
 // Copies one folder tree to a new place, a file unchanged from its
 // counterpart under linkUnchangedFrom (if given) as a hard link; says why it
 // failed. Called on the thread the operation runs on.
-using CopyStep = std::function<fileops::Outcome(const QString& from, const QString& to,
-                                                const QString& linkUnchangedFrom)>;
+using CopyStep = std::function<files::Outcome(const QString& from, const QString& to,
+                                              const QString& linkUnchangedFrom)>;
 
 struct SaveOperation {
     enum class Status {
@@ -43,8 +43,8 @@ struct SaveOperation {
         GameRunning,  // the game started before the saves were switched: nothing changed
     };
     Status status = Status::Done;
-    fileops::Outcome failure; // what failed, unless Done or NothingToDo
-    QString keptEntry;        // the entry that holds what a restore replaced
+    files::Outcome failure; // what failed, unless Done or NothingToDo
+    QString keptEntry;      // the entry that holds what a restore replaced
     // After a failed commit: each folder or file that could not be put back,
     // with where it lies now, in the player's words.
     QStringList notPutBack;

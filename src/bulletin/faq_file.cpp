@@ -1,6 +1,6 @@
 #include "bulletin/faq_file.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include "bulletin/faq_file.h"
 #include "bulletin/sections.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "ui/classic_font.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
@@ -20,7 +20,7 @@ const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地�
 } // namespace
 
 FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
-                   const ProgramPlaces& places, QWidget* parent)
+                   const places::ProgramPlaces& places, QWidget* parent)
     : ui::Panel(u"Frame22"_s, parent)
     , m_services(services)
     , m_source(source)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop_services.h"
-#include "platform/program_places.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/places/program_places.h"
 
 #include "ui/panel.h"
 #include <QString>
@@ -16,8 +16,8 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(DesktopServices& services, const BulletinSource& source, const ProgramPlaces& places,
-             QWidget* parent = nullptr);
+    FaqPanel(DesktopServices& services, const BulletinSource& source,
+             const places::ProgramPlaces& places, QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ.
     void openPanel() override;
@@ -34,7 +34,7 @@ private:
 
     DesktopServices& m_services;
     const BulletinSource& m_source;
-    const ProgramPlaces m_places;
+    const places::ProgramPlaces m_places;
     QString m_faqText;
     QPlainTextEdit* m_faqBox = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "bulletin/sections.h"
 #include "config/community_links.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 #include "ui/check_digit_box.h"
 #include "ui/first_draw.h"
 #include "ui/labels.h"

@@ -1,7 +1,7 @@
 #include "bulletin/page_fetch.h"
 
 #include "bulletin/page_transfer.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QEventLoop>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "bulletin/text_news_view.h"
 
 #include "bulletin/page_fetch.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QObject>
 

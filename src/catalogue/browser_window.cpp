@@ -1,6 +1,6 @@
 #include "catalogue/browser_window.h"
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 #include "ui/empty_caption.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"

@@ -2,7 +2,7 @@
 
 #include "bulletin/bulletin_source.h"
 #include "catalogue/browser_window.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"

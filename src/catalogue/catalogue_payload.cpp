@@ -1,7 +1,7 @@
 #include "catalogue/catalogue_payload.h"
 
 #include "bulletin/sections.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 namespace catalogue {
 namespace {

@@ -1,6 +1,6 @@
 #include "config/ini_profile.h"
 
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 
 #include <fstream>
 #include <iterator>
@@ -261,7 +261,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content) {
     namespace fs = std::filesystem;
     // The new file goes beside the file a link leads to, so that the link
     // stays and the rename stays within one folder.
-    const fs::path target = nativefs::finalTarget(path);
+    const fs::path target = files::native::finalTarget(path);
     if (target.empty())
         return false;
     std::error_code ec;
@@ -287,7 +287,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view content) {
             return false;
         }
     }
-    if (!nativefs::replaceKeepingMode(temporary, target)) {
+    if (!files::native::replaceKeepingMode(temporary, target)) {
         fs::remove(temporary, ec);
         return false;
     }

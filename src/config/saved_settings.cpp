@@ -1,8 +1,8 @@
 #include "config/saved_settings.h"
 
 #include "config/ini_profile.h"
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/text/codepage.h"
 
 #include <QStringDecoder>
 
@@ -77,7 +77,7 @@ void SavedSettings::writePath(const config::OptionKey& key, const config::Option
 }
 
 std::optional<QByteArray> SavedSettings::readWhole(const config::OptionKey& key) const {
-    const auto value = ini::readProfileString(paths::toFsPath(m_iniPath),
+    const auto value = ini::readProfileString(files::toFsPath(m_iniPath),
                                               codepage::toCp936(key.section).toStdString(),
                                               codepage::toCp936(key.name).toStdString());
     if (!value)
@@ -88,7 +88,7 @@ std::optional<QByteArray> SavedSettings::readWhole(const config::OptionKey& key)
 QString SavedSettings::readIn(const QString& section, const QString& key,
                               const QString& defaultValue) const {
     const auto value =
-        ini::readProfileString(paths::toFsPath(m_iniPath), codepage::toCp936(section).toStdString(),
+        ini::readProfileString(files::toFsPath(m_iniPath), codepage::toCp936(section).toStdString(),
                                codepage::toCp936(key).toStdString());
     if (!value)
         return defaultValue;
@@ -97,7 +97,7 @@ QString SavedSettings::readIn(const QString& section, const QString& key,
 }
 
 void SavedSettings::writeIn(const QString& section, const QString& key, const QString& value) {
-    ini::writeProfileString(paths::toFsPath(m_iniPath), codepage::toCp936(section).toStdString(),
+    ini::writeProfileString(files::toFsPath(m_iniPath), codepage::toCp936(section).toStdString(),
                             codepage::toCp936(key).toStdString(),
                             codepage::toCp936(value).toStdString());
 }

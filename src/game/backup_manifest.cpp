@@ -1,7 +1,7 @@
 #include "game/backup_manifest.h"
 
 #include "game/hidden_file.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +105,7 @@ bool writeBackupManifest(const QString& entryFolder, const BackupManifest& manif
     if (!file.commit())
         return false;
     // The new file is a new one: on Windows it takes the hidden mark now.
-    hideFile(paths::toFsPath(manifestPath(entryFolder)));
+    hideFile(files::toFsPath(manifestPath(entryFolder)));
     return true;
 }
 

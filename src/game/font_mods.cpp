@@ -3,7 +3,7 @@
 #include "game/launch_check.h"
 #include "game/mod_sources.h"
 #include "game/pak_archive.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ bool holdsFontHint(const QString& text) {
 // A MOD folder holds the game's font files the way the game's own assets do.
 bool folderHoldsFonts(const QString& modFolder) {
     for (const QString& fontFolder : kFontFolders) {
-        const QDir folder(paths::join(modFolder, fontFolder));
+        const QDir folder(files::join(modFolder, fontFolder));
         if (!folder.entryList(kFontFilePatterns, QDir::Files | QDir::Hidden).isEmpty())
             return true;
     }
@@ -71,7 +71,7 @@ std::optional<QString> findFontMod(const ModPlaces& places) {
             folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
         const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString& name : todaysModEntries(folders, files)) {
-            const QString path = paths::join(place, name);
+            const QString path = files::join(place, name);
             if (isFontMod(path, folders.contains(name)))
                 return path;
         }

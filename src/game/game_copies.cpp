@@ -1,7 +1,7 @@
 #include "game/game_copies.h"
 
 #include "game/versioned_json.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ QList<CharacterCopies> charactersIn(const QString& playerFolder) {
         CharacterCopies& character = byUuid[match.captured(1)];
         character.uuid = match.captured(1);
         const bool isPlayer = match.captured(2) == u"player";
-        const SaveFile file{paths::join(playerFolder, info.fileName()), match.captured(3).toInt(),
+        const SaveFile file{files::join(playerFolder, info.fileName()), match.captured(3).toInt(),
                             info.lastModified()};
         if (file.copyNumber == 0)
             (isPlayer ? character.player : character.shipworld) = file;
@@ -93,7 +93,7 @@ QList<FailedFile> failedFilesIn(const QString& universeFolder) {
         const QRegularExpressionMatch match = kFailedFile.match(info.fileName());
         if (!match.hasMatch())
             continue;
-        FailedFile file{paths::join(universeFolder, info.fileName()), match.captured(1),
+        FailedFile file{files::join(universeFolder, info.fileName()), match.captured(1),
                         info.lastModified(), false};
         bool isNumber = false;
         const qint64 milliseconds = match.captured(2).toLongLong(&isNumber);

@@ -1,6 +1,6 @@
 #include "game/game_folder.h"
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 namespace game {
 

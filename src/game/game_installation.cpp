@@ -1,8 +1,8 @@
 #include "game/game_installation.h"
 
 #include "game/mod_metadata.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,28 +17,28 @@ using namespace Qt::StringLiterals;
 namespace game {
 
 QString gameExecutablePath(const QString& gameFolder, bool openGl) {
-    return paths::join(paths::join(gameFolder, QStringLiteral("win32")),
+    return files::join(files::join(gameFolder, QStringLiteral("win32")),
                        openGl ? kOpenGlExecutable : kGameExecutable);
 }
 
 QString modsFolder(const QString& gameFolder) {
-    return paths::join(gameFolder, QStringLiteral("mods"));
+    return files::join(gameFolder, QStringLiteral("mods"));
 }
 
 QString disabledModsFolder(const QString& gameFolder) {
-    return paths::join(gameFolder, QStringLiteral("modsbak"));
+    return files::join(gameFolder, QStringLiteral("modsbak"));
 }
 
 QString backupRoot(const QString& gameFolder) {
-    return paths::join(gameFolder, QStringLiteral("Backup"));
+    return files::join(gameFolder, QStringLiteral("Backup"));
 }
 
 QString playerFolder(const QString& gameFolder) {
-    return paths::join(gameFolder, QStringLiteral("player"));
+    return files::join(gameFolder, QStringLiteral("player"));
 }
 
 QString universeFolder(const QString& gameFolder) {
-    return paths::join(gameFolder, QStringLiteral("universe"));
+    return files::join(gameFolder, QStringLiteral("universe"));
 }
 
 QStringList chineseFontPaths(const QString& gameFolder) {
@@ -47,13 +47,13 @@ QStringList chineseFontPaths(const QString& gameFolder) {
 
 QStringList chineseFontPathsIn(const QString& mods) {
     return {
-        paths::join(mods, QStringLiteral("中文字体.modpak")),
-        paths::join(mods, QStringLiteral("[中文字体].modpak")),
-        paths::join(paths::join(mods, QStringLiteral("中文字体")), QStringLiteral("ttf.modinfo")),
-        paths::join(paths::join(mods, QStringLiteral("[中文字体]")), QStringLiteral("ttf.modinfo")),
-        paths::join(paths::join(mods, QStringLiteral("游戏汉化补丁")),
+        files::join(mods, QStringLiteral("中文字体.modpak")),
+        files::join(mods, QStringLiteral("[中文字体].modpak")),
+        files::join(files::join(mods, QStringLiteral("中文字体")), QStringLiteral("ttf.modinfo")),
+        files::join(files::join(mods, QStringLiteral("[中文字体]")), QStringLiteral("ttf.modinfo")),
+        files::join(files::join(mods, QStringLiteral("游戏汉化补丁")),
                     QStringLiteral("GAME-CN.modinfo")),
-        paths::join(paths::join(mods, QStringLiteral("[游戏汉化补丁]")),
+        files::join(files::join(mods, QStringLiteral("[游戏汉化补丁]")),
                     QStringLiteral("GAME-CN.modinfo")),
     };
 }
@@ -80,7 +80,7 @@ const QString kMacBundle = u"Starbound.app"_s;
 QString under(const QString& folder, std::initializer_list<QString> names) {
     QString path = folder;
     for (const QString& name : names)
-        path = paths::join(path, name);
+        path = files::join(path, name);
     return path;
 }
 
@@ -120,7 +120,7 @@ constexpr qint64 kLargestBootFile = 1 << 20;
 // folder may be a copy without one. One that is there is read as the game
 // reads it.
 BootSettings readBootSettings(const QString& platformFolder) {
-    const QString path = paths::join(platformFolder, kBootFileName);
+    const QString path = files::join(platformFolder, kBootFileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return shippedBootSettings();
@@ -162,10 +162,10 @@ LayoutSigns signsIn(const QString& folder) {
     signs.macBundle = isFolder(under(folder, {u"osx"_s, kMacBundle}));
     for (const QString& platformFolder : kPlatformFolders)
         signs.bootFile = signs.bootFile || isFile(under(folder, {platformFolder, kBootFileName}));
-    signs.storage = isFolder(paths::join(folder, u"storage"_s));
+    signs.storage = isFolder(files::join(folder, u"storage"_s));
     signs.openGlGame = isFile(under(folder, {u"win32"_s, kOpenGlExecutable}));
     signs.rootSaves =
-        isFolder(paths::join(folder, u"player"_s)) || isFolder(paths::join(folder, u"universe"_s));
+        isFolder(files::join(folder, u"player"_s)) || isFolder(files::join(folder, u"universe"_s));
     return signs;
 }
 
@@ -415,7 +415,7 @@ std::optional<RecognisedRoot> recognisedRoot(const QString& chosenFolder) {
     }
     // GOG's installer for Linux keeps the game in "game" below the folder it
     // names after it (~/GOG Games/Starbound/game), the one a player picks.
-    const QString gogGame = paths::join(chosenFolder, QStringLiteral("game"));
+    const QString gogGame = files::join(chosenFolder, QStringLiteral("game"));
     if (const auto layout = recognisedLayout(signsIn(gogGame)))
         return RecognisedRoot{*layout, gogGame};
     return std::nullopt;
@@ -443,7 +443,7 @@ Installation Installation::read(const QString& chosenFolder, Platform platform) 
 }
 
 void Installation::readBeta2014() {
-    m_platformFolder = paths::join(m_root, u"win32"_s);
+    m_platformFolder = files::join(m_root, u"win32"_s);
     const bool foreign = m_platform != Platform::Windows;
     const QString game = gameExecutablePath(m_root, false);
     const QString openGlGame = gameExecutablePath(m_root, true);
@@ -479,27 +479,27 @@ void Installation::readToday() {
         break;
     }
     case Platform::Linux: {
-        m_platformFolder = paths::join(m_root, u"linux"_s);
+        m_platformFolder = files::join(m_root, u"linux"_s);
         // The script sets the library path the game needs, then runs it.
-        const QString script = paths::join(m_platformFolder, u"run-client.sh"_s);
-        const QString binary = paths::join(m_platformFolder, kTodayGameName);
+        const QString script = files::join(m_platformFolder, u"run-client.sh"_s);
+        const QString binary = files::join(m_platformFolder, kTodayGameName);
         const bool linuxGame = isFile(script) || isFile(binary);
         m_launch = {isFile(script) || !isFile(binary) ? script : binary, m_platformFolder,
                     kTodayGameName, !linuxGame && windowsGame};
         m_unpacker =
-            firstTool({paths::join(m_platformFolder, u"asset_unpacker"_s)}, u"asset_unpacker"_s);
-        m_packer = firstTool({paths::join(m_platformFolder, u"asset_packer"_s)}, u"asset_packer"_s);
+            firstTool({files::join(m_platformFolder, u"asset_unpacker"_s)}, u"asset_unpacker"_s);
+        m_packer = firstTool({files::join(m_platformFolder, u"asset_packer"_s)}, u"asset_packer"_s);
         break;
     }
     case Platform::MacOS: {
-        m_platformFolder = paths::join(m_root, u"osx"_s);
-        const QString bundle = paths::join(m_platformFolder, kMacBundle);
+        m_platformFolder = files::join(m_root, u"osx"_s);
+        const QString bundle = files::join(m_platformFolder, kMacBundle);
         // The bundle's own executable, so that the started process is the game.
         m_launch = {under(bundle, {u"Contents"_s, u"MacOS"_s, kTodayGameName}), m_platformFolder,
                     kTodayGameName, !isFolder(bundle) && windowsGame};
         m_unpacker =
-            firstTool({paths::join(m_platformFolder, u"asset_unpacker"_s)}, u"asset_unpacker"_s);
-        m_packer = firstTool({paths::join(m_platformFolder, u"asset_packer"_s)}, u"asset_packer"_s);
+            firstTool({files::join(m_platformFolder, u"asset_unpacker"_s)}, u"asset_unpacker"_s);
+        m_packer = firstTool({files::join(m_platformFolder, u"asset_packer"_s)}, u"asset_packer"_s);
         break;
     }
     }
@@ -507,8 +507,8 @@ void Installation::readToday() {
 
     const BootSettings boot = readBootSettings(m_platformFolder);
     m_storage = resolveBootPath(m_platformFolder, boot.storageDirectory);
-    m_player = paths::join(m_storage, u"player"_s);
-    m_universe = paths::join(m_storage, u"universe"_s);
+    m_player = files::join(m_storage, u"player"_s);
+    m_universe = files::join(m_storage, u"universe"_s);
     const QString gameAssets = resolveBootPath(m_root, u"assets"_s);
     const Qt::CaseSensitivity caseOfNames =
         m_platform == Platform::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;

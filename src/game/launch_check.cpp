@@ -2,7 +2,7 @@
 
 #include "game/game_installation.h"
 #include "game/mod_sources.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,13 +30,13 @@ struct FolderEntry {
 QList<FolderEntry> entriesOf(const QString& folder) {
     QList<FolderEntry> entries;
     std::error_code error;
-    std::filesystem::directory_iterator it(paths::toFsPath(folder), error);
+    std::filesystem::directory_iterator it(files::toFsPath(folder), error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        const QString name = paths::fromFsPath(it->path().filename());
+        const QString name = files::fromFsPath(it->path().filename());
         std::error_code kindError;
         // A link counts as what it leads to, as it does for the game.
         const bool isFolder = it->is_directory(kindError);
-        entries.append({name, name.toUtf8(), paths::join(folder, name), isFolder && !kindError});
+        entries.append({name, name.toUtf8(), files::join(folder, name), isFolder && !kindError});
     }
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.utf8Name < b.utf8Name; });

@@ -1,7 +1,7 @@
 #include "game/mod_metadata.h"
 
 #include "game/binary_json.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -468,7 +468,7 @@ ModMetadataRead readModMetadata(const QString& modPath) {
         return read;
     }
     for (const QString& name : kMetadataFileNames) {
-        const QString path = paths::join(modPath, name);
+        const QString path = files::join(modPath, name);
         if (!QFileInfo(path).isFile())
             continue;
         read.sourceFile = path;

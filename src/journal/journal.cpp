@@ -1,10 +1,10 @@
 #include "journal/journal.h"
 
 #include "journal/flush_entry.h"
-#include "platform/file_operations.h"
-#include "platform/paths.h"
-#include "platform/rename_no_replace.h"
-#include "platform/tree_operations.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/paths.h"
+#include "platform/files/rename_no_replace.h"
+#include "platform/files/tree_operations.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,15 +44,15 @@ void flushParents(const QString& from, const QString& to) {
         flushEntry(parentOf(to));
 }
 
-fileops::Outcome outcomeOf(const nativefs::TreeOutcome& tree) {
+files::Outcome outcomeOf(const files::native::TreeOutcome& tree) {
     if (tree.ok())
         return {};
-    return {false, QDir::toNativeSeparators(paths::fromFsPath(tree.failedAt)), tree.error};
+    return {false, QDir::toNativeSeparators(files::fromFsPath(tree.failedAt)), tree.error};
 }
 
-fileops::Outcome renameStep(const Rename& step) {
+files::Outcome renameStep(const Rename& step) {
     const int error =
-        nativefs::renameNoReplace(paths::toFsPath(step.from), paths::toFsPath(step.to));
+        files::native::renameNoReplace(files::toFsPath(step.from), files::toFsPath(step.to));
     if (error != 0)
         return {false, step.from, std::error_code(error, std::generic_category())};
     flushParents(step.from, step.to);
@@ -65,15 +65,15 @@ fileops::Outcome renameStep(const Rename& step) {
 // earlier one's source (an install puts the new MOD where the old one was).
 qsizetype renamesDone(const QList<Rename>& renames) {
     for (qsizetype i = renames.size(); i > 0; --i)
-        if (!fileops::entryExists(renames[i - 1].from) && fileops::entryExists(renames[i - 1].to))
+        if (!files::entryExists(renames[i - 1].from) && files::entryExists(renames[i - 1].to))
             return i;
     return 0;
 }
 
 void removeAll(const QStringList& entries) {
     for (const QString& entry : entries)
-        if (fileops::entryExists(entry))
-            nativefs::deleteTree(paths::toFsPath(entry));
+        if (files::entryExists(entry))
+            files::native::deleteTree(files::toFsPath(entry));
 }
 
 // Undoes the first `done` renames, last first; what cannot go back is named
@@ -82,11 +82,11 @@ QStringList undoRenames(const QList<Rename>& renames, qsizetype done) {
     QStringList notPutBack;
     for (qsizetype i = done; i > 0; --i) {
         const Rename& step = renames[i - 1];
-        if (fileops::entryExists(step.from) || !fileops::entryExists(step.to))
+        if (files::entryExists(step.from) || !files::entryExists(step.to))
             continue; // never made, or already undone
-        const fileops::Outcome back = renameStep({step.to, step.from});
+        const files::Outcome back = renameStep({step.to, step.from});
         if (!back.ok)
-            notPutBack << kNotPutBack.arg(step.from, fileops::reasonText(back.error), step.to);
+            notPutBack << kNotPutBack.arg(step.from, files::reasonText(back.error), step.to);
     }
     return notPutBack;
 }
@@ -233,10 +233,10 @@ QString rolledForwardText(const Record& record) {
     return kRolledForwardKept.arg(record.title, record.keptWhere);
 }
 
-QString failedText(const Record& record, const fileops::Outcome& failure,
+QString failedText(const Record& record, const files::Outcome& failure,
                    const QStringList& notPutBack) {
     QStringList lines{
-        kRecoveryFailed.arg(record.title, fileops::reasonText(failure.error), failure.failedPath)};
+        kRecoveryFailed.arg(record.title, files::reasonText(failure.error), failure.failedPath)};
     lines << notPutBack;
     return lines.join(u'\n');
 }
@@ -246,7 +246,7 @@ QString failedText(const Record& record, const fileops::Outcome& failure,
 Journal::Journal(QString folder)
     : m_folder(std::move(folder)) {}
 
-fileops::Outcome Journal::begin(Record& record) {
+files::Outcome Journal::begin(Record& record) {
     record.phase = Record::Phase::Prepare;
     if (!QDir().mkpath(m_folder))
         return {false, m_folder, std::make_error_code(std::errc::permission_denied)};
@@ -270,7 +270,7 @@ fileops::Outcome Journal::begin(Record& record) {
 
 Result Journal::commit(Record& record) {
     for (const QString& entry : record.scratch)
-        if (fileops::entryExists(entry))
+        if (files::entryExists(entry))
             flushWritten(entry);
     record.phase = Record::Phase::Commit;
     if (!write(record)) {
@@ -282,9 +282,9 @@ Result Journal::commit(Record& record) {
     }
     for (qsizetype i = 0; i < record.commit.size(); ++i) {
         const Rename& step = record.commit[i];
-        if (!fileops::entryExists(step.from) && fileops::entryExists(step.to))
+        if (!files::entryExists(step.from) && files::entryExists(step.to))
             continue;
-        const fileops::Outcome renamed = renameStep(step);
+        const files::Outcome renamed = renameStep(step);
         if (renamed.ok)
             continue;
         Result result{false, renamed, undoRenames(record.commit, i)};
@@ -300,27 +300,28 @@ Result Journal::commit(Record& record) {
 Result Journal::finish(Record& record) {
     Result result;
     for (const FinishStep& step : record.finish) {
-        if (!fileops::entryExists(step.from))
+        if (!files::entryExists(step.from))
             continue; // done, or nothing to do
         const bool bare = step.kind == FinishStep::Kind::MoveUnlessBare &&
                           QDir(step.from).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
         if (step.kind == FinishStep::Kind::Delete || bare) {
-            const nativefs::TreeOutcome deleted = nativefs::deleteTree(paths::toFsPath(step.from));
+            const files::native::TreeOutcome deleted =
+                files::native::deleteTree(files::toFsPath(step.from));
             if (!deleted.ok() && result.ok)
                 result = {false, outcomeOf(deleted), {}};
             continue;
         }
-        if (step.kind == FinishStep::Kind::Trash && fileops::moveToTrash(step.from))
+        if (step.kind == FinishStep::Kind::Trash && files::moveToTrash(step.from))
             continue;
-        if (fileops::entryExists(step.to)) {
+        if (files::entryExists(step.to)) {
             // A move between volumes cut off while it removed its source: the
             // copy was renamed into place whole.
-            nativefs::deleteTree(paths::toFsPath(step.from));
+            files::native::deleteTree(files::toFsPath(step.from));
             continue;
         }
         QDir().mkpath(parentOf(step.to));
-        const nativefs::TreeOutcome moved =
-            nativefs::moveEntry(paths::toFsPath(step.from), paths::toFsPath(step.to));
+        const files::native::TreeOutcome moved =
+            files::native::moveEntry(files::toFsPath(step.from), files::toFsPath(step.to));
         if (!moved.ok()) {
             if (!moved.sourceLeftBehind) {
                 // The entry stays where the commit set it aside; the record

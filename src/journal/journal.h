@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QList>
 #include <QString>
@@ -75,7 +75,7 @@ struct Record {
 // How an operation, or the recovery of one, went.
 struct Result {
     bool ok = true;
-    fileops::Outcome failure; // the step that failed
+    files::Outcome failure; // the step that failed
     // After a failed commit or recovery: every entry that could not be put
     // back, and where it lies now, in the player's words.
     QStringList notPutBack;
@@ -90,7 +90,7 @@ public:
 
     // Writes the record, flushed to disk, before anything changes. A record
     // that cannot be written refuses the operation.
-    fileops::Outcome begin(Record& record);
+    files::Outcome begin(Record& record);
 
     // The scratch is whole: it is flushed to disk, the record moves to the
     // commit, and the renames run. A rename that fails undoes those done

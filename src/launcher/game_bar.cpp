@@ -4,8 +4,8 @@
 #include "game/font_mods.h"
 #include "game/launch_check.h"
 #include "launcher/reminder_flag.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
@@ -136,8 +136,9 @@ QString launchQuestion(const QList<game::LaunchFinding>& findings) {
 
 } // namespace
 
-GameBar::GameBar(DesktopServices& services, SavedSettings& settings, const ProgramPlaces& places,
-                 const QString& probeHost, game::GameFolder& gameFolder, QWidget* parent)
+GameBar::GameBar(DesktopServices& services, SavedSettings& settings,
+                 const places::ProgramPlaces& places, const QString& probeHost,
+                 game::GameFolder& gameFolder, QWidget* parent)
     : QFrame(parent)
     , m_services(services)
     , m_settings(settings)

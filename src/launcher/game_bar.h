@@ -2,7 +2,7 @@
 
 #include "config/control_setting.h"
 #include "game/game_folder.h"
-#include "platform/program_places.h"
+#include "platform/places/program_places.h"
 
 #include <QFrame>
 #include <functional>
@@ -20,7 +20,7 @@ class QPushButton;
 class GameBar : public QFrame, public config::SettingsOwner {
     Q_OBJECT
 public:
-    GameBar(DesktopServices& services, SavedSettings& settings, const ProgramPlaces& places,
+    GameBar(DesktopServices& services, SavedSettings& settings, const places::ProgramPlaces& places,
             const QString& probeHost, game::GameFolder& gameFolder, QWidget* parent = nullptr);
 
     // Enables the chat-tool button when the tool lies in the program folder;
@@ -61,7 +61,7 @@ private:
 
     DesktopServices& m_services;
     SavedSettings& m_settings;
-    ProgramPlaces m_places;
+    places::ProgramPlaces m_places;
     QString m_probeHost;
     game::GameFolder& m_gameFolder;
     BeforeLaunch m_beforeLaunch;

@@ -1,6 +1,6 @@
 #include "modinstall/archive_safety.h"
 
-#include "platform/name_rules.h"
+#include "platform/files/name_rules.h"
 
 #include <QLocale>
 #include <limits>
@@ -24,7 +24,7 @@ std::optional<Unsafe> unsafePath(const QString& path) {
         if (part == u".."_s)
             return Unsafe::ParentStep;
     for (const QString& part : parts)
-        if (!names::isPortableEntryName(part))
+        if (!files::isPortableEntryName(part))
             return Unsafe::ReservedName;
     return std::nullopt;
 }

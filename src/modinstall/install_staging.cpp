@@ -1,6 +1,6 @@
 #include "modinstall/install_staging.h"
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +24,8 @@ QString cleaned(const QString& path) {
 StagingPlace beginStaging(journal::Journal& journal, const QString& gameRoot,
                           const QString& modsFolder, const QString& title) {
     StagingPlace place;
-    const QString beside = QFileInfo(fileops::resolvedFolder(modsFolder)).absolutePath();
-    place.folder = fileops::hiddenBeside(beside + u"/unpacking"_s, u"install"_s);
+    const QString beside = QFileInfo(files::resolvedFolder(modsFolder)).absolutePath();
+    place.folder = files::hiddenBeside(beside + u"/unpacking"_s, u"install"_s);
     place.record.operation = u"install"_s;
     place.record.gameRoot = gameRoot;
     place.record.title = title;
@@ -34,7 +34,7 @@ StagingPlace beginStaging(journal::Journal& journal, const QString& gameRoot,
     if (!place.failure.ok)
         return place;
     std::error_code error;
-    if (!fs::create_directory(paths::toFsPath(place.folder), error)) {
+    if (!fs::create_directory(files::toFsPath(place.folder), error)) {
         place.failure = {false, QDir::toNativeSeparators(place.folder),
                          error ? error : std::make_error_code(std::errc::file_exists), false};
         journal.abandon(place.record);
@@ -65,7 +65,7 @@ void removeStaleStagings(const journal::Journal& journal, const QString& folder)
     for (const QString& name : stagings) {
         const QString path = cleaned(dir.filePath(name));
         if (!named.contains(path))
-            fileops::deleteEntry(path);
+            files::deleteEntry(path);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "journal/journal.h"
 #include "modinstall/mod_install.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ namespace modinstall {
 struct StagingPlace {
     journal::Record record;
     QString folder;
-    fileops::Outcome failure; // when it could not be recorded or made
+    files::Outcome failure; // when it could not be recorded or made
 };
 StagingPlace beginStaging(journal::Journal& journal, const QString& gameRoot,
                           const QString& modsFolder, const QString& title);

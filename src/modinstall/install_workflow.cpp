@@ -2,7 +2,7 @@
 
 #include "journal/journal.h"
 #include "modinstall/install_staging.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QFileInfo>
 
@@ -46,7 +46,7 @@ QStringList ArchiveInstall::install(const QString& file) {
     // Unpacked beside the MOD folder's real place, so that the switch is a
     // rename even when mods is a link to another disk, and into a place the
     // journal knows before the first file is written.
-    const QString parent = QFileInfo(fileops::resolvedFolder(plan.modsFolder)).absolutePath();
+    const QString parent = QFileInfo(files::resolvedFolder(plan.modsFolder)).absolutePath();
     StagingPlace place;
     m_frontEnd.waitForFiles([&] {
         removeStaleStagings(journal, parent);
@@ -54,7 +54,7 @@ QStringList ArchiveInstall::install(const QString& file) {
     });
     if (!place.failure.ok) {
         m_frontEnd.tell(
-            kInstallFailed.arg(name, kStagingFailed.arg(fileops::reasonText(place.failure.error),
+            kInstallFailed.arg(name, kStagingFailed.arg(files::reasonText(place.failure.error),
                                                         place.failure.failedPath)),
             MessageStyle::Warning);
         return {};
@@ -70,7 +70,7 @@ QStringList ArchiveInstall::install(const QString& file) {
     CommitContext context;
     context.journal = &journal;
     context.gameRoot = game.root();
-    context.keepEntry = paths::join(game.backupRoot(), m_keepEntryName());
+    context.keepEntry = files::join(game.backupRoot(), m_keepEntryName());
     // Asked again right before the switch: unpacking may take minutes.
     context.gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
     // The copies between volumes and the replaced MODs' trash and keep moves

@@ -2,7 +2,7 @@
 
 #include "game/game_folder.h"
 #include "modinstall/mod_install.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "modinstall/mod_detection.h"
 
 #include "modinstall/archive_safety.h"
-#include "platform/name_rules.h"
+#include "platform/files/name_rules.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -100,7 +100,7 @@ qsizetype depthOf(const QString& folder) {
 
 bool allPortable(const QStringList& parts) {
     return std::all_of(parts.begin(), parts.end(),
-                       [](const QString& part) { return names::isPortableEntryName(part); });
+                       [](const QString& part) { return files::isPortableEntryName(part); });
 }
 
 QString parentOf(const QStringList& parts) {

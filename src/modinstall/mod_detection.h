@@ -50,7 +50,7 @@ QString baseNameOf(const QString& archiveName);
 
 // The name of the MOD folder or file the entry goes to, relative to that MOD
 // ("" for a file MOD itself), or nothing when the entry belongs to none or
-// a part of its path is no portable name (names::isPortableEntryName).
+// a part of its path is no portable name (files::isPortableEntryName).
 std::optional<QString> placeInMod(const FoundMod& mod, const QString& entryPath);
 
 // Which MOD each entry goes to, for all the MODs of an archive at once: a

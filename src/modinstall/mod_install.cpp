@@ -4,9 +4,9 @@
 #include "game/launch_check.h"
 #include "game/mod_metadata.h"
 #include "modinstall/archive_safety.h"
-#include "platform/file_operations.h"
-#include "platform/name_rules.h"
-#include "platform/paths.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/name_rules.h"
+#include "platform/files/paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -261,7 +261,7 @@ InstallPlan planHoldingTheArchive(const QString& archivePath, const game::Instal
     for (const FoundMod& found : detection.mods) {
         // A MOD named after the archive (or a .pak itself) has a name no
         // entry check has seen.
-        if (!names::isPortableEntryName(found.name)) {
+        if (!files::isPortableEntryName(found.name)) {
             plan.refusal = kUnportableName.arg(fileName, found.name);
             return plan;
         }
@@ -283,8 +283,8 @@ InstallPlan planHoldingTheArchive(const QString& archivePath, const game::Instal
         }
         const QString enabled = QDir(plan.modsFolder).filePath(found.name);
         const QString disabled = QDir(plan.disabledModsFolder).filePath(found.name);
-        mod.replacesEnabled = fileops::entryExists(enabled);
-        mod.replacesDisabled = fileops::entryExists(disabled);
+        mod.replacesEnabled = files::entryExists(enabled);
+        mod.replacesDisabled = files::entryExists(disabled);
         if (mod.replacesEnabled)
             mod.oldVersion = oldVersionOf(enabled, layout);
         else if (mod.replacesDisabled)
@@ -393,7 +393,7 @@ StageOutcome stage(const InstallPlan& plan, const UnpackControl& control) {
 
 void discardStaging(const QString& stagingFolder) {
     if (!stagingFolder.isEmpty())
-        fileops::deleteEntry(stagingFolder);
+        files::deleteEntry(stagingFolder);
 }
 
 CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
@@ -406,12 +406,12 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     };
     // Hidden names lie beside the folders' real places, so that every rename
     // of the switch stays on one volume even when mods is a link.
-    const QString mods = fileops::resolvedFolder(plan.modsFolder);
-    const QString disabled = fileops::resolvedFolder(plan.disabledModsFolder);
+    const QString mods = files::resolvedFolder(plan.modsFolder);
+    const QString disabled = files::resolvedFolder(plan.disabledModsFolder);
     std::error_code madeError;
-    std::filesystem::create_directories(paths::toFsPath(mods), madeError);
+    std::filesystem::create_directories(files::toFsPath(mods), madeError);
     if (madeError)
-        return fail(kFolderFailed.arg(nativeOf(mods), fileops::reasonText(madeError)));
+        return fail(kFolderFailed.arg(nativeOf(mods), files::reasonText(madeError)));
 
     struct Placed {
         QString name;
@@ -426,7 +426,7 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     };
     // A name of its own, never an entry that is there already.
     QString keepEntry = context.keepEntry;
-    for (int n = 2; fileops::entryExists(keepEntry); ++n)
+    for (int n = 2; files::entryExists(keepEntry); ++n)
         keepEntry = context.keepEntry + u'_' + QString::number(n);
     // Made hidden beside the MOD folder, on its volume, and brought into the
     // list only when the trash left it something to keep: no empty entry,
@@ -445,17 +445,17 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     for (qsizetype i = 0; i < plan.mods.size(); ++i) {
         const QString name = plan.mods[i].found.name;
         const QString target = mods + u'/' + name;
-        Placed mod{name, stagedPath(stagingFolder, i, name),
-                   fileops::hiddenBeside(target, u"new"_s), target};
+        Placed mod{name, stagedPath(stagingFolder, i, name), files::hiddenBeside(target, u"new"_s),
+                   target};
         record.scratch << mod.hidden;
         bool keptInMods = false;
         for (const QString& folder : {mods, disabled}) {
             const QString existing = folder + u'/' + name;
-            if (!fileops::entryExists(existing))
+            if (!files::entryExists(existing))
                 continue;
             // Beside itself, on its own volume, under its folder: the place
             // the trash names as where it came from.
-            const QString aside = fileops::hiddenBeside(existing, u"replaced"_s);
+            const QString aside = files::hiddenBeside(existing, u"replaced"_s);
             const QString item = (keptInMods ? u"modsbak/"_s : u"mods/"_s) + name;
             keptInMods = true;
             replaced.append({aside, keepEntry + u'/' + item, item});
@@ -490,33 +490,33 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
         record.finish.append({journal::FinishStep::Kind::MoveUnlessBare, hiddenEntry, keepEntry});
     }
     journal::Journal& journal = *context.journal;
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok) {
+    if (const files::Outcome begun = journal.begin(record); !begun.ok) {
         discardStaging(stagingFolder);
-        return fail(kNotRecorded.arg(fileops::reasonText(begun.error), begun.failedPath));
+        return fail(kNotRecorded.arg(files::reasonText(begun.error), begun.failedPath));
     }
 
     if (!replaced.isEmpty()) {
         std::error_code made;
-        std::filesystem::create_directories(paths::toFsPath(hiddenEntry), made);
+        std::filesystem::create_directories(files::toFsPath(hiddenEntry), made);
         if (made || !game::writeBackupManifest(hiddenEntry, keptManifest(items))) {
             journal.abandon(record);
             return fail(kKeepEntryFailed.arg(
                 nativeOf(keepEntry),
-                fileops::reasonText(made ? made : std::make_error_code(std::errc::io_error))));
+                files::reasonText(made ? made : std::make_error_code(std::errc::io_error))));
         }
     }
     // Each MOD beside its place: a rename, or a copy from another volume.
     for (const Placed& mod : std::as_const(placed)) {
-        const int renamed = fileops::renameNoReplace(mod.staged, mod.hidden);
+        const int renamed = files::renameNoReplace(mod.staged, mod.hidden);
         if (renamed == 0)
             continue;
-        fileops::Outcome brought{false, nativeOf(mod.staged),
-                                 std::error_code(renamed, std::generic_category())};
+        files::Outcome brought{false, nativeOf(mod.staged),
+                               std::error_code(renamed, std::generic_category())};
         if (renamed == EXDEV)
-            brought = fileops::copyEntry(mod.staged, mod.hidden);
+            brought = files::copyEntry(mod.staged, mod.hidden);
         if (!brought.ok) {
             journal.abandon(record);
-            return fail(kCommitFailed.arg(mod.name, fileops::reasonText(brought.error)));
+            return fail(kCommitFailed.arg(mod.name, files::reasonText(brought.error)));
         }
     }
     if (context.gameRunning && context.gameRunning()) {
@@ -534,7 +534,7 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
                 QFileInfo(committed.failure.failedPath).fileName() == mod.name)
                 name = mod.name;
         outcome.notPutBack = committed.notPutBack;
-        return fail(kCommitFailed.arg(name, fileops::reasonText(committed.failure.error)));
+        return fail(kCommitFailed.arg(name, files::reasonText(committed.failure.error)));
     }
     for (const Placed& mod : std::as_const(placed))
         outcome.installed << nativeOf(QDir(plan.modsFolder).filePath(mod.name));
@@ -543,10 +543,10 @@ CommitOutcome commit(const InstallPlan& plan, const QString& stagingFolder,
     const journal::Result finished = journal.finish(record);
     QStringList keptItems;
     for (const Replaced& copy : std::as_const(replaced)) {
-        if (fileops::entryExists(copy.keep)) {
+        if (files::entryExists(copy.keep)) {
             outcome.keptAt << nativeOf(copy.keep);
             keptItems << copy.item;
-        } else if (fileops::entryExists(copy.aside)) {
+        } else if (files::entryExists(copy.aside)) {
             outcome.keptAt << nativeOf(copy.aside); // neither trash nor entry took it
         }
     }

@@ -1,8 +1,8 @@
 #include "modmaker/mod_maker_panel.h"
 
 #include "game/mod_metadata.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -195,7 +195,7 @@ modmaker::ModFields ModMakerPanel::typedFields() const {
 QStringList ModMakerPanel::todaysMetadataFiles(const QString& modFolder) {
     QStringList files;
     for (const QString& name : game::kMetadataFileNames)
-        files << paths::join(modFolder, name);
+        files << files::join(modFolder, name);
     return files;
 }
 

@@ -1,8 +1,8 @@
 #include "modmaker/modinfo.h"
 
-#include "platform/codepage.h"
-#include "platform/name_rules.h"
-#include "platform/paths.h"
+#include "platform/files/name_rules.h"
+#include "platform/files/paths.h"
+#include "platform/text/codepage.h"
 
 #include <QSaveFile>
 #include <QStringList>
@@ -69,18 +69,18 @@ bool containsChinese(const QString& text) {
 QString firstFailedCheck(ModFields& fields, game::Layout layout) {
     if (fields.folderName.isEmpty())
         return u"文件夹名称不能为空！"_s;
-    if (names::holdsForbiddenCharacter(fields.folderName))
+    if (files::holdsForbiddenCharacter(fields.folderName))
         return u"文件夹名称中不能含有\\ / : * \"\" < > |"_s;
 #ifdef Q_OS_WIN
     // Windows makes no folder of such a name: said now, not as a failed write.
-    if (names::holdsWindowsRefusedCharacter(fields.folderName))
+    if (files::holdsWindowsRefusedCharacter(fields.folderName))
         return u"文件夹名称中不能含有?或控制字符（如换行、制表符）！"_s;
 #endif
     // "." and ".." would put the description into the mods folder or the game
     // folder itself; a hidden folder would never show in the MOD manager.
-    if (names::isDotName(fields.folderName))
+    if (files::isDotName(fields.folderName))
         return u"文件夹名称不能为.或..！"_s;
-    if (names::isHiddenName(fields.folderName))
+    if (files::isHiddenName(fields.folderName))
         return kFolderStartsWithDot;
     const bool today = layout == game::Layout::Today;
     if (fields.modName.isEmpty())
@@ -91,9 +91,9 @@ QString firstFailedCheck(ModFields& fields, game::Layout layout) {
         return u"MOD名称含有中文时，文件夹名称不能含有中文（游戏以它作为MOD的name）！"_s;
     // The MOD name is the description's file name: a separator would lead it
     // out of the new folder, and a hidden file is missed by every listing.
-    if (names::holdsPathSeparator(fields.modName))
+    if (files::holdsPathSeparator(fields.modName))
         return u"MOD名称中不能含有\\ /"_s;
-    if (names::isHiddenName(fields.modName))
+    if (files::isHiddenName(fields.modName))
         return u"MOD名称不能以.开头！"_s;
     if (fields.gameVersion.isEmpty())
         return u"游戏版本不能为空！"_s;
@@ -185,7 +185,7 @@ QByteArray metadataFileContent(const ModFields& fields) {
 }
 
 QString metadataFilePath(const QString& modFolder) {
-    return paths::join(modFolder, u"_metadata"_s);
+    return files::join(modFolder, u"_metadata"_s);
 }
 
 QString todaysFolderNameCheck(const QString& folderName) {
@@ -197,11 +197,11 @@ QString todaysFolderNameCheck(const QString& folderName) {
 }
 
 QString modFolderPath(const QString& modsFolder, const QString& folderName) {
-    return paths::join(modsFolder, folderName);
+    return files::join(modsFolder, folderName);
 }
 
 QString modinfoFilePath(const QString& modFolder, const QString& modName) {
-    return paths::join(modFolder, modName + u".modinfo"_s);
+    return files::join(modFolder, modName + u".modinfo"_s);
 }
 
 bool writeFile(const QString& path, const QByteArray& content) {

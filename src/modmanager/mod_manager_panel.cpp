@@ -9,8 +9,8 @@
 #include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
 #include "modmanager/mod_moves.h"
-#include "platform/desktop_services.h"
-#include "platform/paths.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
 #include "ui/twips.h"
@@ -247,13 +247,13 @@ void ModManagerPanel::addEntries(QListWidget* list, const QString& folder, game:
     m_services.MakeFolder(folder);
     // The game loads a MOD whatever its Windows attributes: a hidden or system
     // MOD folder is listed, so that it can be seen, disabled and deleted.
-    const fileops::FolderListing listing = m_services.ListFolder(folder, nativefs::Sight::Game);
+    const files::FolderListing listing = m_services.ListFolder(folder, files::native::Sight::Game);
     for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
         auto* item = new QListWidgetItem(name, list);
         item->setData(kFolderRole, folder);
         // The 2014 MODs carry no metadata the game reads, so they show none.
         if (layout == game::Layout::Today)
-            item->setData(kPathRole, paths::join(folder, name));
+            item->setData(kPathRole, files::join(folder, name));
     }
 }
 
@@ -263,16 +263,17 @@ void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
     const auto workshop = game::workshopContentFolder(game.root());
     if (!workshop)
         return;
-    const QStringList itemIds = m_services.ListFolder(*workshop, nativefs::Sight::Game).subfolders;
+    const QStringList itemIds =
+        m_services.ListFolder(*workshop, files::native::Sight::Game).subfolders;
     QList<std::pair<QString, QString>> mods; // item number, path
     for (const QString& itemId : itemIds) {
         if (itemId == u"."_s || itemId == u".."_s)
             continue;
-        const QString itemFolder = paths::join(*workshop, itemId);
-        const fileops::FolderListing listing =
-            m_services.ListFolder(itemFolder, nativefs::Sight::Game);
+        const QString itemFolder = files::join(*workshop, itemId);
+        const files::FolderListing listing =
+            m_services.ListFolder(itemFolder, files::native::Sight::Game);
         for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files))
-            mods.append({itemId, paths::join(itemFolder, name)});
+            mods.append({itemId, files::join(itemFolder, name)});
     }
     // Read aside: hundreds of subscriptions, or one hostile archive, must not
     // freeze the window.
@@ -402,7 +403,7 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
     const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
     const modmoves::Result moved = ui::waitAsideForFiles([&] {
         return modmoves::moveMod(journal, game.root(), title.arg(name),
-                                 paths::join(fromFolder, name), paths::join(toFolder, name),
+                                 files::join(fromFolder, name), files::join(toFolder, name),
                                  gameRunning);
     });
     if (moved.refusedWhileGameRuns) {
@@ -413,15 +414,15 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
         return;
     if (moved.outcome.sourceLeftBehind) {
         m_services.ShowMessage(kSourceLeftBehind.arg(
-            name, toFolder, fileops::reasonText(moved.outcome.error), moved.outcome.failedPath));
+            name, toFolder, files::reasonText(moved.outcome.error), moved.outcome.failedPath));
         return;
     }
     QString why =
         moved.outcome.error == std::errc::file_exists
             ? kNameTaken.arg(name)
-            : kMoveFailed.arg(fileops::reasonText(moved.outcome.error), moved.outcome.failedPath);
+            : kMoveFailed.arg(files::reasonText(moved.outcome.error), moved.outcome.failedPath);
     if (!moved.notPutBack.isEmpty())
-        why = fileops::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
+        why = files::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
               moved.notPutBack.join(u'\n');
     m_services.ShowMessage(failureHeading.arg(name) + why);
 }
@@ -433,7 +434,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
                                   const QString& name) {
     if (name.isEmpty())
         return;
-    const QString path = paths::join(folder, name);
+    const QString path = files::join(folder, name);
     enum class Trash { Taken, Refused, GameRuns };
     const Trash trashed = ui::waitAsideForFiles([&] {
         if (game::savesInUse(game, m_services))
@@ -456,7 +457,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
     }
     if (deleted.outcome.ok)
         return;
-    const QString reason = fileops::reasonText(deleted.outcome.error);
+    const QString reason = files::reasonText(deleted.outcome.error);
     QString text = deleted.outcome.sourceLeftBehind
                        ? kDeleteIncomplete.arg(name, reason, deleted.outcome.failedPath)
                        : kDeleteRefused.arg(name, reason, deleted.outcome.failedPath);

@@ -1,9 +1,9 @@
 #include "modmanager/mod_moves.h"
 
-#include "platform/file_operations.h"
-#include "platform/link_entry.h"
-#include "platform/paths.h"
-#include "platform/rename_no_replace.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/link_entry.h"
+#include "platform/files/paths.h"
+#include "platform/files/rename_no_replace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +21,11 @@ QString cleaned(const QString& path) {
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
 }
 
-fileops::Outcome failure(const QString& where, std::error_code error) {
+files::Outcome failure(const QString& where, std::error_code error) {
     return {false, QDir::toNativeSeparators(where), error, false};
 }
 
-fileops::Outcome failure(const QString& where, int error) {
+files::Outcome failure(const QString& where, int error) {
     return failure(where, std::error_code(error, std::generic_category()));
 }
 
@@ -33,7 +33,7 @@ fileops::Outcome failure(const QString& where, int error) {
 // so that a MOD that is a link stays the link.
 QString resolvedEntry(const QString& path) {
     const QFileInfo entry(cleaned(path));
-    return fileops::resolvedFolder(entry.path()) + u'/' + entry.fileName();
+    return files::resolvedFolder(entry.path()) + u'/' + entry.fileName();
 }
 
 bool writable(const fs::path& entry) {
@@ -43,7 +43,7 @@ bool writable(const fs::path& entry) {
 }
 
 fs::path undeletableIn(const fs::path& entry) {
-    if (nativefs::isLink(entry))
+    if (files::native::isLink(entry))
         return {};
     std::error_code error;
     const fs::file_status status = fs::status(entry, error);
@@ -62,8 +62,8 @@ fs::path undeletableIn(const fs::path& entry) {
 } // namespace
 
 QString firstUndeletable(const QString& path) {
-    const fs::path found = undeletableIn(paths::toFsPath(cleaned(path)));
-    return found.empty() ? QString() : QDir::toNativeSeparators(paths::fromFsPath(found));
+    const fs::path found = undeletableIn(files::toFsPath(cleaned(path)));
+    return found.empty() ? QString() : QDir::toNativeSeparators(files::fromFsPath(found));
 }
 
 Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString& title,
@@ -71,17 +71,17 @@ Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString
     Result result;
     const QString source = resolvedEntry(from);
     const QString target = resolvedEntry(to);
-    if (!fileops::entryExists(source)) {
+    if (!files::entryExists(source)) {
         result.outcome = failure(from, ENOENT);
         return result;
     }
-    if (fileops::entryExists(target)) {
+    if (files::entryExists(target)) {
         result.outcome = failure(to, EEXIST);
         return result;
     }
     // A folder that cannot be made is told as what it is, never as a clash.
     std::error_code made;
-    fs::create_directories(paths::toFsPath(QFileInfo(target).path()), made);
+    fs::create_directories(files::toFsPath(QFileInfo(target).path()), made);
     if (made) {
         result.outcome = failure(QFileInfo(to).path(), made);
         return result;
@@ -90,7 +90,8 @@ Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString
         result.refusedWhileGameRuns = true;
         return result;
     }
-    const int renamed = nativefs::renameNoReplace(paths::toFsPath(source), paths::toFsPath(target));
+    const int renamed =
+        files::native::renameNoReplace(files::toFsPath(source), files::toFsPath(target));
     if (renamed == 0)
         return result;
     if (renamed != EXDEV) {
@@ -108,15 +109,15 @@ Result moveMod(journal::Journal& journal, const QString& gameRoot, const QString
     record.operation = u"move"_s;
     record.gameRoot = gameRoot;
     record.title = title;
-    const QString part = fileops::hiddenBeside(target, u"part"_s);
+    const QString part = files::hiddenBeside(target, u"part"_s);
     record.scratch = {part};
     record.commit = {{part, target}};
     record.finish = {{journal::FinishStep::Kind::Delete, source, QString()}};
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok) {
+    if (const files::Outcome begun = journal.begin(record); !begun.ok) {
         result.outcome = begun;
         return result;
     }
-    if (const fileops::Outcome copied = fileops::copyEntry(source, part); !copied.ok) {
+    if (const files::Outcome copied = files::copyEntry(source, part); !copied.ok) {
         journal.abandon(record);
         result.outcome = copied;
         return result;
@@ -145,7 +146,7 @@ Result deleteForGood(journal::Journal& journal, const QString& gameRoot, const Q
                      const QString& path, const GameRunning& gameRunning) {
     Result result;
     const QString entry = resolvedEntry(path);
-    if (!fileops::entryExists(entry)) {
+    if (!files::entryExists(entry)) {
         result.outcome = failure(path, ENOENT);
         return result;
     }
@@ -161,10 +162,10 @@ Result deleteForGood(journal::Journal& journal, const QString& gameRoot, const Q
     record.operation = u"delete"_s;
     record.gameRoot = gameRoot;
     record.title = title;
-    const QString hidden = fileops::hiddenBeside(entry, u"delete"_s);
+    const QString hidden = files::hiddenBeside(entry, u"delete"_s);
     record.commit = {{entry, hidden}};
     record.finish = {{journal::FinishStep::Kind::Delete, hidden, QString()}};
-    if (const fileops::Outcome begun = journal.begin(record); !begun.ok) {
+    if (const files::Outcome begun = journal.begin(record); !begun.ok) {
         result.outcome = begun;
         return result;
     }

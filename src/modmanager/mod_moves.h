@@ -1,7 +1,7 @@
 #pragma once
 
 #include "journal/journal.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ namespace modmoves {
 using GameRunning = std::function<bool()>;
 
 struct Result {
-    fileops::Outcome outcome; // a failure says what failed and where
+    files::Outcome outcome; // a failure says what failed and where
     bool refusedWhileGameRuns = false;
     // After a failed switch: what could not be put back, and where it lies.
     QStringList notPutBack;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include "ui/panel.h"
 

@@ -156,6 +156,6 @@ private:
 
 } // namespace webviews
 
-// The module's root names the same identifier (webengine/web_views_module.h):
+// The module's root names the same identifier (webviews/web_views_module.h):
 // change both when these classes change, so that an older module is refused.
 Q_DECLARE_INTERFACE(webviews::Module, "org.quillmere.WebViews/3")

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     FakeDesktopServices services;
     const BulletinSource bulletin{server.url(u"/bulletin.html"_s), u"127.0.0.1"_s};
     webviews::ModuleLoader webViews(builtWebViewsFolder());
-    MainWindow window(services, bulletin, webViews, ProgramPlaces::beside(programFolder));
+    MainWindow window(services, bulletin, webViews, places::ProgramPlaces::beside(programFolder));
     window.show();
 
     QTimer::singleShot(100, &window, [&] {

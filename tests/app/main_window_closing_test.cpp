@@ -1,5 +1,5 @@
 #include "gui_test_main.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
 #include <QProcess>

@@ -9,8 +9,8 @@
 #include "gui_test_main.h"
 #include "journal/journal.h"
 #include "loopback_http_server.h"
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/text/codepage.h"
 #include "test_files.h"
 #include "web_view_text.h"
 
@@ -72,7 +72,7 @@ public:
     // one are not made yet.
     MainWindow& openAsMade() {
         m_window = std::make_unique<MainWindow>(services, m_bulletin, m_webViews,
-                                                ProgramPlaces::beside(folder.path()));
+                                                places::ProgramPlaces::beside(folder.path()));
         m_window->setProgramEnd([this] { ++programEnds; });
         return *m_window;
     }
@@ -517,7 +517,7 @@ void MainWindowTest::chatToolButtonFollowsTheToolFile() {
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->text(), caption);
     QCOMPARE(harness.services.calls.first(),
-             u"FileExists "_s + paths::join(harness.folder.path(), u"Lanternchat.exe"_s));
+             u"FileExists "_s + files::join(harness.folder.path(), u"Lanternchat.exe"_s));
 }
 
 void MainWindowTest::timersTwoAndThreeTickOnce() {

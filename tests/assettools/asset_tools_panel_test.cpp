@@ -2,8 +2,8 @@
 #include "chosen_game_folder.h"
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
-#include "platform/paths.h"
-#include "platform/process_table.h"
+#include "platform/files/paths.h"
+#include "platform/processes/process_table.h"
 #include "test_files.h"
 
 #include <QCheckBox>
@@ -116,8 +116,8 @@ void AssetToolsPanelTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 600);
-    m_panel =
-        new AssetToolsPanel(*m_services, ProgramPlaces::beside(m_programFolder), m_window.get());
+    m_panel = new AssetToolsPanel(*m_services, places::ProgramPlaces::beside(m_programFolder),
+                                  m_window.get());
     new QFrame(m_window.get()); // another panel on top
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -129,12 +129,12 @@ void AssetToolsPanelTest::cleanup() {
     release(u"96"_s);
     if (m_gameFolder.model.isChosen()) {
         const game::Installation game = game::Installation::read(m_gameFolder);
-        QVERIFY(testfiles::write(paths::join(game.unpacker().folder(), u"release"_s), ""));
-        QVERIFY(testfiles::write(paths::join(game.packer().folder(), u"release"_s), ""));
+        QVERIFY(testfiles::write(files::join(game.unpacker().folder(), u"release"_s), ""));
+        QVERIFY(testfiles::write(files::join(game.packer().folder(), u"release"_s), ""));
     }
     QTRY_VERIFY_WITH_TIMEOUT(
-        !proctable::isRunning("asset_unpacker.exe") && !proctable::isRunning("asset_packer.exe") &&
-            !proctable::isRunning("asset_unpacker") && !proctable::isRunning("asset_packer"),
+        !processes::isRunning("asset_unpacker.exe") && !processes::isRunning("asset_packer.exe") &&
+            !processes::isRunning("asset_unpacker") && !processes::isRunning("asset_packer"),
         10000);
     m_window.reset();
     m_services.reset();
@@ -558,7 +558,7 @@ void AssetToolsPanelTest::cutBackOfThePackOutputEnds() {
 
 void AssetToolsPanelTest::usePanelWithGameFolder() {
     delete m_panel;
-    m_panel = new AssetToolsPanel(*m_services, ProgramPlaces::beside(m_programFolder),
+    m_panel = new AssetToolsPanel(*m_services, places::ProgramPlaces::beside(m_programFolder),
                                   m_gameFolder.model, m_window.get());
     m_panel->show();
 }
@@ -566,7 +566,7 @@ void AssetToolsPanelTest::usePanelWithGameFolder() {
 QString AssetToolsPanelTest::installGameTool(bool unpacker, const QString& fixture) {
     m_gameFolder = path(u"Star bound"_s);
     // storage marks the folder as today's.
-    QDir().mkpath(paths::join(m_gameFolder, u"storage"_s));
+    QDir().mkpath(files::join(m_gameFolder, u"storage"_s));
     const game::Installation game = game::Installation::read(m_gameFolder);
     const QString tool = unpacker ? game.unpacker().path : game.packer().path;
     QDir().mkpath(QFileInfo(tool).path());
@@ -671,13 +671,13 @@ void AssetToolsPanelTest::gameToolJobsRunInTheToolsFolder() {
     QTRY_COMPARE(status->text(), unpack ? u"拆包中.."_s : u"封包中.."_s);
     // Watched under the game's own name for its platform.
     QVERIFY(m_services->calls.contains(u"exitproc "_s + processName));
-    QTRY_COMPARE(testfiles::read(paths::join(toolFolder, u"working-folder.txt"_s)),
+    QTRY_COMPARE(testfiles::read(files::join(toolFolder, u"working-folder.txt"_s)),
                  QDir::fromNativeSeparators(toolFolder).toUtf8());
     const QJsonDocument arguments =
-        QJsonDocument::fromJson(testfiles::read(paths::join(toolFolder, u"arguments.json"_s)));
+        QJsonDocument::fromJson(testfiles::read(files::join(toolFolder, u"arguments.json"_s)));
     QCOMPARE(arguments.array().last().toString(), jobOutput(unpack));
 
-    QVERIFY(testfiles::write(paths::join(toolFolder, u"release"_s), ""));
+    QVERIFY(testfiles::write(files::join(toolFolder, u"release"_s), ""));
     QTRY_COMPARE(status->text(), unpack ? u"拆包完成.."_s : u"封包完成.."_s);
     QTRY_VERIFY(!control<QTimer>(unpack ? "Timer4" : "Timer5")->isActive());
     QVERIFY(enabled(unpack ? "Option9" : "Option10"));
@@ -724,8 +724,8 @@ void AssetToolsPanelTest::failedToolIsReported() {
         folder = toolFolder(set);
     }
     if (!exitCode.isEmpty()) {
-        QVERIFY(testfiles::write(paths::join(folder, u"exit-code"_s), exitCode));
-        QVERIFY(testfiles::write(paths::join(folder, u"release"_s), ""));
+        QVERIFY(testfiles::write(files::join(folder, u"exit-code"_s), exitCode));
+        QVERIFY(testfiles::write(files::join(folder, u"release"_s), ""));
     }
     usePanelWithGameFolder();
     m_panel->openPanel();
@@ -812,7 +812,7 @@ void AssetToolsPanelTest::gameToolsAreWithdrawnWithTheFolder() {
         m_gameFolder = path(u"beta"_s);
     } else {
         const QString other = path(u"Other game"_s);
-        QVERIFY(QDir().mkpath(paths::join(other, u"storage"_s)));
+        QVERIFY(QDir().mkpath(files::join(other, u"storage"_s)));
         if (kept) {
             const game::Installation game = game::Installation::read(other);
             QVERIFY(testfiles::write(game.unpacker().path, ""));

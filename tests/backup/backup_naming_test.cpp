@@ -1,5 +1,5 @@
 #include "backup/backup_naming.h"
-#include "platform/name_rules.h"
+#include "platform/files/name_rules.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -89,9 +89,9 @@ TEST(CustomNameRules, WindowsDeviceNamesAndTrailingDotsOrBlanks) {
 TEST(ForbiddenNameCharacters, ExactlyTheEightAreRefused) {
     for (const QString& name :
          {u"a\\b"_s, u"a/b"_s, u"a:b"_s, u"a*b"_s, u"a\"b"_s, u"a<b"_s, u"a>b"_s, u"x|y"_s, u"|"_s})
-        EXPECT_TRUE(names::holdsForbiddenCharacter(name)) << name.toStdString();
+        EXPECT_TRUE(files::holdsForbiddenCharacter(name)) << name.toStdString();
     for (const QString& name : {QString(), u"why?"_s, u"存档"_s, u"a.b c_d-e"_s, u"（中文）：｜"_s})
-        EXPECT_FALSE(names::holdsForbiddenCharacter(name)) << name.toStdString();
+        EXPECT_FALSE(files::holdsForbiddenCharacter(name)) << name.toStdString();
 }
 
 } // namespace

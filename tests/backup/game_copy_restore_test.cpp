@@ -358,7 +358,7 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas() {
     QCOMPARE(int(result.status), status);
     QVERIFY(!result.failure.ok);
     QVERIFY(!result.failure.failedPath.isEmpty());
-    QVERIFY(!fileops::reasonText(result.failure.error).isEmpty());
+    QVERIFY(!files::reasonText(result.failure.error).isEmpty());
     QCOMPARE(result.keptEntry, QString());
     QCOMPARE(snapshot(), before);
 }
@@ -534,7 +534,7 @@ void GameCopyRestoreTest::failureIsReportedInWords() {
     QCOMPARE(m_services->messageTexts().size(), 1);
     const QString message = m_services->messageTexts().first();
     QVERIFY2(message.startsWith(u"还原失败："_s), qPrintable(message));
-    QVERIFY2(message.contains(fileops::reasonText(std::make_error_code(std::errc::io_error))),
+    QVERIFY2(message.contains(files::reasonText(std::make_error_code(std::errc::io_error))),
              qPrintable(message));
     QVERIFY2(message.contains(u"现有文件已放回原处"_s), qPrintable(message));
     QCOMPARE(m_window->findChild<QLabel*>(u"Label101"_s)->text(), u"还原失败"_s);

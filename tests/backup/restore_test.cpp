@@ -29,7 +29,7 @@ protected:
         write(todaysgame::inPlatformFolder(todaysgame::kGame), "game");
         m_services.setJournalFolder(path(u"journal"_s));
     }
-    void TearDown() override { nativefs::setRenameFault({}); }
+    void TearDown() override { files::native::setRenameFault({}); }
 
     QString path(const QString& relative) const { return QDir(m_game.path()).filePath(relative); }
     void write(const QString& relative, const QByteArray& content) const {
@@ -105,7 +105,7 @@ TEST_F(RestoreTest, theKeptSavesCrossToAnotherVolumeOnlyAfterTheSwitch) {
     write(u"storage/player/a.player"_s, "live a");
     write(u"Backup/manual/player/a.player"_s, "old a");
     const QString backupRoot = path(u"Backup"_s);
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [backupRoot](const std::filesystem::path& from, const std::filesystem::path& to) {
             const bool across = QString::fromStdString(from.string()).startsWith(backupRoot) !=
                                 QString::fromStdString(to.string()).startsWith(backupRoot);
@@ -154,7 +154,7 @@ TEST_F(RestoreTest, aPutBackThatFailsIsNamedAndFinishedByTheNextStart) {
         // Rename 1 sets the live folder aside, 2 would put the copy in its
         // place, 3 would put the live one back.
         auto count = std::make_shared<int>(0);
-        nativefs::setRenameFault(
+        files::native::setRenameFault(
             [count](const std::filesystem::path&, const std::filesystem::path&) {
                 ++*count;
                 return *count == 2 || *count == 3 ? EACCES : 0;
@@ -165,7 +165,7 @@ TEST_F(RestoreTest, aPutBackThatFailsIsNamedAndFinishedByTheNextStart) {
         EXPECT_TRUE(result.notPutBack.first().contains(
             QDir::toNativeSeparators(path(u"storage/.player.quillmere-replaced"_s))))
             << result.notPutBack.first().toStdString();
-        nativefs::setRenameFault({});
+        files::native::setRenameFault({});
     }
     const QStringList told = journal::Journal(path(u"journal"_s)).recover(m_game.path());
     ASSERT_EQ(told.size(), 1);

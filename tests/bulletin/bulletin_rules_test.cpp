@@ -1,7 +1,7 @@
 #include "bulletin/faq_file.h"
 #include "bulletin/ticker_rule.h"
 #include "bulletin/version_order.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
 #include <QTemporaryDir>

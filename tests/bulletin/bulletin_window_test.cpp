@@ -5,7 +5,7 @@
 #include "gui_test_main.h"
 #include "label_drawing.h"
 #include "loopback_http_server.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "ui/link_label.h"
 #include "web_view_text.h"
 
@@ -83,7 +83,7 @@ public:
 
     MainWindow& open() {
         m_window = std::make_unique<MainWindow>(services, m_source, m_webViews,
-                                                ProgramPlaces::beside(folder.path()));
+                                                places::ProgramPlaces::beside(folder.path()));
         m_window->setProgramEnd([this] {
             ++programEnds;
             callsAtEnd = services.calls;

@@ -2,7 +2,7 @@
 #include "fake_desktop_services.h"
 #include "fixture_page.h"
 #include "loopback_http_server.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -51,7 +51,7 @@ void FaqPanelTest::init() {
         BulletinSource{m_server->url(u"/bulletin.html"_s), u"127.0.0.1"_s});
     // The panel lies under another one, as in the main window.
     m_window = std::make_unique<QWidget>();
-    m_panel = new FaqPanel(*m_services, *m_source, ProgramPlaces::beside(m_folder->path()),
+    m_panel = new FaqPanel(*m_services, *m_source, places::ProgramPlaces::beside(m_folder->path()),
                            m_window.get());
     auto* other = new QFrame(m_window.get());
     other->setGeometry(m_panel->geometry());

@@ -1,6 +1,6 @@
 #include "fake_desktop_services.h"
-#include "webengine/news_document_server.h"
-#include "webengine/news_page.h"
+#include "webviews/news_document_server.h"
+#include "webviews/news_page.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -2,7 +2,7 @@
 #include "catalogue/browser_window.h"
 #include "fake_desktop_services.h"
 #include "loopback_http_server.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -188,7 +188,7 @@ void BrowserWindowTest::downloadIsSavedWhereChosen() {
     for (int i = 0; i < 20000; ++i)
         archive += "PK" + QByteArray::number(i);
     m_server->setRoute(u"/files/mod.zip"_s, fileRoute(archive));
-    const QString target = paths::join(m_folder->path(), u"下载 苔光灯.zip"_s);
+    const QString target = files::join(m_folder->path(), u"下载 苔光灯.zip"_s);
     m_services->nextSaveFiles.push_back(target);
 
     m_window->showAddress(m_server->url(u"/files/mod.zip"_s));
@@ -197,7 +197,7 @@ void BrowserWindowTest::downloadIsSavedWhereChosen() {
                               15000);
     QCOMPARE(
         m_services->suggestedSavePaths,
-        QStringList{paths::join(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QStringList{files::join(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
                                 u"mod.zip"_s)});
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -219,7 +219,7 @@ void BrowserWindowTest::runningDownloadShowsItsProgress() {
     LoopbackHttpServer::Route stalled = fileRoute(QByteArray(5000, 'x'));
     stalled.stall = true;
     m_server->setRoute(u"/files/big.zip"_s, stalled);
-    m_services->nextSaveFiles.push_back(paths::join(m_folder->path(), u"big.zip"_s));
+    m_services->nextSaveFiles.push_back(files::join(m_folder->path(), u"big.zip"_s));
 
     m_window->showAddress(m_server->url(u"/files/big.zip"_s));
 
@@ -233,7 +233,7 @@ void BrowserWindowTest::brokenTransferIsReported() {
     LoopbackHttpServer::Route broken = fileRoute(QByteArray(4096, 'x'));
     broken.breakOff = true;
     m_server->setRoute(u"/files/mod.zip"_s, broken);
-    const QString target = paths::join(m_folder->path(), u"mod.zip"_s);
+    const QString target = files::join(m_folder->path(), u"mod.zip"_s);
     m_services->nextSaveFiles.push_back(target);
 
     m_window->showAddress(m_server->url(u"/files/mod.zip"_s));
@@ -250,10 +250,10 @@ void BrowserWindowTest::brokenTransferIsReported() {
 void BrowserWindowTest::unwritableTargetIsReported() {
     m_server->setRoute(u"/files/mod.zip"_s, fileRoute(QByteArray(100000, 'x')));
     // A folder that cannot be made: its parent is a file.
-    QFile blocker(paths::join(m_folder->path(), u"blocker"_s));
+    QFile blocker(files::join(m_folder->path(), u"blocker"_s));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString target = paths::join(blocker.fileName(), u"mod.zip"_s);
+    const QString target = files::join(blocker.fileName(), u"mod.zip"_s);
     m_services->nextSaveFiles.push_back(target);
 
     m_window->showAddress(m_server->url(u"/files/mod.zip"_s));

@@ -2,8 +2,8 @@
 #include "config/option_keys.h"
 #include "config/saved_settings.h"
 #include "ini_cases.h"
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,7 +211,7 @@ TEST_F(SettingsFile, FileWithoutTheSectionGetsItAppended) {
 #ifndef Q_OS_WIN
 class SettingsFileIdentity : public SettingsFile {
 protected:
-    std::filesystem::path root() const { return paths::toFsPath(folder.path()); }
+    std::filesystem::path root() const { return files::toFsPath(folder.path()); }
     // Every entry, links whose target is missing included, sorted.
     static std::vector<std::string> namesIn(const std::filesystem::path& dir) {
         std::vector<std::string> names;

@@ -8,7 +8,7 @@
 #include "game/game_installation.h"
 #include "journal/journal.h"
 #include "modmanager/mod_moves.h"
-#include "platform/rename_no_replace.h"
+#include "platform/files/rename_no_replace.h"
 #include "todays_game.h"
 
 #include <QDir>
@@ -71,7 +71,7 @@ QStringList check(const QString& folder) {
 
 int main(int argc, char** argv) {
     // mods and modsbak on two volumes, in every mode.
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [](const std::filesystem::path& from, const std::filesystem::path& to) {
             const auto folderOf = [](const std::filesystem::path& path) {
                 return path.parent_path().filename();

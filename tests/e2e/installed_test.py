@@ -7,6 +7,12 @@ must show; "Refresh" must show the news with the web views module of the
 installed tree; after the window is closed, option.ini must be in the user's
 $XDG_CONFIG_HOME/quillmere, and nothing may have been written into the
 installed tree.
+
+With --as-root, the program is then started twice more by root, who can write
+into the tree, with an option.ini of a portable habit beside the program: the
+first start takes it over into root's own settings folder, the second reads
+that folder and not the file beside the program, and neither writes into the
+tree.
 """
 
 import argparse
@@ -37,6 +43,44 @@ def mapped_files(pid):
 def read_settings(path):
     text = path.read_bytes().decode("gbk")
     return dict(line.split("=", 1) for line in text.split("\r\n") if "=" in line)
+
+
+def run_until_closed(session, executable, **start):
+    session.start_program(executable, **start)
+    session.settled(ps.CONTENT, timeout=40)
+    session.close_window(session.main_window)
+    wait_until(lambda: session.program.poll() is not None, "the program to end")
+    assert session.program.returncode == 0, f"the program ended with {session.program.returncode}"
+
+
+def run_as_root(session, executable, root):
+    """The installed program started by root: settings in root's own folder,
+    an option.ini beside the program taken over once, the tree untouched."""
+    for folder in (session.work / "home", session.work / "runtime"):
+        for path in [folder, *folder.rglob("*")]:
+            os.chown(path, 0, 0, follow_symlinks=False)
+    config = session.work / "root-config"
+    settings = config / "quillmere" / "option.ini"
+    beside = executable.parent / "option.ini"
+    beside.write_bytes(b"[player]\r\nNote=kept\r\n")
+    before = snapshot(root)
+    try:
+        run_until_closed(session, executable, changes={"XDG_CONFIG_HOME": str(config)})
+        assert settings.is_file(), f"root's start wrote no settings at {settings}"
+        values = read_settings(settings)
+        assert values.get("Note") == "kept", f"the option.ini beside the program was not taken over: {values}"
+        assert values.get("Server") == "127.0.0.1", values
+        assert snapshot(root) == before, "root's start wrote into the installed tree"
+        print(f"root's first start took the option.ini beside the program over into {settings.parent}")
+
+        beside.write_bytes(b"[player]\r\nNote=changed\r\n")
+        before = snapshot(root)
+        run_until_closed(session, executable, changes={"XDG_CONFIG_HOME": str(config)})
+        assert read_settings(settings).get("Note") == "kept", "the file beside was taken over again"
+        assert snapshot(root) == before, "root's start wrote into the installed tree"
+        print("root's second start reads its own folder and leaves the tree alone")
+    finally:
+        beside.unlink()
 
 
 def run(args, session, user):
@@ -77,6 +121,9 @@ def run(args, session, user):
     assert after == before, f"the installed tree changed: {set(after) ^ set(before)}"
     print(f"option.ini is in {settings.parent}, the installed tree is untouched")
 
+    if args.as_root:
+        run_as_root(session, executable, root)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -85,6 +132,8 @@ def main():
     parser.add_argument("--demo-server", type=Path, required=True)
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--user", default="nobody")
+    parser.add_argument("--as-root", action="store_true",
+                        help="then start it as root, who can write into the tree")
     parser.add_argument("--failure-screenshot", type=Path,
                         default=Path("installed_failure.png"))
     args = parser.parse_args()

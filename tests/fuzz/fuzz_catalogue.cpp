@@ -5,8 +5,8 @@
 
 #include "bulletin/sections.h"
 #include "catalogue/catalogue_payload.h"
-#include "platform/codepage.h"
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/text/codepage.h"
 
 #include <QByteArray>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 
 #include "game/mod_metadata.h"
 #include "modmaker/modinfo.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

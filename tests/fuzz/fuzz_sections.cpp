@@ -3,7 +3,7 @@
 // section is exactly its piece 1, free of the marker.
 
 #include "bulletin/sections.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QByteArray>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "game/font_mods.h"
 #include "game/launch_check.h"
 #include "pak_writer.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ void make(const QString& root, const Entry& entry) {
     case Entry::Folder:
         ASSERT_TRUE(QDir().mkpath(path));
         if (!entry.metadata.isEmpty()) {
-            ASSERT_TRUE(testfiles::write(paths::join(path, u"_metadata"_s), entry.metadata));
+            ASSERT_TRUE(testfiles::write(files::join(path, u"_metadata"_s), entry.metadata));
         }
         for (const QString& file : entry.files) {
             ASSERT_TRUE(testfiles::write(QDir(path).filePath(file), "glyphs"));
@@ -137,8 +137,8 @@ TEST(FontMods, FindsAFontModByWhatItSaysOrHolds) {
             make(root.path(), entry);
         QDir().mkpath(root.filePath(u"mods"_s));
         game::ModPlaces places;
-        places.modFolders = {paths::join(root.path(), u"mods"_s)};
-        places.workshopItems = {paths::join(root.path(), u"workshop/11"_s)};
+        places.modFolders = {files::join(root.path(), u"mods"_s)};
+        places.workshopItems = {files::join(root.path(), u"workshop/11"_s)};
         const std::optional<QString> found = game::findFontMod(places);
         const QString shown =
             found ? QDir::fromNativeSeparators(QDir(root.path()).relativeFilePath(*found))

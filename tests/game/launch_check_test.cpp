@@ -2,7 +2,7 @@
 #include "game/launch_check.h"
 #include "game/mod_sources.h"
 #include "pak_writer.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ void make(const QString& root, const Entry& entry) {
     case Entry::ModFolder:
         ASSERT_TRUE(QDir().mkpath(path));
         if (!entry.content.isEmpty()) {
-            ASSERT_TRUE(testfiles::write(paths::join(path, u"_metadata"_s), entry.content));
+            ASSERT_TRUE(testfiles::write(files::join(path, u"_metadata"_s), entry.content));
         }
         break;
     case Entry::Pak: {
@@ -86,11 +86,11 @@ struct CheckCase {
 // folder of workshop one Workshop item.
 game::ModPlaces placesIn(const QString& root) {
     game::ModPlaces places;
-    places.modFolders << paths::join(root, u"mods"_s);
-    places.gameAssetFolders << paths::join(root, u"assets"_s);
-    const QDir workshop(paths::join(root, u"workshop"_s));
+    places.modFolders << files::join(root, u"mods"_s);
+    places.gameAssetFolders << files::join(root, u"assets"_s);
+    const QDir workshop(files::join(root, u"workshop"_s));
     for (const QString& item : workshop.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        places.workshopItems << paths::join(workshop.path(), item);
+        places.workshopItems << files::join(workshop.path(), item);
     return places;
 }
 
@@ -204,7 +204,7 @@ class LaunchCheckTest : public testing::TestWithParam<CheckCase> {};
 TEST_P(LaunchCheckTest, FindsWhatTheGameWouldStumbleOver) {
     const CheckCase& c = GetParam();
     QTemporaryDir root;
-    ASSERT_TRUE(QDir().mkpath(paths::join(root.path(), u"mods"_s)));
+    ASSERT_TRUE(QDir().mkpath(files::join(root.path(), u"mods"_s)));
     for (const Entry& entry : c.entries)
         make(root.path(), entry);
     std::vector<std::string> found;
@@ -238,7 +238,7 @@ TEST(LaunchCheck, WorkshopFolderOnlyForASteamLibrary) {
 // their names.
 TEST(LaunchCheck, TodaysInstallationInASteamLibrary) {
     QTemporaryDir library;
-    const QString steamapps = paths::join(library.path(), u"steamapps"_s);
+    const QString steamapps = files::join(library.path(), u"steamapps"_s);
     const QString root = QDir(steamapps).filePath(u"common/Starbound"_s);
     make(root, {Entry::RawFile, u"linux/starbound"_s, "x"});
     make(

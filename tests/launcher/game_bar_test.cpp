@@ -4,10 +4,10 @@
 #include "gui_test_main.h"
 #include "launcher/game_bar.h"
 #include "pak_writer.h"
-#include "platform/codepage.h"
-#include "platform/paths.h"
-#include "platform/process_table.h"
-#include "platform/system_desktop_services.h"
+#include "platform/desktop/system_desktop_services.h"
+#include "platform/files/paths.h"
+#include "platform/processes/process_table.h"
+#include "platform/text/codepage.h"
 #include "test_files.h"
 #include "ui/check_digit_box.h"
 
@@ -70,13 +70,13 @@ private:
 class Harness {
 public:
     explicit Harness(DesktopServices* services = nullptr)
-        : settings(paths::join(programFolder.path(), u"option.ini"_s)) {
-        writeFile(paths::join(programFolder.path(), u"Lanternchat.exe"_s));
-        gameFolder = paths::join(gameRoot.path(), u"Star bound"_s);
+        : settings(files::join(programFolder.path(), u"option.ini"_s)) {
+        writeFile(files::join(programFolder.path(), u"Lanternchat.exe"_s));
+        gameFolder = files::join(gameRoot.path(), u"Star bound"_s);
         QDir().mkpath(gameFolder);
         bar = new GameBar(services ? *services : fake, settings,
-                          ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s, folder,
-                          &window);
+                          places::ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s,
+                          folder, &window);
         bar->enableChatToolWhenPresent();
     }
 
@@ -94,13 +94,13 @@ public:
     }
     // The Linux game's files, its boot file as the game ships it.
     static void writeLinuxGame(const QString& linux) {
-        writeFile(paths::join(linux, u"run-client.sh"_s));
-        writeFile(paths::join(linux, u"starbound"_s));
-        writeFile(paths::join(linux, u"sbinit.config"_s),
+        writeFile(files::join(linux, u"run-client.sh"_s));
+        writeFile(files::join(linux, u"starbound"_s));
+        writeFile(files::join(linux, u"sbinit.config"_s),
                   R"({ "assetDirectories" : [ "../assets/", "../mods/" ],
                        "storageDirectory" : "../storage/" })");
     }
-    QString chatToolPath() const { return paths::join(programFolder.path(), u"Lanternchat.exe"_s); }
+    QString chatToolPath() const { return files::join(programFolder.path(), u"Lanternchat.exe"_s); }
     // The calls of a launch but its looks into the process table, which every
     // launch that gets as far makes first (launchIsRefusedWhileTheGameRuns).
     QStringList launchCalls() const {
@@ -225,9 +225,9 @@ void GameBarTest::folderWithoutTheGameIsTakenOnlyWhenConfirmed() {
     QFETCH(bool, taken);
     Harness harness;
     for (const QString& file : files)
-        Harness::writeFile(paths::join(harness.gameFolder, file));
+        Harness::writeFile(files::join(harness.gameFolder, file));
     const QString folder =
-        picked.isEmpty() ? harness.gameFolder : paths::join(harness.gameFolder, picked);
+        picked.isEmpty() ? harness.gameFolder : files::join(harness.gameFolder, picked);
     QSignalSpy announced(&harness.folder, &game::GameFolder::changed);
     harness.fake.nextFolders.push_back(folder);
     harness.fake.questionAnswers.push_back(answer);
@@ -238,7 +238,7 @@ void GameBarTest::folderWithoutTheGameIsTakenOnlyWhenConfirmed() {
     QCOMPARE(harness.bar->gameFolder(), taken ? folder : game::kFolderPlaceholder);
     QCOMPARE(announced.count(), taken ? 1 : 0);
     for (const QString& made : {u"mods"_s, u"modsbak"_s, u"Backup"_s})
-        QVERIFY(!QFileInfo::exists(paths::join(harness.gameFolder, made)));
+        QVERIFY(!QFileInfo::exists(files::join(harness.gameFolder, made)));
 }
 
 // A folder that code page 936 cannot write came back with "?" in it.
@@ -251,8 +251,9 @@ void GameBarTest::gamePathOutsideCodePage936SurvivesARestart() {
 
     SavedSettings reread(harness.settings.path());
     game::GameFolder restartedFolder;
-    GameBar restarted(harness.fake, reread, ProgramPlaces::beside(harness.programFolder.path()),
-                      u"127.0.0.1"_s, restartedFolder, &harness.window);
+    GameBar restarted(harness.fake, reread,
+                      places::ProgramPlaces::beside(harness.programFolder.path()), u"127.0.0.1"_s,
+                      restartedFolder, &harness.window);
     for (const config::ControlSetting& setting : restarted.controlSettings())
         setting.load(reread);
     QCOMPARE(restarted.gameFolder(), folder);
@@ -307,7 +308,7 @@ void GameBarTest::launchStartsTheChosenExecutable() {
     Harness harness;
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
-    const QString program = paths::join(paths::join(harness.gameFolder, u"win32"_s), executable);
+    const QString program = files::join(files::join(harness.gameFolder, u"win32"_s), executable);
     Harness::writeFile(program);
     harness.chooseGameFolder();
     checkdigit::apply(harness.bar->openGlBox(), openGl);
@@ -332,7 +333,7 @@ void GameBarTest::realLaunchLowersThePriority() {
     SystemDesktopServices services;
     Harness harness(&services);
     const QString game =
-        paths::join(paths::join(harness.gameFolder, u"win32"_s), u"starbound_opengl.exe"_s);
+        files::join(files::join(harness.gameFolder, u"win32"_s), u"starbound_opengl.exe"_s);
     QVERIFY(placeFixtureProgram(game));
     harness.chooseGameFolder();
     harness.bar->lowerPriorityBox()->setChecked(true);
@@ -340,7 +341,7 @@ void GameBarTest::realLaunchLowersThePriority() {
 
     // The game started from the chosen folder, known by its executable's path.
     const auto startedGame = [&]() -> qint64 {
-        for (long long id : proctable::idsNamed("starbound_opengl.exe"))
+        for (long long id : processes::idsNamed("starbound_opengl.exe"))
             if (QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(id)) == game)
                 return id;
         return 0;
@@ -377,15 +378,15 @@ void GameBarTest::launchIsRefusedWhileTheGameRuns() {
     QVERIFY(placeFixtureProgram(other));
     const RunningProgram game(other);
     QVERIFY(game.id() > 0);
-    QTRY_VERIFY(proctable::isRunning(running.toStdString()));
+    QTRY_VERIFY(processes::isRunning(running.toStdString()));
 
     Harness harness;
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
     if (today)
-        Harness::writeLinuxGame(paths::join(harness.gameFolder, u"linux"_s));
+        Harness::writeLinuxGame(files::join(harness.gameFolder, u"linux"_s));
     else
-        Harness::writeFile(paths::join(harness.gameFolder, u"win32/starbound_opengl.exe"_s));
+        Harness::writeFile(files::join(harness.gameFolder, u"win32/starbound_opengl.exe"_s));
     harness.chooseGameFolder();
     harness.fake.realProcesses = true;
     int backups = 0;
@@ -403,7 +404,7 @@ void GameBarTest::launchIsRefusedWhileTheGameRuns() {
 
     // Once it has ended, the same click starts the game after its backup.
     ::kill(pid_t(game.id()), SIGKILL);
-    QTRY_VERIFY(!proctable::isRunning(running.toStdString()));
+    QTRY_VERIFY(!processes::isRunning(running.toStdString()));
     harness.fake.realProcesses = false; // the stand-in game is no program
     harness.click(u"Command5"_s);
     QCOMPARE(backups, 1);
@@ -489,9 +490,9 @@ void GameBarTest::scriptWithoutItsRunBitIsReported() {
     Harness harness;
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
-    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
-    QVERIFY(placeFixtureProgram(paths::join(linux, u"starbound"_s)));
-    const QString script = paths::join(linux, u"run-client.sh"_s);
+    const QString linux = files::join(harness.gameFolder, u"linux"_s);
+    QVERIFY(placeFixtureProgram(files::join(linux, u"starbound"_s)));
+    const QString script = files::join(linux, u"run-client.sh"_s);
     QFile scriptFile(script);
     QVERIFY(scriptFile.open(QIODevice::WriteOnly));
     scriptFile.write("#!/bin/sh\n./starbound \"$@\"\n");
@@ -591,7 +592,7 @@ void GameBarTest::remindersComeBeforeTheRunningTest() {
     QVERIFY(placeFixtureProgram(harness.chatToolPath()));
     const RunningProgram running(harness.chatToolPath());
     QVERIFY(running.id() > 0);
-    QTRY_VERIFY(proctable::isRunning("Lanternchat.exe"));
+    QTRY_VERIFY(processes::isRunning("Lanternchat.exe"));
     harness.fake.realProcesses = true;
 
     harness.click(u"Command7"_s);
@@ -616,7 +617,7 @@ void GameBarTest::launchStartsTodaysGameInItsFolder() {
     Harness harness;
     harness.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&harness.window));
-    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
+    const QString linux = files::join(harness.gameFolder, u"linux"_s);
     Harness::writeLinuxGame(linux);
     // The platform folder picked: the game root is taken above it.
     harness.bar->setGameFolder(linux);
@@ -625,7 +626,7 @@ void GameBarTest::launchStartsTodaysGameInItsFolder() {
     harness.fake.calls.clear();
     harness.click(u"Command5"_s);
 
-    const QString script = paths::join(linux, u"run-client.sh"_s);
+    const QString script = files::join(linux, u"run-client.sh"_s);
     QStringList expected = {u"RunProgram "_s + script};
     if (lowerPriority != u"0"_s)
         expected << u"LowerPriority starbound|0"_s;
@@ -644,12 +645,12 @@ void GameBarTest::realLaunchOfTodaysGame() {
 #else
     SystemDesktopServices services;
     Harness harness(&services);
-    const QString linux = paths::join(harness.gameFolder, u"linux"_s);
-    const QString game = paths::join(linux, u"starbound"_s);
+    const QString linux = files::join(harness.gameFolder, u"linux"_s);
+    const QString game = files::join(linux, u"starbound"_s);
     QVERIFY(placeFixtureProgram(game));
     // As the game's own script, it starts the game beside it by a relative
     // path, so the game starts only in the right working folder.
-    const QString script = paths::join(linux, u"run-client.sh"_s);
+    const QString script = files::join(linux, u"run-client.sh"_s);
     QFile scriptFile(script);
     QVERIFY(scriptFile.open(QIODevice::WriteOnly));
     scriptFile.write("#!/bin/sh\nLD_LIBRARY_PATH=\"$LD_LIBRARY_PATH:./\" ./starbound \"$@\"\n");
@@ -660,7 +661,7 @@ void GameBarTest::realLaunchOfTodaysGame() {
     harness.click(u"Command5"_s);
 
     const auto startedGame = [&]() -> qint64 {
-        for (long long id : proctable::idsNamed("starbound"))
+        for (long long id : processes::idsNamed("starbound"))
             if (QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(id)) == game)
                 return id;
         return 0;
@@ -717,7 +718,7 @@ void GameBarTest::pickerStartsAtTheDefaultInstallFolder() {
     const QString steam = home.filePath(u".local/share/Steam/steamapps/common/Starbound"_s);
     QVERIFY(QDir().mkpath(steam));
     Harness harness;
-    Harness::writeFile(paths::join(harness.gameFolder, u"win64/starbound.exe"_s));
+    Harness::writeFile(files::join(harness.gameFolder, u"win64/starbound.exe"_s));
     harness.fake.nextFolders = {harness.gameFolder, harness.gameFolder};
     harness.click(u"Command8"_s);
     QCOMPARE(harness.bar->gameFolder(), harness.gameFolder);
@@ -731,14 +732,14 @@ void GameBarTest::fontIsLookedForInTheBootFilesModFolder() {
     if (game::hostPlatform() != game::Platform::Linux)
         QSKIP("The boot file of the Linux game");
     Harness harness;
-    QFile boot(paths::join(paths::join(harness.gameFolder, u"linux"_s), u"sbinit.config"_s));
+    QFile boot(files::join(files::join(harness.gameFolder, u"linux"_s), u"sbinit.config"_s));
     QDir().mkpath(QFileInfo(boot).path());
     QVERIFY(boot.open(QIODevice::WriteOnly));
     boot.write(R"({ "assetDirectories" : [ "../assets/", "../my mods/" ], // a comment
                     "storageDirectory" : "../storage/" })");
     boot.close();
-    const QString fontMod = paths::join(paths::join(harness.gameFolder, u"my mods"_s), u"zh"_s);
-    QVERIFY(testfiles::write(paths::join(fontMod, u"_metadata"_s),
+    const QString fontMod = files::join(files::join(harness.gameFolder, u"my mods"_s), u"zh"_s);
+    QVERIFY(testfiles::write(files::join(fontMod, u"_metadata"_s),
                              R"({"name": "zh", "friendlyName": "中文字体"})"));
     harness.chooseGameFolder();
     harness.click(u"Command7"_s);
@@ -770,8 +771,8 @@ void GameBarTest::fontReminderOfTodaysGame() {
     QFETCH(QByteArray, content);
     QFETCH(bool, reminded);
     Harness harness;
-    QVERIFY(QDir().mkpath(paths::join(harness.gameFolder, u"storage"_s)));
-    QVERIFY(QDir().mkpath(paths::join(harness.gameFolder, u"mods"_s)));
+    QVERIFY(QDir().mkpath(files::join(harness.gameFolder, u"storage"_s)));
+    QVERIFY(QDir().mkpath(files::join(harness.gameFolder, u"mods"_s)));
     const QString path = QDir(harness.gameFolder).filePath(entry);
     if (entry.endsWith(u".pak"_s))
         QVERIFY(pakwriter::writeArchive(path, {{u"/font/hobo.ttf"_s, "glyphs"}},
@@ -804,10 +805,10 @@ void GameBarTest::openGlOptionFollowsTheLayout() {
     QFETCH(QString, stored);
     QFETCH(Qt::CheckState, state);
     Harness harness;
-    const QString today = paths::join(harness.gameRoot.path(), u"today"_s);
-    QVERIFY(QDir().mkpath(paths::join(today, u"storage"_s)));
+    const QString today = files::join(harness.gameRoot.path(), u"today"_s);
+    QVERIFY(QDir().mkpath(files::join(today, u"storage"_s)));
     const QString beta = harness.gameFolder;
-    QVERIFY(QDir().mkpath(paths::join(beta, u"player"_s)));
+    QVERIFY(QDir().mkpath(files::join(beta, u"player"_s)));
     const QString oneRenderer =
         u"现在的游戏只有一种渲染方式，此选项只对旧版（2014年测试版）游戏有效。"_s;
     QCheckBox* box = harness.bar->openGlBox();
@@ -863,7 +864,7 @@ void makeMods(const QString& root, const ModFixtures& mods) {
             QVERIFY(QDir().mkpath(path));
         if (folder && mod.content.isEmpty())
             continue;
-        QFile file(folder ? paths::join(path, u"_metadata"_s) : path);
+        QFile file(folder ? files::join(path, u"_metadata"_s) : path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(mod.content);
     }
@@ -955,9 +956,9 @@ void GameBarTest::launchCheckOfTodaysMods() {
     // A game in a Steam library, with Workshop items beside it.
     const QString library = harness.gameRoot.path();
     const QString root = QDir(library).filePath(u"steamapps/common/Starbound"_s);
-    const QString linux = paths::join(root, u"linux"_s);
+    const QString linux = files::join(root, u"linux"_s);
     Harness::writeLinuxGame(linux);
-    QVERIFY(QDir().mkpath(paths::join(root, u"mods"_s)));
+    QVERIFY(QDir().mkpath(files::join(root, u"mods"_s)));
     ModFixtures underRoot;
     for (ModFixture mod : mods) {
         if (!mod.path.startsWith(u"steamapps/"_s))
@@ -975,11 +976,11 @@ void GameBarTest::launchCheckOfTodaysMods() {
     if (!findings.isEmpty())
         expected << u"AskYesNo "_s + kCheckFoundProblems +
                         findings.join(u"\r\n"_s).replace(u"%1"_s,
-                                                         paths::join(linux, u"sbinit.config"_s)) +
+                                                         files::join(linux, u"sbinit.config"_s)) +
                         kStartAnyway;
     const bool started = findings.isEmpty() || startAnyway;
     if (started)
-        expected << u"RunProgram "_s + paths::join(linux, u"run-client.sh"_s);
+        expected << u"RunProgram "_s + files::join(linux, u"run-client.sh"_s);
     QCOMPARE(harness.launchCalls(), expected);
     if (started) {
         QCOMPARE(harness.fake.startedPrograms[0].workingFolder, linux);

@@ -6,10 +6,10 @@
 #include "modinstall/mod_install.h"
 #include "named_process.h"
 #include "pak_writer.h"
-#include "platform/file_operations.h"
-#include "platform/paths.h"
-#include "platform/rename_no_replace.h"
-#include "platform/tree_operations.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/paths.h"
+#include "platform/files/rename_no_replace.h"
+#include "platform/files/tree_operations.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -68,7 +68,7 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
     }
     void TearDown() override {
-        nativefs::setRenameFault({});
+        files::native::setRenameFault({});
         qputenv("XDG_DATA_HOME", m_dataHome);
     }
     QString root(const QString& relative = QString()) const {
@@ -102,7 +102,7 @@ protected:
             return failed;
         }
         InstallPlan staging = plan;
-        staging.modsFolder = fileops::resolvedFolder(plan.modsFolder);
+        staging.modsFolder = files::resolvedFolder(plan.modsFolder);
         const StageOutcome staged = stage(staging, {});
         if (!staged.ok) {
             failed.failure = staged.failure;
@@ -226,8 +226,8 @@ TEST_F(ModInstall, ReplacedCopiesGoToTheTrashOnlyAfterTheNewOnesAreIn) {
     testfiles::write(root(u"modsbak/中文MOD/_metadata"_s), metadata("zh", "0.9"));
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
-    const QString mods = fileops::resolvedFolder(root(u"mods"_s));
-    const QString modsbak = fileops::resolvedFolder(root(u"modsbak"_s));
+    const QString mods = files::resolvedFolder(root(u"mods"_s));
+    const QString modsbak = files::resolvedFolder(root(u"modsbak"_s));
     EXPECT_EQ(trashed(), (QMap<QString, QString>{{u".Other.quillmere-replaced"_s, mods},
                                                  {u".中文MOD.quillmere-replaced"_s, modsbak}}));
     EXPECT_EQ(
@@ -273,9 +273,10 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
     testfiles::write(root(u"mods/keep.pak"_s), "untouched");
     testfiles::write(root(u"modsbak/中文MOD/x"_s), "disabled");
     const auto before = snapshot(root());
-    nativefs::setRenameFault([](const std::filesystem::path&, const std::filesystem::path& to) {
-        return to.filename() == "packed.pak" ? ENOSPC : 0;
-    });
+    files::native::setRenameFault(
+        [](const std::filesystem::path&, const std::filesystem::path& to) {
+            return to.filename() == "packed.pak" ? ENOSPC : 0;
+        });
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     EXPECT_FALSE(outcome.ok);
     // The MOD manager adds that the MOD folder is as before.
@@ -290,21 +291,21 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
 // lies, the player is told where, and the record stays for the next start.
 TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
-    nativefs::setRenameFault([](const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
+    files::native::setRenameFault([](const std::filesystem::path& from,
+                                     const std::filesystem::path& to) {
         const bool puttingBack =
             to.filename() == "Other" && from.filename().string().ends_with(".quillmere-replaced");
         return to.filename() == "packed.pak" || puttingBack ? EIO : 0;
     });
     const CommitOutcome outcome = install(archive(Format::Zip, kSeveralMods));
     EXPECT_FALSE(outcome.ok);
-    const QString mods = fileops::resolvedFolder(root(u"mods"_s));
+    const QString mods = files::resolvedFolder(root(u"mods"_s));
     const QString setAside = mods + u"/.Other.quillmere-replaced"_s;
     EXPECT_EQ(testfiles::read(setAside + u"/old-only.txt"_s), "old");
     EXPECT_EQ(outcome.notPutBack,
               QStringList{u"「%1」无法放回原处（%2），它现在位于：%3"_s.arg(
                   mods + u"/Other"_s,
-                  fileops::reasonText(std::error_code(EIO, std::generic_category())), setAside)});
+                  files::reasonText(std::error_code(EIO, std::generic_category())), setAside)});
     // Every other step was undone.
     EXPECT_EQ(QDir(root(u"mods"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());
@@ -312,7 +313,7 @@ TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
     EXPECT_EQ(m_journal.unfinished().size(), 1);
 
     // The next start puts it back once the disk allows.
-    nativefs::setRenameFault({});
+    files::native::setRenameFault({});
     EXPECT_EQ(m_journal.recover(root()).size(), 1);
     EXPECT_EQ(testfiles::read(root(u"mods/Other/old-only.txt"_s)), "old");
     EXPECT_TRUE(m_journal.unfinished().isEmpty());
@@ -324,7 +325,7 @@ TEST_F(ModInstall, AReplacedModThatCannotGoBackIsKeptAndNamed) {
 TEST_F(ModInstall, StagingOnAnotherVolumeIsCopiedIn) {
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
     int crossings = 0;
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [&crossings](const std::filesystem::path& from, const std::filesystem::path&) {
             const bool fromStaging = from.string().find(".quillmere-install-") != std::string::npos;
             crossings += fromStaging;
@@ -534,7 +535,7 @@ TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
     } else {
         // Windows refuses to replace a file that is open: nothing is swapped there.
         std::error_code ignored;
-        std::filesystem::rename(paths::toFsPath(evil), paths::toFsPath(path), ignored);
+        std::filesystem::rename(files::toFsPath(evil), files::toFsPath(path), ignored);
     }
     const StageOutcome staged = stage(plan, {});
     QMap<QString, QByteArray> outside = snapshot(root());

@@ -5,7 +5,7 @@
 #include "journal/journal.h"
 #include "modmanager/mod_manager_panel.h"
 #include "pak_writer.h"
-#include "platform/rename_no_replace.h"
+#include "platform/files/rename_no_replace.h"
 #include "test_files.h"
 #include "todays_game.h"
 
@@ -124,7 +124,7 @@ void ModManagerPanelTest::init() {
 }
 
 void ModManagerPanelTest::cleanup() {
-    nativefs::setRenameFault({});
+    files::native::setRenameFault({});
     m_window.reset();
     m_services.reset();
     m_dir.reset();
@@ -213,7 +213,7 @@ void ModManagerPanelTest::listsFoldersThenExactCasePackedFiles() {
     // Both lists are read as the game reads them: on Windows a MOD folder with
     // the hidden or system attribute is loaded, so it is listed (the Wine test
     // of the folder reader shows the two sights apart).
-    QCOMPARE(m_services->listingSights, QList<nativefs::Sight>(2, nativefs::Sight::Game));
+    QCOMPARE(m_services->listingSights, QList<files::native::Sight>(2, files::native::Sight::Game));
 }
 
 void ModManagerPanelTest::clickingOneListClearsTheOther() {
@@ -818,7 +818,7 @@ void ModManagerPanelTest::failuresNameTheModAndTheReason() {
     QVERIFY(QFile::setPermissions(mods(u"Locked/kept.txt"_s), QFile::ReadOwner));
     m_panel->openPanel();
 
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [](const std::filesystem::path&, const std::filesystem::path&) { return EIO; });
     clickEntry(list(kEnabledList), u"Lamps"_s);
     click(kDisableButton);
@@ -831,7 +831,7 @@ void ModManagerPanelTest::failuresNameTheModAndTheReason() {
     // A delete for good refused by the system (EACCES) says so and loses nothing.
     m_services->failing << u"MoveToTrash"_s;
     m_services->questionAnswers = {true, true};
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [](const std::filesystem::path&, const std::filesystem::path&) { return EACCES; });
     clickEntry(list(kEnabledList), u"Lamps"_s);
     click(kDeleteButton);
@@ -840,7 +840,7 @@ void ModManagerPanelTest::failuresNameTheModAndTheReason() {
                  m_services->messageTexts().last().contains(mods(u"Lamps"_s)),
              qPrintable(m_services->messageTexts().last()));
     QCOMPARE(testfiles::read(mods(u"Lamps/_metadata"_s)), QByteArray("lamps"));
-    nativefs::setRenameFault({});
+    files::native::setRenameFault({});
 
     // A MOD holding a read-only file is not deleted at all: the file is named.
     clickEntry(list(kEnabledList), u"Locked"_s);
@@ -870,7 +870,7 @@ void ModManagerPanelTest::renamesAcrossVolumesFallBackToACopy() {
     const testfiles::UnreadableFile unreadable(mods(u"Broken/items/unreadable"_s));
     QVERIFY(unreadable.ok());
     int crossings = 0;
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [&crossings](const std::filesystem::path& from, const std::filesystem::path& to) {
             const bool across = from.parent_path().filename() != to.parent_path().filename();
             crossings += across;

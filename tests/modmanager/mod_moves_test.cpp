@@ -4,7 +4,7 @@
 #include "modinstall/install_staging.h"
 #include "modmanager/mod_moves.h"
 #include "named_process.h"
-#include "platform/rename_no_replace.h"
+#include "platform/files/rename_no_replace.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(testfiles::write(root(u"mods/Lamps/items/a.item"_s), "a"));
         QDir().mkpath(root(u"modsbak"_s));
     }
-    void TearDown() override { nativefs::setRenameFault({}); }
+    void TearDown() override { files::native::setRenameFault({}); }
     QString root(const QString& relative = QString()) const {
         return relative.isEmpty() ? m_root.path() : m_root.filePath(relative);
     }
@@ -42,7 +42,7 @@ protected:
     }
     // Every rename between the two MOD folders answers EXDEV, as between two disks.
     static void twoVolumes() {
-        nativefs::setRenameFault(
+        files::native::setRenameFault(
             [](const std::filesystem::path& from, const std::filesystem::path& to) {
                 return from.parent_path().filename() != to.parent_path().filename() ? EXDEV : 0;
             });

@@ -1,4 +1,4 @@
-#include "platform/codepage_std.h"
+#include "platform/text/codepage_std.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
-#include "platform/rename_no_replace.h"
+#include "platform/files/rename_no_replace.h"
 #include "test_files.h"
 
 #include <QDateTime>
@@ -91,10 +91,10 @@ TEST_F(FileOperations, FileExistsOnlyForVisiblePlainFiles) {
     makeFile(u"Lanternchat.exe"_s);
     makeFile(u".hidden.exe"_s);
     QDir(root.path()).mkdir(u"folder.exe"_s);
-    EXPECT_TRUE(fileops::fileExists(path(u"Lanternchat.exe"_s)));
-    EXPECT_FALSE(fileops::fileExists(path(u".hidden.exe"_s)));
-    EXPECT_FALSE(fileops::fileExists(path(u"folder.exe"_s)));
-    EXPECT_FALSE(fileops::fileExists(path(u"missing.exe"_s)));
+    EXPECT_TRUE(files::fileExists(path(u"Lanternchat.exe"_s)));
+    EXPECT_FALSE(files::fileExists(path(u".hidden.exe"_s)));
+    EXPECT_FALSE(files::fileExists(path(u"folder.exe"_s)));
+    EXPECT_FALSE(files::fileExists(path(u"missing.exe"_s)));
 }
 
 TEST_F(FileOperations, ListingsSkipHiddenEntriesAndSeparateKinds) {
@@ -105,14 +105,14 @@ TEST_F(FileOperations, ListingsSkipHiddenEntriesAndSeparateKinds) {
     makeFile(u"mods/.hidden.modpak"_s);
     makeFile(u"mods/readme.txt"_s);
 
-    EXPECT_EQ(fileops::listSubfolders(path(u"mods/"_s)), (QStringList{u"alpha"_s, u"Beta"_s}));
-    EXPECT_EQ(fileops::listFiles(path(u"mods/"_s)),
+    EXPECT_EQ(files::listSubfolders(path(u"mods/"_s)), (QStringList{u"alpha"_s, u"Beta"_s}));
+    EXPECT_EQ(files::listFiles(path(u"mods/"_s)),
               (QStringList{u"Other.MODPAK"_s, u"pack.modpak"_s, u"readme.txt"_s}));
     // Wildcards match without regard to case, as on Windows; callers that
     // want the exact case check it themselves.
-    EXPECT_EQ(fileops::listFiles(path(u"mods/*.modpak"_s)),
+    EXPECT_EQ(files::listFiles(path(u"mods/*.modpak"_s)),
               (QStringList{u"Other.MODPAK"_s, u"pack.modpak"_s}));
-    EXPECT_EQ(fileops::listSubfolders(path(u"missing/"_s)), QStringList());
+    EXPECT_EQ(files::listSubfolders(path(u"missing/"_s)), QStringList());
 }
 
 // The one-pass listing must show exactly what the two QDir listings it
@@ -143,7 +143,7 @@ TEST_F(FileOperations, ListFolderShowsWhatTheQDirListingsShow) {
     dir.setFilter(QDir::Files);
     const QStringList qdirFiles = dir.entryList();
 
-    const fileops::FolderListing listing = fileops::listFolder(path(u"mods/"_s));
+    const files::FolderListing listing = files::listFolder(path(u"mods/"_s));
     EXPECT_EQ(listing.subfolders, qdirFolders);
     EXPECT_EQ(listing.files, qdirFiles);
     EXPECT_TRUE(listing.subfolders.contains(u"中文模组"_s));
@@ -154,30 +154,30 @@ TEST_F(FileOperations, ListFolderShowsWhatTheQDirListingsShow) {
     EXPECT_FALSE(listing.files.contains(u"broken.modpak"_s));
     EXPECT_FALSE(listing.files.contains(u"pipe.modpak"_s));
 #endif
-    EXPECT_EQ(fileops::listFolder(path(u"missing"_s)).subfolders, QStringList());
+    EXPECT_EQ(files::listFolder(path(u"missing"_s)).subfolders, QStringList());
 }
 
 TEST_F(FileOperations, MakeFolderCreatesTheLastLevelOnly) {
-    EXPECT_TRUE(fileops::makeFolder(path(u"Backup"_s)));
-    EXPECT_FALSE(fileops::makeFolder(path(u"Backup"_s)));
-    EXPECT_FALSE(fileops::makeFolder(path(u"a/b/c"_s)));
+    EXPECT_TRUE(files::makeFolder(path(u"Backup"_s)));
+    EXPECT_FALSE(files::makeFolder(path(u"Backup"_s)));
+    EXPECT_FALSE(files::makeFolder(path(u"a/b/c"_s)));
     EXPECT_FALSE(exists(u"a"_s));
 }
 
 TEST_F(FileOperations, RenameNeverOverwrites) {
     makeFile(u"old.modpak"_s, "old");
     makeFile(u"taken.modpak"_s, "taken");
-    EXPECT_FALSE(fileops::renamePath(path(u"old.modpak"_s), path(u"taken.modpak"_s)));
+    EXPECT_FALSE(files::renamePath(path(u"old.modpak"_s), path(u"taken.modpak"_s)));
     EXPECT_EQ(contentOf(u"taken.modpak"_s), "taken");
     EXPECT_EQ(contentOf(u"old.modpak"_s), "old");
 
     // An empty folder is what Linux rename(2) would silently replace.
     QDir().mkpath(path(u"src/inner"_s));
     QDir().mkpath(path(u"empty"_s));
-    EXPECT_FALSE(fileops::renamePath(path(u"src"_s), path(u"empty"_s)));
+    EXPECT_FALSE(files::renamePath(path(u"src"_s), path(u"empty"_s)));
     EXPECT_TRUE(exists(u"src/inner"_s));
 
-    EXPECT_TRUE(fileops::renamePath(path(u"old.modpak"_s), path(u"new name.modpak"_s)));
+    EXPECT_TRUE(files::renamePath(path(u"old.modpak"_s), path(u"new name.modpak"_s)));
     EXPECT_EQ(contentOf(u"new name.modpak"_s), "old");
 }
 
@@ -185,15 +185,15 @@ TEST_F(FileOperations, MoveFolderIntoDestinationRefusesANameClash) {
     makeFile(u"mods/Lamps/lamps.modinfo"_s, "enabled");
     makeFile(u"modsbak/Lamps/lamps.modinfo"_s, "disabled");
     const QString sep = QDir::separator();
-    EXPECT_FALSE(fileops::moveFolder(path(u"mods/Lamps"_s), path(u"modsbak"_s) + sep));
+    EXPECT_FALSE(files::moveFolder(path(u"mods/Lamps"_s), path(u"modsbak"_s) + sep));
     EXPECT_EQ(contentOf(u"mods/Lamps/lamps.modinfo"_s), "enabled");
     EXPECT_EQ(contentOf(u"modsbak/Lamps/lamps.modinfo"_s), "disabled");
 
     makeFile(u"mods/Forge/forge.modinfo"_s, "forge");
-    EXPECT_TRUE(fileops::moveFolder(path(u"mods/Forge"_s), path(u"modsbak"_s) + sep));
+    EXPECT_TRUE(files::moveFolder(path(u"mods/Forge"_s), path(u"modsbak"_s) + sep));
     EXPECT_EQ(contentOf(u"modsbak/Forge/forge.modinfo"_s), "forge");
     EXPECT_FALSE(exists(u"mods/Forge"_s));
-    EXPECT_FALSE(fileops::moveFolder(path(u"mods/Missing"_s), path(u"modsbak"_s) + sep));
+    EXPECT_FALSE(files::moveFolder(path(u"mods/Missing"_s), path(u"modsbak"_s) + sep));
 }
 
 TEST_F(FileOperations, RemoveFileNeverTouchesFolders) {
@@ -201,9 +201,9 @@ TEST_F(FileOperations, RemoveFileNeverTouchesFolders) {
     makeFile(u"mods/b.modpak"_s);
     makeFile(u"mods/keep.txt"_s);
     QDir().mkpath(path(u"mods/dir.modpak"_s));
-    EXPECT_FALSE(fileops::removeFile(path(u"mods/dir.modpak"_s)));
+    EXPECT_FALSE(files::removeFile(path(u"mods/dir.modpak"_s)));
     EXPECT_TRUE(exists(u"mods/dir.modpak"_s));
-    EXPECT_TRUE(fileops::removeFile(path(u"mods/*.modpak"_s)));
+    EXPECT_TRUE(files::removeFile(path(u"mods/*.modpak"_s)));
     EXPECT_FALSE(exists(u"mods/a.modpak"_s));
     EXPECT_FALSE(exists(u"mods/b.modpak"_s));
     EXPECT_TRUE(exists(u"mods/keep.txt"_s));
@@ -213,18 +213,18 @@ TEST_F(FileOperations, RemoveFileNeverTouchesFolders) {
 TEST_F(FileOperations, DeleteFolderDeletesTheTreeButNotReadOnlyFiles) {
     makeFile(u"Backup/one/player/a.player"_s);
     makeFile(u"Backup/one/universe/.hidden"_s);
-    EXPECT_TRUE(fileops::deleteFolder(path(u"Backup/one"_s)));
+    EXPECT_TRUE(files::deleteFolder(path(u"Backup/one"_s)));
     EXPECT_FALSE(exists(u"Backup/one"_s));
 
     makeFile(u"Backup/two/locked.dat"_s);
     makeFile(u"Backup/two/free.dat"_s);
     QFile::setPermissions(path(u"Backup/two/locked.dat"_s), QFile::ReadOwner);
-    EXPECT_FALSE(fileops::deleteFolder(path(u"Backup/two"_s)));
+    EXPECT_FALSE(files::deleteFolder(path(u"Backup/two"_s)));
     EXPECT_TRUE(exists(u"Backup/two/locked.dat"_s));
     EXPECT_FALSE(exists(u"Backup/two/free.dat"_s));
 
     makeFile(u"plain.txt"_s);
-    EXPECT_FALSE(fileops::deleteFolder(path(u"plain.txt"_s)));
+    EXPECT_FALSE(files::deleteFolder(path(u"plain.txt"_s)));
     EXPECT_TRUE(exists(u"plain.txt"_s));
 }
 
@@ -232,19 +232,19 @@ TEST_F(FileOperations, CopyFolderCreatesOrMergesAndReplaces) {
     makeFile(u"game/player/a.player"_s, "new a");
     makeFile(u"game/player/sub/b.player"_s, "new b");
     makeFile(u"game/player/.hidden"_s, "hidden too");
-    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"no/parent/player"_s)));
+    EXPECT_FALSE(files::copyFolder(path(u"game/player"_s), path(u"no/parent/player"_s)));
     QDir().mkpath(path(u"backup"_s));
-    EXPECT_TRUE(fileops::copyFolder(path(u"game/player"_s), path(u"backup/player"_s)));
+    EXPECT_TRUE(files::copyFolder(path(u"game/player"_s), path(u"backup/player"_s)));
     EXPECT_EQ(contentOf(u"backup/player/sub/b.player"_s), "new b");
     EXPECT_EQ(contentOf(u"backup/player/.hidden"_s), "hidden too");
 
     makeFile(u"restore/player/a.player"_s, "old a");
     makeFile(u"restore/player/only-here"_s, "kept");
-    EXPECT_TRUE(fileops::copyFolder(path(u"game/player"_s), path(u"restore/player"_s)));
+    EXPECT_TRUE(files::copyFolder(path(u"game/player"_s), path(u"restore/player"_s)));
     EXPECT_EQ(contentOf(u"restore/player/a.player"_s), "new a");
     EXPECT_EQ(contentOf(u"restore/player/only-here"_s), "kept");
 
-    EXPECT_FALSE(fileops::copyFolder(path(u"game/missing"_s), path(u"x"_s)));
+    EXPECT_FALSE(files::copyFolder(path(u"game/missing"_s), path(u"x"_s)));
     EXPECT_FALSE(exists(u"x"_s));
 }
 
@@ -254,7 +254,7 @@ TEST_F(FileOperations, CopyFolderReportsProgressAndFailsOnWhatItCannotCopy) {
     makeFile(u"game/player/sub/deeper/c.player"_s, "1");
     QList<std::pair<qint64, qint64>> reports;
     const auto record = [&reports](qint64 files, qint64 bytes) { reports.append({files, bytes}); };
-    EXPECT_TRUE(fileops::copyFolder(path(u"game/player"_s), path(u"copy"_s), record));
+    EXPECT_TRUE(files::copyFolder(path(u"game/player"_s), path(u"copy"_s), record));
     ASSERT_EQ(reports.size(), 3);
     EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{3, 9}));
     EXPECT_EQ(contentOf(u"copy/sub/deeper/c.player"_s), "1");
@@ -262,12 +262,12 @@ TEST_F(FileOperations, CopyFolderReportsProgressAndFailsOnWhatItCannotCopy) {
     // A folder where the copy needs to put a file, and a pipe that no copy
     // can read: both are failures, not silent gaps.
     QDir().mkpath(path(u"blocked/a.player"_s));
-    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"blocked"_s)));
+    EXPECT_FALSE(files::copyFolder(path(u"game/player"_s), path(u"blocked"_s)));
     makeFile(u"player file"_s);
-    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"player file"_s)));
+    EXPECT_FALSE(files::copyFolder(path(u"game/player"_s), path(u"player file"_s)));
 #ifndef Q_OS_WIN
     ASSERT_EQ(mkfifo(QFile::encodeName(path(u"game/player/sub/pipe"_s)).constData(), 0600), 0);
-    EXPECT_FALSE(fileops::copyFolder(path(u"game/player"_s), path(u"copy2"_s)));
+    EXPECT_FALSE(files::copyFolder(path(u"game/player"_s), path(u"copy2"_s)));
 #endif
 }
 
@@ -285,8 +285,8 @@ TEST_F(FileOperations, CopyFolderTakesReadOnlyFoldersWhole) {
 
     EXPECT_EQ(asUnprivilegedUser(root.path(),
                                  [this] {
-                                     return fileops::copyFolder(path(u"game/player"_s),
-                                                                path(u"Backup/entry/player"_s));
+                                     return files::copyFolder(path(u"game/player"_s),
+                                                              path(u"Backup/entry/player"_s));
                                  }),
               "ran");
     EXPECT_EQ(contentOf(u"Backup/entry/player/locked/b.player"_s), "b");
@@ -300,7 +300,7 @@ TEST_F(FileOperations, CopyFolderTakesReadOnlyFoldersWhole) {
     setMode(path(u"game/player/locked/deeper"_s), 0555);
     EXPECT_EQ(asUnprivilegedUser(
                   root.path(),
-                  [this] { return fileops::copyFolder(path(u"Backup/entry"_s), path(u"game"_s)); }),
+                  [this] { return files::copyFolder(path(u"Backup/entry"_s), path(u"game"_s)); }),
               "ran");
     EXPECT_EQ(contentOf(u"game/player/locked/deeper/c.player"_s), "c");
     // The game's folders keep their own mode.
@@ -327,8 +327,8 @@ TEST_F(FileOperations, CopyFileMakesAWholeNewFileOrNothing) {
         ASSERT_TRUE(copy.setFileTime(old, QFileDevice::FileModificationTime));
     }
 
-    const fileops::Outcome copied =
-        fileops::copyFile(path(u"player/a.player.bak2"_s), path(u"player/.a.player.new"_s));
+    const files::Outcome copied =
+        files::copyFile(path(u"player/a.player.bak2"_s), path(u"player/.a.player.new"_s));
     ASSERT_TRUE(copied.ok) << copied.error.message();
     EXPECT_EQ(contentOf(u"player/.a.player.new"_s), "older hero");
     EXPECT_EQ(contentOf(u"player/a.player.bak2"_s), "older hero");
@@ -353,7 +353,7 @@ TEST_F(FileOperations, CopyFileMakesAWholeNewFileOrNothing) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
-        const fileops::Outcome outcome = fileops::copyFile(path(c.from), path(c.to));
+        const files::Outcome outcome = files::copyFile(path(c.from), path(c.to));
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.error, std::make_error_code(c.error)) << outcome.error.message();
         EXPECT_EQ(QDir::cleanPath(outcome.failedPath), QDir::cleanPath(path(c.failedAt)));
@@ -374,8 +374,8 @@ TEST_F(FileOperations, CopyFileCutOffLeavesNothing) {
         const rlimit limit{64 * 1024, 64 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(2);
-        const fileops::Outcome outcome = fileops::copyFile(path(u"universe/big.world.123.fail"_s),
-                                                           path(u"universe/.big.world.new"_s));
+        const files::Outcome outcome = files::copyFile(path(u"universe/big.world.123.fail"_s),
+                                                       path(u"universe/.big.world.new"_s));
         ::_exit(outcome.ok ? 0 : 1);
     }
     int status = 0;
@@ -398,16 +398,15 @@ TEST_F(FileOperations, ARenameAnsweringExdevMovesByACopyWholeOrNothing) {
     const testfiles::UnreadableFile unreadable(path(u"mods/Broken/unreadable"_s));
     ASSERT_TRUE(unreadable.ok());
     QDir().mkpath(path(u"modsbak"_s));
-    nativefs::setRenameFault(
+    files::native::setRenameFault(
         [](const std::filesystem::path& from, const std::filesystem::path& to) {
             return from.parent_path() != to.parent_path() ? EXDEV : 0;
         });
-    EXPECT_FALSE(fileops::renamePath(path(u"mods/Lamps"_s), path(u"modsbak/Lamps"_s)));
-    const fileops::Outcome moved =
-        fileops::moveEntry(path(u"mods/Lamps"_s), path(u"modsbak/Lamps"_s));
-    const fileops::Outcome broken =
-        fileops::moveEntry(path(u"mods/Broken"_s), path(u"modsbak/Broken"_s));
-    nativefs::setRenameFault({});
+    EXPECT_FALSE(files::renamePath(path(u"mods/Lamps"_s), path(u"modsbak/Lamps"_s)));
+    const files::Outcome moved = files::moveEntry(path(u"mods/Lamps"_s), path(u"modsbak/Lamps"_s));
+    const files::Outcome broken =
+        files::moveEntry(path(u"mods/Broken"_s), path(u"modsbak/Broken"_s));
+    files::native::setRenameFault({});
     EXPECT_TRUE(moved.ok) << moved.failedPath.toStdString();
     EXPECT_EQ(contentOf(u"modsbak/Lamps/objects/lamp.object"_s), "lamp");
     EXPECT_FALSE(exists(u"mods/Lamps"_s));
@@ -423,40 +422,39 @@ TEST_F(FileOperations, CopyEntryCopiesAnyEntryToAFreeNameOrNothing) {
     makeFile(u"mods/Folder/inner/x.item"_s, "x");
     makeFile(u"taken/a.pak"_s, "taken");
     // No folder to copy into.
-    EXPECT_FALSE(fileops::copyEntry(path(u"mods/a.pak"_s), path(u"copy/a.pak"_s)).ok);
+    EXPECT_FALSE(files::copyEntry(path(u"mods/a.pak"_s), path(u"copy/a.pak"_s)).ok);
     QDir().mkpath(path(u"copy"_s));
-    EXPECT_TRUE(fileops::copyEntry(path(u"mods/a.pak"_s), path(u"copy/a.pak"_s)).ok);
-    EXPECT_TRUE(fileops::copyEntry(path(u"mods/Folder"_s), path(u"copy/Folder"_s)).ok);
+    EXPECT_TRUE(files::copyEntry(path(u"mods/a.pak"_s), path(u"copy/a.pak"_s)).ok);
+    EXPECT_TRUE(files::copyEntry(path(u"mods/Folder"_s), path(u"copy/Folder"_s)).ok);
     EXPECT_EQ(contentOf(u"copy/a.pak"_s), "pak");
     EXPECT_EQ(contentOf(u"copy/Folder/inner/x.item"_s), "x");
     // A taken name is never written into, nor removed.
-    const fileops::Outcome clash =
-        fileops::copyEntry(path(u"mods/a.pak"_s), path(u"taken/a.pak"_s));
+    const files::Outcome clash = files::copyEntry(path(u"mods/a.pak"_s), path(u"taken/a.pak"_s));
     EXPECT_EQ(clash.error, std::errc::file_exists);
     EXPECT_EQ(contentOf(u"taken/a.pak"_s), "taken");
     // A copy that breaks off leaves nothing at the target.
     const testfiles::UnreadableFile unreadable(path(u"mods/Folder/inner/unreadable"_s));
     ASSERT_TRUE(unreadable.ok());
-    EXPECT_FALSE(fileops::copyEntry(path(u"mods/Folder"_s), path(u"copy/Broken"_s)).ok);
+    EXPECT_FALSE(files::copyEntry(path(u"mods/Folder"_s), path(u"copy/Broken"_s)).ok);
     EXPECT_FALSE(exists(u"copy/Broken"_s));
 }
 
 TEST_F(FileOperations, HiddenNamesBesideAnEntryAreFree) {
     makeFile(u"mods/Lamps/_metadata"_s);
-    const QString first = fileops::hiddenBeside(path(u"mods/Lamps"_s), u"part"_s);
+    const QString first = files::hiddenBeside(path(u"mods/Lamps"_s), u"part"_s);
     EXPECT_EQ(first, QDir::cleanPath(path(u"mods/.Lamps.quillmere-part"_s)));
     makeFile(u"mods/.Lamps.quillmere-part"_s);
-    EXPECT_EQ(fileops::hiddenBeside(path(u"mods/Lamps"_s), u"part"_s), first + u"-2"_s);
+    EXPECT_EQ(files::hiddenBeside(path(u"mods/Lamps"_s), u"part"_s), first + u"-2"_s);
 }
 
 #ifndef Q_OS_WIN
 TEST_F(FileOperations, TheResolvedFolderIsWhereALinkLeads) {
     makeFile(u"elsewhere/my mods/a.pak"_s);
     ASSERT_TRUE(QFile::link(path(u"elsewhere/my mods"_s), path(u"mods"_s)));
-    EXPECT_EQ(fileops::resolvedFolder(path(u"mods"_s)),
+    EXPECT_EQ(files::resolvedFolder(path(u"mods"_s)),
               QFileInfo(path(u"elsewhere/my mods"_s)).canonicalFilePath());
     // Not there yet: as given.
-    EXPECT_EQ(fileops::resolvedFolder(path(u"modsbak"_s)), QDir::cleanPath(path(u"modsbak"_s)));
+    EXPECT_EQ(files::resolvedFolder(path(u"modsbak"_s)), QDir::cleanPath(path(u"modsbak"_s)));
 }
 
 // A place the trash cannot take from (here: its folder would lie below a
@@ -466,7 +464,7 @@ TEST_F(FileOperations, TheTrashRefusingLeavesTheEntryWhole) {
     makeFile(u"data"_s);
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"data/below-a-file"_s)));
-    const bool trashed = fileops::moveToTrash(path(u"mods/Lamps"_s));
+    const bool trashed = files::moveToTrash(path(u"mods/Lamps"_s));
     qputenv("XDG_DATA_HOME", dataHome);
     EXPECT_FALSE(trashed);
     EXPECT_EQ(contentOf(u"mods/Lamps/_metadata"_s), "lamps");

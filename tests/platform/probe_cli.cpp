@@ -1,7 +1,7 @@
 // Runs one ReachabilityProbe and prints "<result> <milliseconds>", so a test
 // can run the probe inside a network namespace of its own.
 
-#include "platform/reachability_probe.h"
+#include "platform/probe/reachability_probe.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     QElapsedTimer clock;
     clock.start();
-    const bool reachable = bulletin::ReachabilityProbe(QString::fromLocal8Bit(argv[1]));
+    const bool reachable = probe::ReachabilityProbe(QString::fromLocal8Bit(argv[1]));
     std::printf("%d %lld\n", reachable ? 1 : 0, static_cast<long long>(clock.elapsed()));
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "named_process.h"
-#include "platform/process_table.h"
+#include "platform/processes/process_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +18,11 @@ TEST(ProcessTable, MatchesTheWholeNameExactly) {
     QTemporaryDir folder;
     NamedProcess tool(folder, u"asset_unpacker.exe"_s); // 18 characters, longer than comm
     ASSERT_GT(tool.id(), 0);
-    EXPECT_TRUE(proctable::isRunning("asset_unpacker.exe"));
-    EXPECT_FALSE(proctable::isRunning("asset_unpacker"));
-    EXPECT_FALSE(proctable::isRunning("Asset_unpacker.exe"));
-    EXPECT_FALSE(proctable::isRunning("asset_unpacker.ex"));
-    const auto ids = proctable::idsNamed("asset_unpacker.exe");
+    EXPECT_TRUE(processes::isRunning("asset_unpacker.exe"));
+    EXPECT_FALSE(processes::isRunning("asset_unpacker"));
+    EXPECT_FALSE(processes::isRunning("Asset_unpacker.exe"));
+    EXPECT_FALSE(processes::isRunning("asset_unpacker.ex"));
+    const auto ids = processes::idsNamed("asset_unpacker.exe");
     EXPECT_NE(std::find(ids.begin(), ids.end(), tool.id()), ids.end());
 }
 
@@ -30,22 +30,22 @@ TEST(ProcessTable, EndedProcessIsNoLongerFound) {
     QTemporaryDir folder;
     {
         NamedProcess tool(folder, u"asset_packer.exe"_s);
-        ASSERT_TRUE(proctable::isRunning("asset_packer.exe"));
+        ASSERT_TRUE(processes::isRunning("asset_packer.exe"));
     }
     // A killed detached child is reaped by init; give it a moment.
-    for (int i = 0; i < 50 && proctable::isRunning("asset_packer.exe"); ++i)
+    for (int i = 0; i < 50 && processes::isRunning("asset_packer.exe"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(proctable::isRunning("asset_packer.exe"));
+    EXPECT_FALSE(processes::isRunning("asset_packer.exe"));
 }
 
 TEST(ProcessTable, LowersPriorityToBelowNormal) {
     QTemporaryDir folder;
     NamedProcess game(folder, u"starbound.exe"_s);
     ASSERT_GT(game.id(), 0);
-    EXPECT_TRUE(proctable::lowerPriority(game.id()));
+    EXPECT_TRUE(processes::lowerPriority(game.id()));
     errno = 0;
     EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(game.id())), 10);
-    EXPECT_FALSE(proctable::lowerPriority(999999999));
+    EXPECT_FALSE(processes::lowerPriority(999999999));
 }
 
 // The processes whose parent is parentId, from /proc/<pid>/stat.
@@ -76,7 +76,7 @@ TEST(ProcessTable, LowersThePriorityOfTheProcessesAlreadyStartedToo) {
         games = childrenOf(script);
     }
     ASSERT_EQ(games.size(), 1u);
-    EXPECT_TRUE(proctable::lowerPriority(script));
+    EXPECT_TRUE(processes::lowerPriority(script));
     errno = 0;
     EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(script)), 10);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(games[0])), 10);

@@ -1,5 +1,5 @@
-#include "platform/echo_probe.h"
-#include "platform/reachability_probe.h"
+#include "platform/probe/echo_probe.h"
+#include "platform/probe/reachability_probe.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -18,7 +18,7 @@ struct AddressCase {
 class EchoAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(EchoAddress, ConvertsFourPartsKeepingTheLowEightBits) {
-    const std::uint32_t address = echo::addressOf(GetParam().text);
+    const std::uint32_t address = probe::addressOf(GetParam().text);
     if (std::string(GetParam().expected) == "0") {
         EXPECT_EQ(address, 0u);
         return;
@@ -37,15 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"1.2.3.-4", "0"}));
 
 TEST(ReachabilityProbe, LoopbackAnswers) {
-    EXPECT_TRUE(bulletin::ReachabilityProbe(u"127.0.0.1"_s));
-    EXPECT_TRUE(bulletin::ReachabilityProbe(u" 127.0.0.1 "_s));
+    EXPECT_TRUE(probe::ReachabilityProbe(u"127.0.0.1"_s));
+    EXPECT_TRUE(probe::ReachabilityProbe(u" 127.0.0.1 "_s));
 }
 
 TEST(ReachabilityProbe, MalformedHostIsFalseAtOnce) {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(bulletin::ReachabilityProbe(u"127.0.0"_s));
-    EXPECT_FALSE(bulletin::ReachabilityProbe(u"a.b.c.d"_s));
+    EXPECT_FALSE(probe::ReachabilityProbe(u"127.0.0"_s));
+    EXPECT_FALSE(probe::ReachabilityProbe(u"a.b.c.d"_s));
     EXPECT_LT(clock.elapsed(), 50); // nothing was sent, so nothing was waited for
 }
 

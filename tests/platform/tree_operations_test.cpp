@@ -1,4 +1,4 @@
-#include "platform/tree_operations.h"
+#include "platform/files/tree_operations.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,7 +100,7 @@ TEST_F(TreeOperations, DeletingALinkModRemovesOnlyTheLink) {
         fs::create_symlink(root / c.target, link);
         const auto before = treeOf(dev);
 
-        const nativefs::TreeOutcome outcome = nativefs::deleteTree(link);
+        const files::native::TreeOutcome outcome = files::native::deleteTree(link);
         EXPECT_TRUE(outcome.ok()) << outcome.error.message();
         EXPECT_FALSE(entryExists(link));
         EXPECT_EQ(treeOf(dev), before);
@@ -115,7 +115,7 @@ TEST_F(TreeOperations, DeletingAFolderHoldingLinksLeavesWhatTheyLeadTo) {
         fs::create_symlink(root / c.target, pack / "sub" / c.name);
     const auto before = treeOf(dev);
 
-    const nativefs::TreeOutcome outcome = nativefs::deleteTree(pack);
+    const files::native::TreeOutcome outcome = files::native::deleteTree(pack);
     EXPECT_TRUE(outcome.ok()) << outcome.error.message();
     EXPECT_FALSE(entryExists(pack));
     EXPECT_EQ(treeOf(dev), before);
@@ -135,7 +135,7 @@ TEST_F(TreeOperations, CopyKeepsLinksAsLinksAndKeepsModificationTimes) {
 
     const fs::path copy = root / "backup" / "Pack";
     fs::create_directories(copy.parent_path());
-    const nativefs::TreeOutcome outcome = nativefs::copyTree(pack, copy);
+    const files::native::TreeOutcome outcome = files::native::copyTree(pack, copy);
     ASSERT_TRUE(outcome.ok()) << outcome.error.message() << " at " << outcome.failedAt;
     EXPECT_EQ(treeOf(copy), treeOf(pack));
     EXPECT_TRUE(fs::is_symlink(copy / "MyMod"));
@@ -166,15 +166,15 @@ TEST_F(TreeOperations, UnchangedFilesAreHardLinkedToTheEarlierCopy) {
         fs::last_write_time(save / change.name, old);
     }
     const fs::path first = root / "backup1";
-    ASSERT_TRUE(nativefs::copyTree(save, first).ok());
+    ASSERT_TRUE(files::native::copyTree(save, first).ok());
     for (const Change& change : changes) {
         writeFile(save / change.name, change.content);
         fs::last_write_time(save / change.name, change.newTime ? old + 1h : old);
     }
 
     const fs::path second = root / "backup2";
-    const nativefs::TreeOutcome outcome =
-        nativefs::copyTree(save, second, {.progress = {}, .linkUnchangedFrom = first});
+    const files::native::TreeOutcome outcome =
+        files::native::copyTree(save, second, {.progress = {}, .linkUnchangedFrom = first});
     ASSERT_TRUE(outcome.ok()) << outcome.error.message();
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -199,7 +199,7 @@ TEST_F(TreeOperations, MoveByCopyThatFailsLeavesTheSourceWholeAndNoPartialCopy) 
     const fs::path to = root / "disabled" / "Pack";
     fs::create_directories(to.parent_path());
 
-    const nativefs::TreeOutcome outcome = nativefs::moveByCopy(pack, to);
+    const files::native::TreeOutcome outcome = files::native::moveByCopy(pack, to);
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.failedAt, pack / "sub" / "pipe");
     EXPECT_FALSE(outcome.sourceLeftBehind);
@@ -216,13 +216,13 @@ TEST_F(TreeOperations, MovingALinkMovesTheLink) {
     fs::create_directories(disabled);
     const struct {
         const char* name;
-        nativefs::TreeOutcome (*move)(const fs::path&, const fs::path&);
-    } moves[] = {{"rename", nativefs::moveEntry}, {"copy", nativefs::moveByCopy}};
+        files::native::TreeOutcome (*move)(const fs::path&, const fs::path&);
+    } moves[] = {{"rename", files::native::moveEntry}, {"copy", files::native::moveByCopy}};
     fs::path at = mods / "MyMod";
     for (const auto& move : moves) {
         SCOPED_TRACE(move.name);
         const fs::path to = disabled / move.name;
-        const nativefs::TreeOutcome outcome = move.move(at, to);
+        const files::native::TreeOutcome outcome = move.move(at, to);
         EXPECT_TRUE(outcome.ok()) << outcome.error.message();
         EXPECT_FALSE(entryExists(at));
         EXPECT_TRUE(fs::is_symlink(to));
@@ -255,7 +255,7 @@ TEST_F(TreeOperations, MoveEntryRefusesAnExistingTarget) {
         taken.make(to, dev);
         const auto targetBefore = treeOf(to.parent_path());
 
-        const nativefs::TreeOutcome outcome = nativefs::moveEntry(pack, to);
+        const files::native::TreeOutcome outcome = files::native::moveEntry(pack, to);
         EXPECT_EQ(outcome.error, std::make_error_code(std::errc::file_exists));
         EXPECT_EQ(outcome.failedAt, to);
         EXPECT_EQ(treeOf(pack), packBefore);

@@ -1,4 +1,4 @@
-#include "platform/watched_program.h"
+#include "platform/processes/watched_program.h"
 #include "test_files.h"
 
 #include <QCoreApplication>
@@ -25,11 +25,11 @@ WatchedProgram::State settledState(const WatchedProgram& program) {
 
 std::unique_ptr<WatchedProgram> shell(const QString& script, const QString& folder = QString()) {
 #ifdef Q_OS_WIN
-    return programs::startWatched(u"cmd.exe"_s, {u"/c"_s, script}, WindowStyle::ShowCurrent,
-                                  folder);
+    return processes::startWatched(u"cmd.exe"_s, {u"/c"_s, script}, WindowStyle::ShowCurrent,
+                                   folder);
 #else
-    return programs::startWatched(u"/bin/sh"_s, {u"-c"_s, script}, WindowStyle::ShowCurrent,
-                                  folder);
+    return processes::startWatched(u"/bin/sh"_s, {u"-c"_s, script}, WindowStyle::ShowCurrent,
+                                   folder);
 #endif
 }
 
@@ -63,7 +63,7 @@ TEST(WatchedProgram, AProgramThatCannotStartHasFailed) {
     const QString notAProgram = folder.filePath(u"asset_unpacker"_s);
     ASSERT_TRUE(testfiles::write(notAProgram, "no program"));
     for (const QString& program : {notAProgram, folder.filePath(u"missing"_s)}) {
-        const auto watched = programs::startWatched(program, {}, WindowStyle::ShowCurrent, {});
+        const auto watched = processes::startWatched(program, {}, WindowStyle::ShowCurrent, {});
         EXPECT_EQ(settledState(*watched), WatchedProgram::State::Failed) << program.toStdString();
     }
 }

@@ -1,8 +1,8 @@
 #include "fake_desktop_services.h"
 
-#include "platform/file_operations.h"
-#include "platform/process_table.h"
-#include "platform/watched_program.h"
+#include "platform/files/file_operations.h"
+#include "platform/processes/process_table.h"
+#include "platform/processes/watched_program.h"
 
 #include <QProcess>
 
@@ -34,7 +34,7 @@ void FakeDesktopServices::openWebAddress(const QString& address) {
 bool FakeDesktopServices::exitproc(const QString& exeName) {
     record(QStringLiteral("exitproc"), {exeName});
     if (realProcesses)
-        return proctable::isRunning(exeName.toStdString());
+        return processes::isRunning(exeName.toStdString());
     return runningProcesses.contains(exeName);
 }
 
@@ -127,7 +127,7 @@ FakeDesktopServices::RunWatchedProgram(const QString& program, const QStringList
     startedPrograms << StartedProgram{program, arguments, style, workingFolder, true};
     if (!realProcesses)
         return std::make_unique<EndedProgram>(watchedExitCode);
-    return programs::startWatched(program, arguments, style, workingFolder);
+    return processes::startWatched(program, arguments, style, workingFolder);
 }
 
 void FakeDesktopServices::LowerPriority(const QString& exeName, qint64 startedProcessId) {
@@ -167,51 +167,50 @@ bool FakeDesktopServices::ReachabilityProbe(const QString& host) {
 
 bool FakeDesktopServices::FileExists(const QString& path) {
     record(QStringLiteral("FileExists"), {path});
-    return !fails(QStringLiteral("FileExists")) && fileops::fileExists(path);
+    return !fails(QStringLiteral("FileExists")) && files::fileExists(path);
 }
 
 QStringList FakeDesktopServices::ListSubfolders(const QString& folder) {
     record(QStringLiteral("ListSubfolders"), {folder});
-    return fails(QStringLiteral("ListSubfolders")) ? QStringList()
-                                                   : fileops::listSubfolders(folder);
+    return fails(QStringLiteral("ListSubfolders")) ? QStringList() : files::listSubfolders(folder);
 }
 
 QStringList FakeDesktopServices::ListFiles(const QString& pattern) {
     record(QStringLiteral("ListFiles"), {pattern});
-    return fails(QStringLiteral("ListFiles")) ? QStringList() : fileops::listFiles(pattern);
+    return fails(QStringLiteral("ListFiles")) ? QStringList() : files::listFiles(pattern);
 }
 
-fileops::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
-                                                       nativefs::Sight sight) {
+files::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
+                                                     files::native::Sight sight) {
     record(QStringLiteral("ListFolder"), {folder});
     listingSights << sight;
-    return fails(QStringLiteral("ListFolder")) ? fileops::FolderListing()
-                                               : fileops::listFolder(folder, sight);
+    return fails(QStringLiteral("ListFolder")) ? files::FolderListing()
+                                               : files::listFolder(folder, sight);
 }
 
 bool FakeDesktopServices::MakeFolder(const QString& path) {
     record(QStringLiteral("MakeFolder"), {path});
-    return !fails(QStringLiteral("MakeFolder")) && fileops::makeFolder(path);
+    return !fails(QStringLiteral("MakeFolder")) && files::makeFolder(path);
 }
 
 bool FakeDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
     record(QStringLiteral("RenamePath"), {oldPath, newPath});
-    return !fails(QStringLiteral("RenamePath")) && fileops::renamePath(oldPath, newPath);
+    return !fails(QStringLiteral("RenamePath")) && files::renamePath(oldPath, newPath);
 }
 
 bool FakeDesktopServices::RemoveFile(const QString& pattern) {
     record(QStringLiteral("RemoveFile"), {pattern});
-    return !fails(QStringLiteral("RemoveFile")) && fileops::removeFile(pattern);
+    return !fails(QStringLiteral("RemoveFile")) && files::removeFile(pattern);
 }
 
 bool FakeDesktopServices::MoveFolder(const QString& source, const QString& destination) {
     record(QStringLiteral("MoveFolder"), {source, destination});
-    return !fails(QStringLiteral("MoveFolder")) && fileops::moveFolder(source, destination);
+    return !fails(QStringLiteral("MoveFolder")) && files::moveFolder(source, destination);
 }
 
 bool FakeDesktopServices::DeleteFolder(const QString& path) {
     record(QStringLiteral("DeleteFolder"), {path});
-    return !fails(QStringLiteral("DeleteFolder")) && fileops::deleteFolder(path);
+    return !fails(QStringLiteral("DeleteFolder")) && files::deleteFolder(path);
 }
 
 bool FakeDesktopServices::CopyFolder(const QString& source, const QString& destination) {
@@ -233,46 +232,45 @@ bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QS
                                                  const CopyProgress& progress) {
     record(QStringLiteral("CopyFolder"), {source, destination});
     return !fails(QStringLiteral("CopyFolder")) &&
-           fileops::copyFolder(source, destination, withCopyHook(progress));
+           files::copyFolder(source, destination, withCopyHook(progress));
 }
 
 namespace {
 
-fileops::Outcome injectedFailure(const QString& at) {
+files::Outcome injectedFailure(const QString& at) {
     return {false, at, std::make_error_code(std::errc::io_error), false};
 }
 
 } // namespace
 
-fileops::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
+files::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
     record(QStringLiteral("MoveEntry"), {source, target});
     return fails(QStringLiteral("MoveEntry")) ? injectedFailure(source)
-                                              : fileops::moveEntry(source, target);
+                                              : files::moveEntry(source, target);
 }
 
-fileops::Outcome FakeDesktopServices::DeleteEntry(const QString& path) {
+files::Outcome FakeDesktopServices::DeleteEntry(const QString& path) {
     record(QStringLiteral("DeleteEntry"), {path});
-    return fails(QStringLiteral("DeleteEntry")) ? injectedFailure(path)
-                                                : fileops::deleteEntry(path);
+    return fails(QStringLiteral("DeleteEntry")) ? injectedFailure(path) : files::deleteEntry(path);
 }
 
-fileops::Outcome FakeDesktopServices::CopyFileEntry(const QString& source, const QString& target) {
+files::Outcome FakeDesktopServices::CopyFileEntry(const QString& source, const QString& target) {
     record(QStringLiteral("CopyFileEntry"), {source, target});
     return fails(QStringLiteral("CopyFileEntry")) ? injectedFailure(source)
-                                                  : fileops::copyFile(source, target);
+                                                  : files::copyFile(source, target);
 }
 
-fileops::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
-                                               const QString& linkUnchangedFrom,
-                                               const CopyProgress& progress, bool onlyStillFiles) {
+files::Outcome FakeDesktopServices::CopyTree(const QString& source, const QString& destination,
+                                             const QString& linkUnchangedFrom,
+                                             const CopyProgress& progress, bool onlyStillFiles) {
     record(QStringLiteral("CopyTree"), {source, destination, linkUnchangedFrom});
     return fails(QStringLiteral("CopyTree"))
                ? injectedFailure(source)
-               : fileops::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress),
-                                   onlyStillFiles);
+               : files::copyTree(source, destination, linkUnchangedFrom, withCopyHook(progress),
+                                 onlyStillFiles);
 }
 
 bool FakeDesktopServices::MoveToTrash(const QString& path) {
     record(QStringLiteral("MoveToTrash"), {path});
-    return !fails(QStringLiteral("MoveToTrash")) && fileops::moveToTrash(path);
+    return !fails(QStringLiteral("MoveToTrash")) && files::moveToTrash(path);
 }

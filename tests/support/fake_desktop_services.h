@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop_services.h"
+#include "platform/desktop/desktop_services.h"
 
 #include <QHash>
 #include <QSet>
@@ -59,8 +59,8 @@ public:
     QStringList probedHosts;
     QString clipboard;
     QList<QList<FileFilter>> fileFilters;
-    QStringList pickFolderStarts;         // the start folder of each PickFolder
-    QList<nativefs::Sight> listingSights; // the sight of each ListFolder
+    QStringList pickFolderStarts;              // the start folder of each PickFolder
+    QList<files::native::Sight> listingSights; // the sight of each ListFolder
     QStringList suggestedSavePaths;
 
     QStringList messageTexts() const;
@@ -93,7 +93,7 @@ public:
     bool FileExists(const QString& path) override;
     QStringList ListSubfolders(const QString& folder) override;
     QStringList ListFiles(const QString& pattern) override;
-    fileops::FolderListing ListFolder(const QString& folder, nativefs::Sight sight) override;
+    files::FolderListing ListFolder(const QString& folder, files::native::Sight sight) override;
     bool MakeFolder(const QString& path) override;
     bool RenamePath(const QString& oldPath, const QString& newPath) override;
     bool RemoveFile(const QString& pattern) override;
@@ -104,12 +104,12 @@ public:
     bool CopyFolderWithProgress(const QString& source, const QString& destination,
                                 const CopyProgress& progress) override;
     // Failing ones give an input/output error at the source.
-    fileops::Outcome MoveEntry(const QString& source, const QString& target) override;
-    fileops::Outcome DeleteEntry(const QString& path) override;
-    fileops::Outcome CopyFileEntry(const QString& source, const QString& target) override;
-    fileops::Outcome CopyTree(const QString& source, const QString& destination,
-                              const QString& linkUnchangedFrom, const CopyProgress& progress,
-                              bool onlyStillFiles = false) override;
+    files::Outcome MoveEntry(const QString& source, const QString& target) override;
+    files::Outcome DeleteEntry(const QString& path) override;
+    files::Outcome CopyFileEntry(const QString& source, const QString& target) override;
+    files::Outcome CopyTree(const QString& source, const QString& destination,
+                            const QString& linkUnchangedFrom, const CopyProgress& progress,
+                            bool onlyStillFiles = false) override;
     // Moves into the trash of the test's XDG_DATA_HOME; failing plays a
     // place without a trash.
     bool MoveToTrash(const QString& path) override;

@@ -1,6 +1,6 @@
 #include "fixture_page.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rename_no_replace.h"
+#include "platform/files/rename_no_replace.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,12 +11,12 @@ class RenameFaultAt {
 public:
     RenameFaultAt(int call, int error) {
         auto count = std::make_shared<int>(0);
-        nativefs::setRenameFault(
+        files::native::setRenameFault(
             [call, error, count](const std::filesystem::path&, const std::filesystem::path&) {
                 return ++*count == call ? error : 0;
             });
     }
-    ~RenameFaultAt() { nativefs::setRenameFault({}); }
+    ~RenameFaultAt() { files::native::setRenameFault({}); }
     RenameFaultAt(const RenameFaultAt&) = delete;
     RenameFaultAt& operator=(const RenameFaultAt&) = delete;
 };

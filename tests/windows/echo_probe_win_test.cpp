@@ -3,8 +3,8 @@
 
 #include <ws2tcpip.h>
 
-#include "platform/echo_probe.h"
-#include "platform/winsock_session.h"
+#include "platform/probe/echo_probe.h"
+#include "platform/probe/winsock_session.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -13,12 +13,12 @@
 
 namespace {
 
-using echo::SocketMessage;
+using probe::SocketMessage;
 
 // The messages a probe hands to its caller, in order.
 struct RecordedMessages {
     std::vector<SocketMessage> shown;
-    echo::MessageSink sink() {
+    probe::MessageSink sink() {
         return [this](const std::string& text, int style) { shown.push_back({text, style}); };
     }
 };
@@ -32,7 +32,7 @@ class WindowsEchoAddress : public ::testing::TestWithParam<AddressCase> {};
 
 // The address goes to IcmpSendEcho as the platform's own conversion gives it.
 TEST_P(WindowsEchoAddress, IsInTheByteOrderIcmpSendEchoTakes) {
-    const std::uint32_t address = echo::addressOf(GetParam().text);
+    const std::uint32_t address = probe::addressOf(GetParam().text);
     if (std::string(GetParam().expected) == "0") {
         EXPECT_EQ(address, 0u);
         return;
@@ -50,14 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowsEchoProbe, LoopbackAnswersWithoutAnyMessage) {
     RecordedMessages messages;
-    EXPECT_TRUE(echo::sendEcho(echo::addressOf("127.0.0.1"), messages.sink()));
+    EXPECT_TRUE(probe::sendEcho(probe::addressOf("127.0.0.1"), messages.sink()));
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(WindowsEchoProbe, MalformedHostIsFalseAtOnce) {
     RecordedMessages messages;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(echo::sendEcho(echo::addressOf("127.0.0"), messages.sink()));
+    EXPECT_FALSE(probe::sendEcho(probe::addressOf("127.0.0"), messages.sink()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -66,19 +66,19 @@ TEST(WindowsEchoProbe, MalformedHostIsFalseAtOnce) {
 // one more clean-up fails just as it would without any start-up.
 TEST(WindowsEchoProbe, LeavesTheSocketLibraryAsItFoundIt) {
     RecordedMessages messages;
-    echo::sendEcho(echo::addressOf("127.0.0.1"), messages.sink());
-    echo::sendEcho(echo::addressOf("127.0.0"), messages.sink());
+    probe::sendEcho(probe::addressOf("127.0.0.1"), messages.sink());
+    probe::sendEcho(probe::addressOf("127.0.0"), messages.sink());
     ASSERT_TRUE(messages.shown.empty());
-    EXPECT_FALSE(echo::socketCleanup(messages.sink()));
+    EXPECT_FALSE(probe::socketCleanup(messages.sink()));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], (SocketMessage{"Windows Sockets error -1 occurred in Cleanup.",
-                                                echo::kWarningStyle}));
+                                                probe::kWarningStyle}));
 }
 
 TEST(WindowsSocketSession, StartupOfTheRealLibraryIsQuietAndPairsWithACleanup) {
     RecordedMessages messages;
-    EXPECT_TRUE(echo::socketStartup(messages.sink()));
-    EXPECT_TRUE(echo::socketCleanup(messages.sink()));
+    EXPECT_TRUE(probe::socketStartup(messages.sink()));
+    EXPECT_TRUE(probe::socketCleanup(messages.sink()));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -94,7 +94,7 @@ class WindowsSocketStartup : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(WindowsSocketStartup, ShowsTheMessageOfItsOutcome) {
     const StartupCase& c = GetParam();
-    EXPECT_EQ(echo::startupMessage(c.result, c.version, c.maxSockets), c.expected);
+    EXPECT_EQ(probe::startupMessage(c.result, c.version, c.maxSockets), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,29 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"Refused", WSAVERNOTSUPPORTED, 0x0101, 32767,
                     SocketMessage{"Windows Sockets for 32 bit Windows environments is not "
                                   "successfully responding.",
-                                  echo::kPlainStyle}},
+                                  probe::kPlainStyle}},
         // The major number is the low byte: 0x0001 is version 1.0.
         StartupCase{"Version10", 0, 0x0001, 100,
                     SocketMessage{"Windows Sockets Version 1.0 is not supported by Windows "
                                   "Sockets for 32 bit Windows environments.",
-                                  echo::kWarningStyle}},
+                                  probe::kWarningStyle}},
         StartupCase{"Version03", 0, 0x0300, 100,
                     SocketMessage{"Windows Sockets Version 0.3 is not supported by Windows "
                                   "Sockets for 32 bit Windows environments.",
-                                  echo::kWarningStyle}},
+                                  probe::kWarningStyle}},
         StartupCase{"NoSockets", 0, 0x0101, 0,
                     SocketMessage{"This application requires a minimum of 1 supported sockets.",
-                                  echo::kWarningStyle}}),
+                                  probe::kWarningStyle}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsSocketCleanup, ShowsTheReturnValueItself) {
-    EXPECT_EQ(echo::cleanupMessage(0), std::nullopt);
+    EXPECT_EQ(probe::cleanupMessage(0), std::nullopt);
     EXPECT_EQ(
-        echo::cleanupMessage(-1),
-        (SocketMessage{"Windows Sockets error -1 occurred in Cleanup.", echo::kWarningStyle}));
+        probe::cleanupMessage(-1),
+        (SocketMessage{"Windows Sockets error -1 occurred in Cleanup.", probe::kWarningStyle}));
     EXPECT_EQ(
-        echo::cleanupMessage(10093),
-        (SocketMessage{"Windows Sockets error 10093 occurred in Cleanup.", echo::kWarningStyle}));
+        probe::cleanupMessage(10093),
+        (SocketMessage{"Windows Sockets error 10093 occurred in Cleanup.", probe::kWarningStyle}));
 }
 
 } // namespace

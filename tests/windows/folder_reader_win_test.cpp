@@ -1,4 +1,4 @@
-#include "platform/folder_reader.h"
+#include "platform/files/folder_reader.h"
 #include "windows_folder.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ using Seen = std::vector<std::pair<std::wstring, bool>>;
 
 // The entries above made with real attributes, read back in one pass: each
 // name with whether it is a folder, sorted.
-Seen readBack(nativefs::Sight sight) {
+Seen readBack(files::native::Sight sight) {
     WindowsFolder folder;
     for (const Entry& entry : kEntries) {
         const std::filesystem::path path = folder.path() / entry.name;
@@ -38,10 +38,11 @@ Seen readBack(nativefs::Sight sight) {
             std::ofstream(path) << "x";
         EXPECT_TRUE(::SetFileAttributesW(path.c_str(), entry.attributes));
     }
-    const auto listed = nativefs::readFolder(folder.path(), sight);
+    const auto listed = files::native::readFolder(folder.path(), sight);
     Seen seen;
-    for (const nativefs::FolderEntry& entry : listed.value_or(std::vector<nativefs::FolderEntry>()))
-        seen.emplace_back(entry.name.wstring(), entry.kind == nativefs::EntryKind::Folder);
+    for (const files::native::FolderEntry& entry :
+         listed.value_or(std::vector<files::native::FolderEntry>()))
+        seen.emplace_back(entry.name.wstring(), entry.kind == files::native::EntryKind::Folder);
     std::sort(seen.begin(), seen.end());
     for (const Entry& entry : kEntries)
         ::SetFileAttributesW((folder.path() / entry.name).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -51,31 +52,31 @@ Seen readBack(nativefs::Sight sight) {
 // The user's sight, for backups and tools: hidden and system entries are left
 // out, folders and files told apart.
 TEST(WindowsFolderReader, ListsVisibleFoldersAndFilesOnly) {
-    EXPECT_EQ(readBack(nativefs::Sight::User), (Seen{{L"PlainMod", true},
-                                                     {L"pack.modpak", false},
-                                                     {L"readonly.pak", false},
-                                                     {L"中文模组", true}}));
+    EXPECT_EQ(readBack(files::native::Sight::User), (Seen{{L"PlainMod", true},
+                                                          {L"pack.modpak", false},
+                                                          {L"readonly.pak", false},
+                                                          {L"中文模组", true}}));
 }
 
 // The game's sight, for the MOD lists: the game loads a hidden or system MOD
 // folder like any other, so the lists show it.
 TEST(WindowsFolderReader, GameSightKeepsHiddenAndSystemEntries) {
-    EXPECT_EQ(readBack(nativefs::Sight::Game), (Seen{{L"HiddenMod", true},
-                                                     {L"PlainMod", true},
-                                                     {L"SystemMod", true},
-                                                     {L"desktop.ini", false},
-                                                     {L"hidden.modpak", false},
-                                                     {L"pack.modpak", false},
-                                                     {L"readonly.pak", false},
-                                                     {L"中文模组", true}}));
+    EXPECT_EQ(readBack(files::native::Sight::Game), (Seen{{L"HiddenMod", true},
+                                                          {L"PlainMod", true},
+                                                          {L"SystemMod", true},
+                                                          {L"desktop.ini", false},
+                                                          {L"hidden.modpak", false},
+                                                          {L"pack.modpak", false},
+                                                          {L"readonly.pak", false},
+                                                          {L"中文模组", true}}));
 }
 
 TEST(WindowsFolderReader, EmptyAndMissingFolders) {
     WindowsFolder folder;
-    const auto empty = nativefs::readFolder(folder.path());
+    const auto empty = files::native::readFolder(folder.path());
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
-    EXPECT_FALSE(nativefs::readFolder(folder / "missing").has_value());
+    EXPECT_FALSE(files::native::readFolder(folder / "missing").has_value());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/hidden_entry.h"
+#include "platform/files/hidden_entry.h"
 #include "windows_folder.h"
 
 #include <fstream>
@@ -42,9 +42,9 @@ TEST(WindowsHiddenEntry, HiddenAndSystemAttributesBothHideAnEntry) {
         ASSERT_EQ(::GetFileAttributesW(entry.c_str()) &
                       (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
                   c.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-        EXPECT_EQ(nativefs::isHiddenOrSystem(entry), c.hidden);
+        EXPECT_EQ(files::native::isHiddenOrSystem(entry), c.hidden);
     }
-    EXPECT_FALSE(nativefs::isHiddenOrSystem(folder / "missing.modpak"));
+    EXPECT_FALSE(files::native::isHiddenOrSystem(folder / "missing.modpak"));
 }
 
 } // namespace

@@ -5,7 +5,8 @@ plugin folder, a readme) is turned into the installer as the package script
 does; the installer runs silently, the installed program is started once,
 a file of the player's is put beside it, and the uninstaller runs. Checked:
 the files, the Start-menu entry and the uninstall registration after the
-install, and after the uninstall that exactly the installed files went, the
+install (with the mark that keeps the installed program's settings in the
+user's folder), and after the uninstall that exactly the installed files went, the
 player's file stayed, and entry and registration are gone.
 """
 
@@ -56,7 +57,8 @@ def main():
 
         wine(str(installer), "/S")
         installed = drive_c / "Program Files" / "Quillmere"
-        for name in ("quillmere.exe", "platforms/qwindows.dll", "README.txt", "uninstall.exe"):
+        for name in ("quillmere.exe", "platforms/qwindows.dll", "README.txt", "installed.txt",
+                     "uninstall.exe"):
             assert (installed / name).is_file(), f"{name} is not installed"
         menu = drive_c / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Quillmere"
         assert (menu / "Quillmere.lnk").is_file(), f"no Start-menu entry in {menu}"

@@ -1,5 +1,5 @@
-#include "platform/link_entry.h"
-#include "platform/tree_operations.h"
+#include "platform/files/link_entry.h"
+#include "platform/files/tree_operations.h"
 #include "unix_program.h"
 #include "windows_folder.h"
 
@@ -197,7 +197,7 @@ protected:
                                        top.parent_path()));
             EXPECT_TRUE(waitForEntry(top, false));
         } else {
-            nativefs::deleteTree(folder.path());
+            files::native::deleteTree(folder.path());
         }
     }
 
@@ -240,10 +240,10 @@ TEST_P(LinkKinds, IsSeenAsALink) {
     const fs::path link = mods / modName();
     if (const std::string whyNot = makeLink(link, linkTarget()); !whyNot.empty())
         GTEST_SKIP() << whyNot;
-    EXPECT_TRUE(nativefs::isLink(link));
-    EXPECT_TRUE(nativefs::isLink(link.wstring() + L"\\"));
-    EXPECT_FALSE(nativefs::isLink(linkTarget()));
-    EXPECT_FALSE(nativefs::isLink(mods));
+    EXPECT_TRUE(files::native::isLink(link));
+    EXPECT_TRUE(files::native::isLink(link.wstring() + L"\\"));
+    EXPECT_FALSE(files::native::isLink(linkTarget()));
+    EXPECT_FALSE(files::native::isLink(mods));
 }
 
 TEST_P(LinkKinds, DeletingALinkModLeavesWhatItLeadsTo) {
@@ -261,7 +261,7 @@ TEST_P(LinkKinds, DeletingALinkModLeavesWhatItLeadsTo) {
 
     for (const fs::path& link : links) {
         SCOPED_TRACE(link.string());
-        const nativefs::TreeOutcome outcome = nativefs::deleteTree(link);
+        const files::native::TreeOutcome outcome = files::native::deleteTree(link);
         EXPECT_EQ(treeOf(dev), before);
         if (reachesLink) {
             EXPECT_TRUE(outcome.ok()) << outcome.error.message();
@@ -286,7 +286,7 @@ TEST_P(LinkKinds, DeletingAFolderHoldingALinkLeavesWhatItLeadsTo) {
         GTEST_SKIP() << whyNot;
     const auto before = treeOf(dev);
 
-    const nativefs::TreeOutcome outcome = nativefs::deleteTree(pack);
+    const files::native::TreeOutcome outcome = files::native::deleteTree(pack);
     EXPECT_EQ(treeOf(dev), before);
     // Everything else of the folder goes either way.
     EXPECT_FALSE(entryExists(pack / "readme.txt"));
@@ -311,7 +311,7 @@ TEST_P(LinkKinds, CopyingAFolderHoldingALinkMakesALink) {
     const auto before = treeOf(dev);
     const fs::path copy = folder / "backup" / "Pack";
 
-    const nativefs::TreeOutcome outcome = nativefs::copyTree(pack, copy);
+    const files::native::TreeOutcome outcome = files::native::copyTree(pack, copy);
     EXPECT_EQ(treeOf(dev), before);
     if (!systemReachesLinkItself(link)) {
         EXPECT_FALSE(outcome.ok());
@@ -322,7 +322,7 @@ TEST_P(LinkKinds, CopyingAFolderHoldingALinkMakesALink) {
     ASSERT_TRUE(outcome.ok()) << outcome.error.message();
     EXPECT_EQ(contentOf(copy / "readme.txt"), "readme");
     const fs::path copiedLink = copy / modName();
-    EXPECT_TRUE(nativefs::isLink(copiedLink));
+    EXPECT_TRUE(files::native::isLink(copiedLink));
     // The copy leads to the working folder itself: what changes there shows
     // through it.
     if (kind().folder) {
@@ -338,8 +338,8 @@ TEST_P(LinkKinds, MovingALinkMovesTheLink) {
     // The rename of one volume, and the copy between volumes tried on one.
     const struct {
         const char* name;
-        nativefs::TreeOutcome (*move)(const fs::path&, const fs::path&);
-    } moves[] = {{"rename", nativefs::moveEntry}, {"copy", nativefs::moveByCopy}};
+        files::native::TreeOutcome (*move)(const fs::path&, const fs::path&);
+    } moves[] = {{"rename", files::native::moveEntry}, {"copy", files::native::moveByCopy}};
     const auto before = treeOf(dev);
     bool reachesLink = true;
     for (const auto& move : moves) {
@@ -351,12 +351,12 @@ TEST_P(LinkKinds, MovingALinkMovesTheLink) {
             GTEST_SKIP() << whyNot;
         reachesLink = systemReachesLinkItself(link);
 
-        const nativefs::TreeOutcome outcome = move.move(link, moved);
+        const files::native::TreeOutcome outcome = move.move(link, moved);
         EXPECT_EQ(treeOf(dev), before);
         if (reachesLink) {
             EXPECT_TRUE(outcome.ok()) << outcome.error.message();
             EXPECT_FALSE(entryExists(link));
-            EXPECT_TRUE(nativefs::isLink(moved));
+            EXPECT_TRUE(files::native::isLink(moved));
             const fs::path file = kind().folder ? moved / "_metadata" : moved;
             EXPECT_EQ(contentOf(file),
                       contentOf(kind().folder ? dev / "MyMod" / "_metadata" : dev / "MyMod.pak"));
@@ -392,12 +392,12 @@ TEST(WindowsPlainEntries, AreNoLinksAndAreLeftAlone) {
                              "hidden.pak", "missing", "missing.pak"}) {
         SCOPED_TRACE(name);
         const fs::path entry = folder / name;
-        EXPECT_FALSE(nativefs::isLink(entry));
-        EXPECT_FALSE(nativefs::removeLink(entry));
-        EXPECT_FALSE(nativefs::copyLink(entry, folder / "copy"));
+        EXPECT_FALSE(files::native::isLink(entry));
+        EXPECT_FALSE(files::native::removeLink(entry));
+        EXPECT_FALSE(files::native::copyLink(entry, folder / "copy"));
         EXPECT_FALSE(entryExists(folder / "copy"));
     }
-    EXPECT_FALSE(nativefs::isLink(folder.path().wstring() + L"\\"));
+    EXPECT_FALSE(files::native::isLink(folder.path().wstring() + L"\\"));
     EXPECT_EQ(treeOf(folder.path()), before);
     ::SetFileAttributesW((folder / "readonly.pak").c_str(), FILE_ATTRIBUTE_NORMAL);
 }

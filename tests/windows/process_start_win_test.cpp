@@ -1,4 +1,4 @@
-#include "platform/process_start.h"
+#include "platform/processes/process_start.h"
 #include "windows_folder.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST(WindowsProcessStart, TheNewProcessGetsTheWindowStyle) {
         SCOPED_TRACE(style);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        procstart::setShowCommand(startup, style);
+        processes::setShowCommand(startup, style);
         EXPECT_EQ(showCommandSeenByNewProcess(startup), static_cast<DWORD>(style));
     }
 }
@@ -45,7 +45,7 @@ TEST(WindowsProcessStart, FlagsAlreadySetStay) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_FORCEOFFFEEDBACK;
-    procstart::setShowCommand(startup, SW_SHOW);
+    processes::setShowCommand(startup, SW_SHOW);
     EXPECT_EQ(startup.dwFlags, static_cast<DWORD>(STARTF_USESTDHANDLES | STARTF_FORCEOFFFEEDBACK |
                                                   STARTF_USESHOWWINDOW));
     EXPECT_EQ(startup.wShowWindow, SW_SHOW);
@@ -57,7 +57,7 @@ TEST(WindowsProcessStart, AWatchedToolGetsAConsoleOfItsOwn) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    procstart::giveOwnConsole(flags, startup, SW_SHOWNORMAL);
+    processes::giveOwnConsole(flags, startup, SW_SHOWNORMAL);
     EXPECT_EQ(flags, static_cast<unsigned long>(CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT));
     EXPECT_EQ(startup.dwFlags, static_cast<DWORD>(STARTF_USESHOWWINDOW));
     EXPECT_EQ(showCommandSeenByNewProcess(startup), static_cast<DWORD>(SW_SHOWNORMAL));

@@ -1,4 +1,4 @@
-#include "platform/process_table.h"
+#include "platform/processes/process_table.h"
 #include "windows_folder.h"
 
 #include <algorithm>
@@ -51,13 +51,13 @@ TEST(WindowsProcessTable, FindsAProcessByItsExactName) {
     WindowsFolder folder;
     NamedProcess tool(folder, "asset_unpacker.exe");
     ASSERT_GT(tool.id(), 0);
-    EXPECT_TRUE(proctable::isRunning("asset_unpacker.exe"));
-    EXPECT_TRUE(contains(proctable::idsNamed("asset_unpacker.exe"), tool.id()));
+    EXPECT_TRUE(processes::isRunning("asset_unpacker.exe"));
+    EXPECT_TRUE(contains(processes::idsNamed("asset_unpacker.exe"), tool.id()));
     // Neither a prefix of the name nor another case of it.
-    EXPECT_FALSE(proctable::isRunning("asset_unpacker"));
-    EXPECT_FALSE(proctable::isRunning("Asset_unpacker.exe"));
-    EXPECT_FALSE(proctable::isRunning("asset_unpacker.ex"));
-    EXPECT_FALSE(proctable::isRunning(""));
+    EXPECT_FALSE(processes::isRunning("asset_unpacker"));
+    EXPECT_FALSE(processes::isRunning("Asset_unpacker.exe"));
+    EXPECT_FALSE(processes::isRunning("asset_unpacker.ex"));
+    EXPECT_FALSE(processes::isRunning(""));
 }
 
 TEST(WindowsProcessTable, EveryProcessOfTheNameAndNoLongerOnceEnded) {
@@ -67,12 +67,12 @@ TEST(WindowsProcessTable, EveryProcessOfTheNameAndNoLongerOnceEnded) {
     NamedProcess two(second, "asset_packer.exe");
     ASSERT_GT(one.id(), 0);
     ASSERT_GT(two.id(), 0);
-    const auto ids = proctable::idsNamed("asset_packer.exe");
+    const auto ids = processes::idsNamed("asset_packer.exe");
     EXPECT_TRUE(contains(ids, one.id()));
     EXPECT_TRUE(contains(ids, two.id()));
     one.end();
     two.end();
-    EXPECT_FALSE(proctable::isRunning("asset_packer.exe"));
+    EXPECT_FALSE(processes::isRunning("asset_packer.exe"));
 }
 
 TEST(WindowsProcessTable, LowersAStartedProcessToBelowNormal) {
@@ -80,14 +80,14 @@ TEST(WindowsProcessTable, LowersAStartedProcessToBelowNormal) {
     NamedProcess game(folder, "starbound.exe");
     ASSERT_GT(game.id(), 0);
     ASSERT_EQ(::GetPriorityClass(game.handle()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
-    EXPECT_TRUE(proctable::lowerPriority(game.id()));
+    EXPECT_TRUE(processes::lowerPriority(game.id()));
     EXPECT_EQ(::GetPriorityClass(game.handle()), static_cast<DWORD>(BELOW_NORMAL_PRIORITY_CLASS));
 }
 
 TEST(WindowsProcessTable, LowerPriorityOfNoProcessFails) {
-    EXPECT_FALSE(proctable::lowerPriority(0));
-    EXPECT_FALSE(proctable::lowerPriority(-1));
-    EXPECT_FALSE(proctable::lowerPriority(0x7ffffffc)); // no process has this id
+    EXPECT_FALSE(processes::lowerPriority(0));
+    EXPECT_FALSE(processes::lowerPriority(-1));
+    EXPECT_FALSE(processes::lowerPriority(0x7ffffffc)); // no process has this id
 }
 
 } // namespace

@@ -188,6 +188,12 @@ class WindowsProgramTest:
             assert (installed / name).is_file(), f"{name} is not installed"
         assert (installed / "quillmere.exe").read_bytes() == portable["quillmere.exe"]
 
+        assert (installed / "installed.txt").is_file(), "the installer left no mark"
+        appdata = [path for path in (self.prefix / "drive_c" / "users").glob("*/AppData/Roaming")]
+        assert appdata, "the prefix has no user's roaming folder"
+        for folder in appdata:
+            shutil.rmtree(folder / "Quillmere", ignore_errors=True)
+
         self.step("start the installed program once")
         s.start_program(installed / "quillmere.exe", launcher=[self.args.wine],
                         changes=self.wine_environment())
@@ -195,12 +201,18 @@ class WindowsProgramTest:
         s.close_window(s.main_window)
         wait_until(lambda: s.program.poll() is not None, "the installed program to end", 30)
         assert s.program.returncode == 0, f"the installed program ended with {s.program.returncode}"
+        # Program Files takes files under Wine, as under an administrator: the
+        # settings still go to the user's folder.
+        settings = [folder / "Quillmere" / "option.ini" for folder in appdata
+                    if (folder / "Quillmere" / "option.ini").is_file()]
+        assert settings, "the installed program wrote no option.ini in %APPDATA%\\Quillmere"
+        assert not (installed / "option.ini").exists(), "the installed program wrote beside itself"
 
         self.step("uninstall silently")
         self.wine(installed / "uninstall.exe", "/S")
         left = sorted(str(p.relative_to(installed)) for p in installed.rglob("*") if p.is_file())
-        # What the program itself wrote beside itself stays, as a player's file.
-        assert set(left) <= {"option.ini", "FAQ.txt"}, f"the uninstall left {left}"
+        assert not left, f"the uninstall left {left}"
+        assert settings[0].is_file(), "the uninstall removed the player's settings"
         shutil.rmtree(installed, ignore_errors=True)
 
 

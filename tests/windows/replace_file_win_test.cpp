@@ -1,5 +1,5 @@
 #include "config/ini_profile.h"
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 #include "unix_program.h"
 #include "windows_folder.h"
 
@@ -88,7 +88,7 @@ TEST(WindowsOptionIni, WriteGoesThroughALinkToItsFile) {
         GTEST_SKIP() << "this user may make no symbolic link (Windows without developer mode)";
     }
     const fs::path link = folder / "option.ini";
-    EXPECT_TRUE(fs::equivalent(nativefs::finalTarget(link), file));
+    EXPECT_TRUE(fs::equivalent(files::native::finalTarget(link), file));
 
     ASSERT_TRUE(ini::writeProfileString(link, kSection, "Web", "1"));
     EXPECT_EQ(bytesOf(file), "[option]\r\nWeb=1\r\n");
@@ -104,7 +104,7 @@ TEST(WindowsOptionIni, WriteGoesThroughALinkToItsFile) {
 TEST(WindowsOptionIni, MissingFileIsCreatedWhereNamed) {
     WindowsFolder folder;
     const fs::path ini = folder / "option.ini";
-    EXPECT_EQ(nativefs::finalTarget(ini), ini);
+    EXPECT_EQ(files::native::finalTarget(ini), ini);
     ASSERT_TRUE(ini::writeProfileString(ini, kSection, "Web", "1"));
     EXPECT_EQ(bytesOf(ini), "[option]\r\nWeb=1\r\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::wstring>{L"option.ini"});

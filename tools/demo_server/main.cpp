@@ -5,7 +5,7 @@
 #include "demo_site.h"
 #include "fixture_page.h"
 #include "loopback_http_server.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -5,7 +5,8 @@
 ; uninstaller. The uninstaller removes exactly the files it installed: what a
 ; player keeps in the folder (an option.ini of a portable habit, backups)
 ; stays, and so does the folder then. The settings of the installed program
-; are in %APPDATA%\Quillmere, which is never touched.
+; are in %APPDATA%\Quillmere (installed.txt, written here, tells the program
+; so), which is never touched.
 ; A 64-bit installer for a 64-bit program (and for 64-bit-only Wine).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -47,6 +48,11 @@ FunctionEnd
 Section "Quillmere"
   SetShellVarContext all
   !include "${LISTS_DIR}/install-files.nsh"
+  ; The mark of an installed program: its settings stay in %APPDATA% even when
+  ; an administrator runs it (the portable zip has no mark).
+  FileOpen $0 "$INSTDIR\installed.txt" w
+  FileWrite $0 "Quillmere was installed: its settings are kept in %APPDATA%\Quillmere.$\r$\n"
+  FileClose $0
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateDirectory "$SMPROGRAMS\Quillmere"
   CreateShortcut "$SMPROGRAMS\Quillmere\Quillmere.lnk" "$INSTDIR\quillmere.exe"
@@ -65,6 +71,7 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext all
   !include "${LISTS_DIR}/uninstall-files.nsh"
+  Delete "$INSTDIR\installed.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Quillmere\Quillmere.lnk"

@@ -1,0 +1,10 @@
+#include "platform/desktop/startup_preload.h"
+
+namespace startup {
+
+FontConfigPreload::FontConfigPreload() = default;
+FontConfigPreload::~FontConfigPreload() = default;
+void FontConfigPreload::wait() {}
+void connectSessionBusAhead() {}
+
+} // namespace startup

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/probe/echo_probe.h"
+
+#include <QString>
+
+namespace probe {
+
+// One echo to host (blanks around it ignored); true only when an echo with
+// data came back within 200 ms. Blocks the caller, processes no events.
+bool ReachabilityProbe(const QString& host, const probe::MessageSink& messages = {});
+
+} // namespace probe

@@ -1,8 +1,0 @@
-#include "platform/watched_program.h"
-
-namespace programs {
-
-// A started program's window is the window manager's affair here.
-void prepareWindow(QProcess&, WindowStyle) {}
-
-} // namespace programs
