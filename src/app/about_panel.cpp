@@ -1,7 +1,7 @@
 #include "app/about_panel.h"
 
 #include "config/community_links.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 #include "ui/labels.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -15,9 +15,9 @@ namespace {
 constexpr int kTextLeft = 360;
 } // namespace
 
-AboutPanel::AboutPanel(DesktopServices& services, const QString& settingsFile, QWidget* parent)
+AboutPanel::AboutPanel(Processes& processes, const QString& settingsFile, QWidget* parent)
     : ui::Panel(u"Frame18"_s, parent)
-    , m_services(services)
+    , m_processes(processes)
     , m_settingsFile(settingsFile) {
     createControls();
 }
@@ -47,7 +47,7 @@ void AboutPanel::createControls() {
     sourceLink->move(sourceTitle->geometry().right() + 1, sourceTitle->y());
     sourceLink->adjustSize();
     connect(sourceLink, &LinkLabel::clicked, this,
-            [this] { m_services.ViewIE(community::kSourceCodeBoard); });
+            [this] { m_processes.ViewIE(community::kSourceCodeBoard); });
 
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
@@ -78,5 +78,5 @@ void AboutPanel::createControls() {
     picture->setObjectName(u"Image2"_s);
     twips::place(picture, 7680, 2880, 2415, 3015);
     connect(picture, &PictureBox::doubleClicked, this,
-            [this] { m_services.ViewIE(community::kCommunityWiki); });
+            [this] { m_processes.ViewIE(community::kCommunityWiki); });
 }

@@ -2,7 +2,7 @@
 
 #include "ui/panel.h"
 
-class DesktopServices;
+class Processes;
 
 // The About panel (Frame18): fixed texts about the program and its helpers,
 // the link to the board offering the source code and a picture that opens
@@ -10,7 +10,7 @@ class DesktopServices;
 class AboutPanel : public ui::Panel {
     Q_OBJECT
 public:
-    AboutPanel(DesktopServices& services, const QString& settingsFile, QWidget* parent = nullptr);
+    AboutPanel(Processes& processes, const QString& settingsFile, QWidget* parent = nullptr);
 
     void openPanel() override;
 
@@ -18,6 +18,6 @@ private:
     void createControls();
     void addLine(const QString& text, int top);
 
-    DesktopServices& m_services;
+    Processes& m_processes;
     const QString m_settingsFile;
 };

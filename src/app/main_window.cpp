@@ -101,8 +101,8 @@ void MainWindow::createControls() {
     m_gameFolder = new game::GameFolder(this);
     createPanels();
 
-    m_gameBar =
-        new GameBar(m_services, m_settings, m_places, m_bulletin.probeHost, *m_gameFolder, this);
+    m_gameBar = new GameBar(m_services, m_services, m_services, m_settings, m_places,
+                            m_bulletin.probeHost, *m_gameFolder, this);
     twips::move(m_gameBar, 0, 6720);
 
     createFooter();
@@ -188,7 +188,8 @@ void MainWindow::createMenuColumn() {
 // drawn (createPanelsBehind), so it appears without waiting for them.
 void MainWindow::createPanels() {
     m_newsPanel = new NewsPanel(m_services, m_bulletin, *m_newsText, m_webViews, this);
-    m_cataloguePanel = new CataloguePanel(m_services, m_bulletin, m_webViews, this);
+    m_cataloguePanel =
+        new CataloguePanel(m_services, m_services, m_services, m_bulletin, m_webViews, this);
     m_panels = {m_newsPanel, m_cataloguePanel};
     for (auto panel = m_panels.crbegin(); panel != m_panels.crend(); ++panel) {
         twips::move(*panel, 2400, 360);
@@ -205,13 +206,16 @@ void MainWindow::createPanelsBehind() {
         return;
     game::GameFolder& gameFolder = *m_gameFolder;
     m_faqPanel = new FaqPanel(m_services, m_bulletin, m_places, this);
-    m_modMakerPanel = new ModMakerPanel(m_services, gameFolder, this);
-    m_backupPanel = new BackupPanel(m_services, m_settings, gameFolder, this);
-    m_assetToolsPanel = new AssetToolsPanel(m_services, m_places, gameFolder, this);
-    m_modManagerPanel = new ModManagerPanel(m_services, gameFolder, this);
+    m_modMakerPanel = new ModMakerPanel(m_services, m_services, m_services, gameFolder, this);
+    m_backupPanel = new BackupPanel(m_services, m_services, m_services, m_services.journalFolder(),
+                                    m_settings, gameFolder, this);
+    m_assetToolsPanel =
+        new AssetToolsPanel(m_services, m_services, m_services, m_places, gameFolder, this);
+    m_modManagerPanel = new ModManagerPanel(m_services, m_services, m_services,
+                                            m_services.journalFolder(), gameFolder, this);
     m_cataloguePanel->setDownloadOffer(
         [this](const QString& savedPath) { return m_modManagerPanel->offerDownload(savedPath); });
-    m_serverPanel = new ServerPanel(m_services, this);
+    m_serverPanel = new ServerPanel(m_services, m_services, m_services, this);
     m_aboutPanel = new AboutPanel(m_services, m_places.settingsFile(), this);
 
     // Front to back as they lie at start; each new one goes right under the
@@ -253,7 +257,7 @@ void MainWindow::createFooter() {
     twips::move(newVersionLink, 4680, 240);
     newVersionLink->adjustSize();
     m_versionCheck = new VersionCheck({this, versionLine, ownVersion, newVersionLink}, m_services,
-                                      m_bulletin, this);
+                                      m_services, m_services, m_bulletin, this);
     connect(newVersionLink, &LinkLabel::clicked, m_versionCheck, &VersionCheck::openNewVersion);
 
     ui::addLabel(footer, u"Label8"_s, u"综合交流QQ群："_s + community::kChatGroupNumber, 7920, 240);
@@ -275,7 +279,8 @@ void MainWindow::createFooter() {
     QLabel* backupStatus =
         ui::addLabel(footer, u"Label97"_s, QString(), {6240, 180, 6615, 375}, Qt::blue);
     backupStatus->setAutoFillBackground(true);
-    m_launchBackup = new LaunchBackup(m_services, m_settings, backupStatus, this);
+    m_launchBackup = new LaunchBackup(m_services, m_services, m_services.journalFolder(),
+                                      m_settings, backupStatus, this);
     m_gameBar->setBeforeLaunch(
         [this](const game::Installation& game) { return m_launchBackup->beforeLaunch(game); });
 }

@@ -1,7 +1,9 @@
 #include "assettools/asset_tools_panel.h"
 
 #include "assettools/tool_job.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
@@ -118,21 +120,24 @@ QString failureMessage(ToolKind kind, bool exited, int exitCode) {
 
 } // namespace
 
-AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
-                                 QWidget* parent)
-    : AssetToolsPanel(services, places, *new game::GameFolder, parent) {
+AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                 const places::ProgramPlaces& places, QWidget* parent)
+    : AssetToolsPanel(dialogs, processes, fileSystem, places, *new game::GameFolder, parent) {
     m_gameFolder.setParent(this); // a folder of its own, never chosen
 }
 
-AssetToolsPanel::AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
-                                 game::GameFolder& gameFolder, QWidget* parent)
+AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                 const places::ProgramPlaces& places, game::GameFolder& gameFolder,
+                                 QWidget* parent)
     : ui::Panel(u"Frame9"_s, parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
     , m_places(places)
     , m_gameFolder(gameFolder)
-    , m_unpackJob(new assettools::ToolJob(services, assettools::unpackJobKind(), {}, this))
+    , m_unpackJob(new assettools::ToolJob(processes, assettools::unpackJobKind(), {}, this))
     , m_packJob(new assettools::ToolJob(
-          services, assettools::packJobKind(), [this] { return m_packOpenFolderBox->isChecked(); },
+          processes, assettools::packJobKind(), [this] { return m_packOpenFolderBox->isChecked(); },
           this)) {
     createControls();
     connectControls();
@@ -248,7 +253,7 @@ void AssetToolsPanel::reloadForNewGameFolder() {
 // opening found.
 void AssetToolsPanel::detectToolSets() {
     for (const Tool tool : assettools::kDetectionOrder)
-        if (m_services.FileExists(m_places.findFile(assettools::toolPath(tool))))
+        if (m_files.FileExists(m_places.findFile(assettools::toolPath(tool))))
             enableFoundTool(tool);
     detectGameTools();
 }
@@ -367,15 +372,15 @@ assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind) const {
 // A tool that went away since the panel found it is named, so the player knows
 // what is missing rather than guessing why it "could not start".
 bool AssetToolsPanel::refusedForMissingTool(ToolKind kind, const assettools::ToolRun& tool) {
-    if (tool.program.isEmpty() || m_services.FileExists(tool.program))
+    if (tool.program.isEmpty() || m_files.FileExists(tool.program))
         return false;
     const QString path = QDir::toNativeSeparators(tool.program);
     if (kind == ToolKind::Unpacker) {
         setStatus(m_unpackStatus, kUnpackFailed);
-        m_services.ShowMessage(kUnpackerNotFound.arg(path));
+        m_dialogs.ShowMessage(kUnpackerNotFound.arg(path));
     } else {
         setStatus(m_packStatus, kPackFailed);
-        m_services.ShowMessage(kPackerNotFound.arg(path));
+        m_dialogs.ShowMessage(kPackerNotFound.arg(path));
     }
     return true;
 }
@@ -400,28 +405,28 @@ void AssetToolsPanel::mirrorOpenFolder(QCheckBox* clicked) {
 }
 
 void AssetToolsPanel::chooseArchive() {
-    if (const auto file = m_services.PickFile(kArchiveFilters, kArchivePickerTitle))
+    if (const auto file = m_dialogs.PickFile(kArchiveFilters, kArchivePickerTitle))
         m_archiveBox->setText(*file);
 }
 
 void AssetToolsPanel::chooseUnpackFolder() {
-    if (const auto folder = m_services.PickFolder(kUnpackFolderPickerTitle))
+    if (const auto folder = m_dialogs.PickFolder(kUnpackFolderPickerTitle))
         m_unpackFolderBox->setText(assettools::unpackOutputFolder(*folder));
 }
 
 void AssetToolsPanel::startUnpack() {
     if (m_archiveBox->text() == kArchivePrompt) {
-        m_services.ShowMessage(kChooseFileMessage);
+        m_dialogs.ShowMessage(kChooseFileMessage);
         return;
     }
     if (m_unpackFolderBox->text() == kUnpackFolderPrompt) {
-        m_services.ShowMessage(kChooseFolderMessage);
+        m_dialogs.ShowMessage(kChooseFolderMessage);
         return;
     }
     assettools::ToolRun tool = selectedTool(ToolKind::Unpacker);
     if (refusedForMissingTool(ToolKind::Unpacker, tool))
         return;
-    m_services.MakeFolder(m_unpackFolderBox->text());
+    m_files.MakeFolder(m_unpackFolderBox->text());
     tool.arguments = {m_archiveBox->text(), m_unpackFolderBox->text()};
     m_unpackJob->start(tool);
 }
@@ -454,23 +459,23 @@ void AssetToolsPanel::finishUnpack() {
     setStatus(m_unpackStatus, kUnpacked);
     restoreUnpackFrame();
     if (m_unpackOpenFolderBox->isChecked())
-        m_services.OpenFolderWindow(m_unpackFolderBox->text() + QDir::separator());
+        m_processes.OpenFolderWindow(m_unpackFolderBox->text() + QDir::separator());
 }
 
 // A tool that failed leaves no output worth opening.
 void AssetToolsPanel::failUnpack(bool exited, int exitCode) {
     setStatus(m_unpackStatus, kUnpackFailed);
     restoreUnpackFrame();
-    m_services.ShowMessage(failureMessage(ToolKind::Unpacker, exited, exitCode));
+    m_dialogs.ShowMessage(failureMessage(ToolKind::Unpacker, exited, exitCode));
 }
 
 void AssetToolsPanel::choosePackSource() {
-    if (const auto folder = m_services.PickFolder(kPackSourcePickerTitle))
+    if (const auto folder = m_dialogs.PickFolder(kPackSourcePickerTitle))
         m_packSourceBox->setText(*folder);
 }
 
 void AssetToolsPanel::choosePackFolder() {
-    if (const auto folder = m_services.PickFolder(kPackFolderPickerTitle))
+    if (const auto folder = m_dialogs.PickFolder(kPackFolderPickerTitle))
         m_packFolderBox->setText(assettools::packOutputFolder(*folder));
 }
 
@@ -478,11 +483,11 @@ void AssetToolsPanel::startPack() {
     const QString sourceFolder = m_packSourceBox->text();
     const QString outputFolder = m_packFolderBox->text();
     if (sourceFolder == kPackSourcePrompt || outputFolder == kPackFolderPrompt) {
-        m_services.ShowMessage(kChooseFolderMessage);
+        m_dialogs.ShowMessage(kChooseFolderMessage);
         return;
     }
     if (m_saveNameBox->text().isEmpty()) {
-        m_services.ShowMessage(kEnterSaveNameMessage);
+        m_dialogs.ShowMessage(kEnterSaveNameMessage);
         return;
     }
     assettools::ToolRun tool = selectedTool(ToolKind::Packer);
@@ -504,10 +509,10 @@ void AssetToolsPanel::startPack() {
 // a file, so an existing "pak.modinfo" is kept and nothing is lost.
 void AssetToolsPanel::renameDescriptionFile(const QString& sourceFolder) {
     const QString name = assettools::descriptionFileToRename(
-        m_services.ListFiles(files::join(sourceFolder, u"*.modinfo"_s)));
+        m_files.ListFiles(files::join(sourceFolder, u"*.modinfo"_s)));
     if (!name.isEmpty())
-        m_services.RenamePath(files::join(sourceFolder, name),
-                              files::join(sourceFolder, assettools::kPackedDescriptionName));
+        m_files.MoveEntry(files::join(sourceFolder, name),
+                          files::join(sourceFolder, assettools::kPackedDescriptionName));
 }
 
 void AssetToolsPanel::showPackBusy() {
@@ -542,5 +547,5 @@ void AssetToolsPanel::finishPack() {
 void AssetToolsPanel::failPack(bool exited, int exitCode) {
     setStatus(m_packStatus, kPackFailed);
     restorePackFrame();
-    m_services.ShowMessage(failureMessage(ToolKind::Packer, exited, exitCode));
+    m_dialogs.ShowMessage(failureMessage(ToolKind::Packer, exited, exitCode));
 }

@@ -6,7 +6,9 @@
 
 #include "ui/panel.h"
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 namespace assettools {
 class ToolJob;
 struct ToolRun;
@@ -26,11 +28,12 @@ class QRadioButton;
 class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
-    AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
-                    game::GameFolder& gameFolder, QWidget* parent = nullptr);
-    // Without a game folder: the program's own sets alone.
-    AssetToolsPanel(DesktopServices& services, const places::ProgramPlaces& places,
+    AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                    const places::ProgramPlaces& places, game::GameFolder& gameFolder,
                     QWidget* parent = nullptr);
+    // Without a game folder: the program's own sets alone.
+    AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                    const places::ProgramPlaces& places, QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front, then reads the
     // game folder and looks for the tool sets again.
@@ -73,7 +76,9 @@ private:
     void finishPack();
     void failPack(bool exited, int exitCode);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
     const places::ProgramPlaces m_places;
     game::GameFolder& m_gameFolder;
     assettools::ToolJob* m_unpackJob = nullptr;

@@ -2,7 +2,7 @@
 
 #include "assettools/asset_rules.h"
 #include "game/game_installation.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 
 #include <QTimer>
 
@@ -20,10 +20,10 @@ const ToolJobKind& packJobKind() {
     return kind;
 }
 
-ToolJob::ToolJob(DesktopServices& services, ToolJobKind kind,
-                 std::function<bool()> openFolderWanted, QObject* parent)
+ToolJob::ToolJob(Processes& processes, ToolJobKind kind, std::function<bool()> openFolderWanted,
+                 QObject* parent)
     : QObject(parent)
-    , m_services(services)
+    , m_processes(processes)
     , m_kind(std::move(kind))
     , m_openFolderWanted(std::move(openFolderWanted))
     , m_timer(new QTimer(this))
@@ -40,8 +40,8 @@ void ToolJob::start(const ToolRun& run, const QString& outputFolder) {
     // any other characters reach the tool as they are.
     m_tool.reset();
     if (!run.program.isEmpty())
-        m_tool = m_services.RunWatchedProgram(run.program, run.arguments, WindowStyle::ShowCurrent,
-                                              run.workingFolder);
+        m_tool = m_processes.RunWatchedProgram(run.program, run.arguments, WindowStyle::ShowCurrent,
+                                               run.workingFolder);
     m_processName = run.processName.isEmpty() ? m_kind.processName : run.processName;
     m_outputPath = outputFolder;
     m_timer->start();
@@ -55,7 +55,7 @@ void ToolJob::tick() {
     // Any process of the name keeps the job busy, and so does the started
     // tool until its end has reached this program, which may come a moment
     // after it left the process table.
-    if (m_services.exitproc(m_processName) ||
+    if (m_processes.exitproc(m_processName) ||
         (m_tool && m_tool->state() == WatchedProgram::State::Running)) {
         emit toolRunning();
         return;
@@ -79,7 +79,7 @@ void ToolJob::finishingTick() {
     switch (finishingStep(m_outputPath, m_openFolderWanted())) {
     case FinishingStep::OpenFolder:
         m_timer->stop();
-        m_services.OpenFolderWindow(m_outputPath);
+        m_processes.OpenFolderWindow(m_outputPath);
         break;
     case FinishingStep::CutBack:
         m_outputPath.chop(1);

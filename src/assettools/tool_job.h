@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class DesktopServices;
+class Processes;
 class QTimer;
 class WatchedProgram;
 
@@ -41,8 +41,8 @@ class ToolJob : public QObject {
 public:
     // openFolderWanted reads the open-folder option at the finishing tick
     // (only a kind that opens its output folder asks).
-    ToolJob(DesktopServices& services, ToolJobKind kind,
-            std::function<bool()> openFolderWanted = {}, QObject* parent = nullptr);
+    ToolJob(Processes& processes, ToolJobKind kind, std::function<bool()> openFolderWanted = {},
+            QObject* parent = nullptr);
     ~ToolJob() override;
 
     // Starts the tool of run, keeps outputFolder as the folder to open at the
@@ -65,7 +65,7 @@ private:
     void tick();
     void finishingTick();
 
-    DesktopServices& m_services;
+    Processes& m_processes;
     const ToolJobKind m_kind;
     std::function<bool()> m_openFolderWanted;
     QTimer* m_timer;

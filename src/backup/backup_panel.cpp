@@ -7,7 +7,9 @@
 #include "backup/save_transactions.h"
 #include "config/saved_settings.h"
 #include "journal/journal.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/name_rules.h"
 #include "platform/files/paths.h"
 #include "ui/controls.h"
@@ -108,10 +110,14 @@ QList<QCheckBox*> addChoiceTree(QWidget* parent, const QList<std::pair<QString, 
 
 } // namespace
 
-BackupPanel::BackupPanel(DesktopServices& services, SavedSettings& settings,
+BackupPanel::BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                         const QString& journalFolder, SavedSettings& settings,
                          game::GameFolder& gameFolder, QWidget* parent)
     : ui::Panel(u"Frame11"_s, parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
+    , m_journalFolder(journalFolder)
     , m_settings(settings)
     , m_gameFolder(gameFolder) {
     createControls();
@@ -205,13 +211,13 @@ void BackupPanel::saveAutoBackupChoice() {
 // Also after every action of the panel: a restore can make storage, which
 // changes what the folder is read as.
 void BackupPanel::openPanel() {
-    if (!m_gameFolder.installationOrAsk(m_services))
+    if (!m_gameFolder.installationOrAsk(m_dialogs))
         return;
     m_gameFolder.reread();
     m_entryList->clear();
     const QString root = m_gameFolder.installation()->backupRoot();
-    m_services.MakeFolder(root);
-    QStringList entries = m_services.ListSubfolders(root + QDir::separator());
+    m_files.MakeFolder(root);
+    QStringList entries = m_files.ListSubfolders(root + QDir::separator());
     // Windows hides no name: an entry still being made or taken away is not one.
     entries.removeIf([](const QString& name) { return backup::isTransientName(name); });
     m_entryList->addItems(entries);
@@ -241,20 +247,20 @@ QString BackupPanel::refusedNameMessage(const QString& customName) const {
 void BackupPanel::onBackupClicked() {
     const QString customName = m_nameBox->text();
     m_backupStatus->clear();
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     const game::Installation& game = *installation;
-    if (game::savesInUse(game, m_services)) {
-        m_services.ShowMessage(game::kGameRunning);
+    if (game::savesInUse(game, m_processes)) {
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     if (const QString refused = refusedNameMessage(customName); !refused.isEmpty()) {
-        m_services.ShowMessage(refused);
+        m_dialogs.ShowMessage(refused);
         return;
     }
     if (!anythingToBackUp(game)) {
-        m_services.ShowMessage(kNothingToBackUp);
+        m_dialogs.ShowMessage(kNothingToBackUp);
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -266,34 +272,30 @@ void BackupPanel::onBackupClicked() {
     m_backupStatus->setText(failure.isEmpty() ? kBackupDone : kBackupFailed);
     m_backupButton->setEnabled(true);
     if (!failure.isEmpty())
-        m_services.ShowMessage(failure);
+        m_dialogs.ShowMessage(failure);
     openPanel();
 }
 
 QString BackupPanel::makeBackup(const game::Installation& game, const QString& entryName,
                                 const QDateTime& time) {
-    journal::Journal journal(m_services.journalFolder());
+    journal::Journal journal(m_journalFolder);
     const QList<backup::SavePart> parts = chosenParts(game);
-    FolderCopyJob copying(m_services, this);
+    FolderCopyJob copying(m_files, this);
     backup::EntryOutcome outcome;
-    // The copies, and the flush and renames of the commit after them, run off
-    // the window's thread under the progress dialog.
-    copying.run([&](const DesktopServices::CopyProgress& progress) {
+    // The copies, and the flush and renames of the commit after them, run
+    // under the progress dialog.
+    copying.run([&](const FileSystem::CopyProgress& progress) {
         qint64 files = 0;
         qint64 bytes = 0;
         const backup::CopyStep copy = [&](const QString& from, const QString& to,
                                           const QString&) -> files::Outcome {
             const qint64 filesBefore = files;
             const qint64 bytesBefore = bytes;
-            const bool copied =
-                m_services.CopyFolderWithProgress(from, to, [&](qint64 f, qint64 b) {
-                    files = filesBefore + f;
-                    bytes = bytesBefore + b;
-                    progress(files, bytes);
-                });
-            if (copied)
-                return {};
-            return {false, from, std::make_error_code(std::errc::io_error)};
+            return m_files.CopyTree(from, to, QString(), [&](qint64 f, qint64 b) {
+                files = filesBefore + f;
+                bytes = bytesBefore + b;
+                progress(files, bytes);
+            });
         };
         outcome = backup::makeEntry(journal, game, entryName, parts, game::BackupKind::Manual, time,
                                     copy);
@@ -310,12 +312,12 @@ QString BackupPanel::makeBackup(const game::Installation& game, const QString& e
 }
 
 void BackupPanel::onRestoreClicked() {
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     const game::Installation& game = *installation;
-    if (game::savesInUse(game, m_services)) {
-        m_services.ShowMessage(game::kGameRunning);
+    if (game::savesInUse(game, m_processes)) {
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     m_restoreStatus->setText(kRestoring);
@@ -333,7 +335,7 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
     // itself must never be taken for an entry.
     if (entry.isEmpty())
         return true;
-    FolderCopyJob copying(m_services, this);
+    FolderCopyJob copying(m_files, this);
     const backup::CopyStep copy = [&copying](const QString& from, const QString& to,
                                              const QString& linkFrom) {
         return copying.copyTree(from, to, linkFrom);
@@ -341,34 +343,34 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
     const QString keepName = backup::entryName(
         backup::kBeforeRestorePrefix, backup::BackupTimestamp(QDateTime::currentDateTime()));
     const backup::SaveOperation result = backup::restoreEntry(
-        m_services, game, entry, keepName, copy,
+        m_files, m_processes, m_journalFolder, game, entry, keepName, copy,
         [](const std::function<void()>& work) { ui::waitAsideForFiles(work); });
     for (const QString& told : result.recovered)
-        m_services.ShowMessage(told);
+        m_dialogs.ShowMessage(told);
     const QString reason = files::reasonText(result.failure.error);
     switch (result.status) {
     case backup::SaveOperation::Status::Done:
         if (!result.keptAside.isEmpty())
-            m_services.ShowMessage(
+            m_dialogs.ShowMessage(
                 kRestoreKeptAside.arg(reason, result.failure.failedPath, result.keptAside));
         return true;
     case backup::SaveOperation::Status::NothingToDo:
-        m_services.ShowMessage(kNothingToRestore);
+        m_dialogs.ShowMessage(kNothingToRestore);
         return false;
     case backup::SaveOperation::Status::KeepFailed:
-        m_services.ShowMessage(kKeepFailed.arg(reason, result.failure.failedPath));
+        m_dialogs.ShowMessage(kKeepFailed.arg(reason, result.failure.failedPath));
         return false;
     case backup::SaveOperation::Status::CopyFailed:
-        m_services.ShowMessage(kRestoreCopyFailed.arg(reason, result.failure.failedPath));
+        m_dialogs.ShowMessage(kRestoreCopyFailed.arg(reason, result.failure.failedPath));
         return false;
     case backup::SaveOperation::Status::CommitFailed:
-        m_services.ShowMessage(result.notPutBack.isEmpty()
-                                   ? kRestoreCommitFailed.arg(reason, result.failure.failedPath)
-                                   : kRestoreNotPutBack.arg(reason, result.failure.failedPath,
-                                                            result.notPutBack.join(u"\r\n"_s)));
+        m_dialogs.ShowMessage(result.notPutBack.isEmpty()
+                                  ? kRestoreCommitFailed.arg(reason, result.failure.failedPath)
+                                  : kRestoreNotPutBack.arg(reason, result.failure.failedPath,
+                                                           result.notPutBack.join(u"\r\n"_s)));
         return false;
     case backup::SaveOperation::Status::GameRunning:
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         return false;
     }
     return false;
@@ -380,20 +382,20 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
 void BackupPanel::onDeleteClicked() {
     const QString entry = selectedEntry();
     // Without a selection the path would name the Backup folder itself.
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     if (!entry.isEmpty()) {
         const game::Installation& game = *installation;
         const QString path = files::join(game.backupRoot(), entry);
-        if (!m_services.MoveToTrash(path) && m_services.AskYesNo(kAskDeleteForGood)) {
-            journal::Journal journal(m_services.journalFolder());
+        if (!m_files.MoveToTrash(path).ok && m_dialogs.AskYesNo(kAskDeleteForGood)) {
+            journal::Journal journal(m_journalFolder);
             // An entry of gigabytes takes a while to delete.
             const files::Outcome deleted = ui::waitAsideForFiles(
                 [&] { return backup::deleteEntryForGood(journal, game, entry); });
             if (!deleted.ok)
-                m_services.ShowMessage(kDeleteIncomplete.arg(
-                    entry, files::reasonText(deleted.error), deleted.failedPath));
+                m_dialogs.ShowMessage(kDeleteIncomplete.arg(entry, files::reasonText(deleted.error),
+                                                            deleted.failedPath));
         }
     }
     openPanel();
@@ -401,15 +403,16 @@ void BackupPanel::onDeleteClicked() {
 
 // The 2014 layout's game keeps no copies of its own, and the message says so.
 void BackupPanel::onGameCopiesClicked() {
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     const game::Installation& game = *installation;
     if (game.layout() == game::Layout::Beta2014) {
-        m_services.ShowMessage(kNoGameCopies);
+        m_dialogs.ShowMessage(kNoGameCopies);
         return;
     }
-    auto* window = new GameCopiesWindow(m_services, game, this);
+    auto* window =
+        new GameCopiesWindow(m_dialogs, m_processes, m_files, m_journalFolder, game, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // A restore adds the entry that keeps the replaced files.
     connect(window, &GameCopiesWindow::savesRestored, this, &BackupPanel::openPanel);

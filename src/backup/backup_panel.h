@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QList>
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -34,7 +36,8 @@ inline const QString kAutoBackupBox = QStringLiteral("Check25"); // "启动游�
 class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
-    BackupPanel(DesktopServices& services, SavedSettings& settings, game::GameFolder& gameFolder,
+    BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                const QString& journalFolder, SavedSettings& settings, game::GameFolder& gameFolder,
                 QWidget* parent = nullptr);
 
     // The menu button's action: with a game folder chosen, reads it again,
@@ -70,7 +73,10 @@ private:
     void saveAutoBackupChoice();
     QString selectedEntry() const;
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
+    const QString m_journalFolder;
     SavedSettings& m_settings;
     game::GameFolder& m_gameFolder;
 

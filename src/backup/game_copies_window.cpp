@@ -1,7 +1,9 @@
 #include "backup/game_copies_window.h"
 
 #include "backup/backup_naming.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
@@ -139,11 +141,15 @@ QTreeWidget* addTree(QWidget* parent, const QString& name, const QStringList& co
 
 } // namespace
 
-GameCopiesWindow::GameCopiesWindow(DesktopServices& services, const game::Installation& game,
+GameCopiesWindow::GameCopiesWindow(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                   const QString& journalFolder, const game::Installation& game,
                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
+    , m_journalFolder(journalFolder)
     , m_game(game) {
     setObjectName(u"Form4"_s);
     setWindowTitle(kTitle);
@@ -276,25 +282,25 @@ GameCopiesWindow::selectedChoice(const QString& keepEntryName) const {
 void GameCopiesWindow::onRestoreClicked() {
     m_status->clear();
     // The game reads and rewrites these files while it runs.
-    if (game::savesInUse(m_game, m_services)) {
-        m_services.ShowMessage(game::kGameRunning);
+    if (game::savesInUse(m_game, m_processes)) {
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     const QString keepName = backup::entryName(
         backup::kBeforeRestorePrefix, backup::BackupTimestamp(QDateTime::currentDateTime()));
     const std::optional<Choice> choice = selectedChoice(keepName);
-    if (!choice || !m_services.AskYesNo(choice->question))
+    if (!choice || !m_dialogs.AskYesNo(choice->question))
         return;
     // The game may have been started while the question was open.
-    if (game::savesInUse(m_game, m_services)) {
-        m_services.ShowMessage(game::kGameRunning);
+    if (game::savesInUse(m_game, m_processes)) {
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     const backup::SaveOperation result = backup::restoreFiles(
-        m_services, m_game, choice->files, keepName,
+        m_files, m_processes, m_journalFolder, m_game, choice->files, keepName,
         [](const std::function<void()>& work) { ui::waitAsideForFiles(work); });
     for (const QString& told : result.recovered)
-        m_services.ShowMessage(told);
+        m_dialogs.ShowMessage(told);
     report(result);
     readCopies();
     if (result.done())
@@ -310,21 +316,21 @@ void GameCopiesWindow::report(const backup::SaveOperation& result) {
     case backup::SaveOperation::Status::NothingToDo:
         break;
     case backup::SaveOperation::Status::KeepFailed:
-        m_services.ShowMessage(kKeepFailed.arg(reason, where));
+        m_dialogs.ShowMessage(kKeepFailed.arg(reason, where));
         break;
     case backup::SaveOperation::Status::CopyFailed:
-        m_services.ShowMessage(kCopyFailed.arg(reason, where));
+        m_dialogs.ShowMessage(kCopyFailed.arg(reason, where));
         break;
     case backup::SaveOperation::Status::CommitFailed:
-        m_services.ShowMessage(
+        m_dialogs.ShowMessage(
             result.notPutBack.isEmpty()
                 ? kCommitFailed.arg(reason, where)
                 : kNotPutBack.arg(reason, where, result.notPutBack.join(u"\r\n"_s)));
         break;
     case backup::SaveOperation::Status::GameRunning:
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         break;
     }
     if (result.done() && !result.keptAside.isEmpty())
-        m_services.ShowMessage(kKeptAside.arg(reason, where, result.keptAside));
+        m_dialogs.ShowMessage(kKeptAside.arg(reason, where, result.keptAside));
 }

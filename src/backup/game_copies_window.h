@@ -8,7 +8,9 @@
 #include <QList>
 #include <optional>
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -23,7 +25,8 @@ class QTreeWidget;
 class GameCopiesWindow : public QDialog {
     Q_OBJECT
 public:
-    GameCopiesWindow(DesktopServices& services, const game::Installation& game,
+    GameCopiesWindow(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                     const QString& journalFolder, const game::Installation& game,
                      QWidget* parent = nullptr);
 
 signals:
@@ -49,7 +52,10 @@ private:
     std::optional<Choice> selectedChoice(const QString& keepEntryName) const;
     void report(const backup::SaveOperation& result);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
+    const QString m_journalFolder;
     game::Installation m_game;
     game::GameCopies m_copies;
 

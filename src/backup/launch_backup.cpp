@@ -4,7 +4,8 @@
 #include "backup/backup_naming.h"
 #include "config/saved_settings.h"
 #include "journal/journal.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
 #include "ui/wait_aside.h"
 
 #include <QDateTime>
@@ -32,10 +33,12 @@ int keptCount(const QString& setting) {
 
 } // namespace
 
-LaunchBackup::LaunchBackup(DesktopServices& services, SavedSettings& settings, QLabel* footerStatus,
-                           QObject* parent)
+LaunchBackup::LaunchBackup(Dialogs& dialogs, FileSystem& fileSystem, const QString& journalFolder,
+                           SavedSettings& settings, QLabel* footerStatus, QObject* parent)
     : QObject(parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_files(fileSystem)
+    , m_journalFolder(journalFolder)
     , m_settings(settings)
     , m_footerStatus(footerStatus) {
     m_footerStatus->hide();
@@ -47,7 +50,7 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
     const int keep = keptCount(m_settings.read(config::kAutoBackupKeep));
     const QDateTime now = QDateTime::currentDateTime();
     const QString entry = backup::entryName(backup::kAutomaticPrefix, backup::BackupTimestamp(now));
-    journal::Journal journal(m_services.journalFolder());
+    journal::Journal journal(m_journalFolder);
 
     std::atomic<qint64> files = 0;
     std::atomic<qint64> bytes = 0;
@@ -67,7 +70,7 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
             const qint64 bytesBefore = bytes;
             // The game may run already, started elsewhere, and write a save
             // while it is copied: such a file is copied only when still.
-            return m_services.CopyTree(
+            return m_files.CopyTree(
                 from, to, linkFrom,
                 [&](qint64 f, qint64 b) {
                     files = filesBefore + f;
@@ -82,15 +85,15 @@ bool LaunchBackup::beforeLaunch(const game::Installation& game) {
 
     if (result.status != backup::EntryOutcome::Status::Failed) {
         if (!result.pruneFailure.ok)
-            m_services.ShowMessage(kPruneFailed.arg(files::reasonText(result.pruneFailure.error),
-                                                    result.pruneFailure.failedPath));
+            m_dialogs.ShowMessage(kPruneFailed.arg(files::reasonText(result.pruneFailure.error),
+                                                   result.pruneFailure.failedPath));
         return true;
     }
     QString question =
         kFailedAskStart.arg(files::reasonText(result.failure.error), result.failure.failedPath);
     if (!result.notPutBack.isEmpty())
         question += kNotPutBack.arg(result.notPutBack.join(u"\r\n"_s));
-    return m_services.AskYesNo(question);
+    return m_dialogs.AskYesNo(question);
 }
 
 void LaunchBackup::showProgress(qint64 files, qint64 bytes) {

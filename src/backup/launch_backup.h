@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-class DesktopServices;
+class Dialogs;
+class FileSystem;
 class QLabel;
 class SavedSettings;
 
@@ -16,8 +17,8 @@ class SavedSettings;
 class LaunchBackup : public QObject {
     Q_OBJECT
 public:
-    LaunchBackup(DesktopServices& services, SavedSettings& settings, QLabel* footerStatus,
-                 QObject* parent = nullptr);
+    LaunchBackup(Dialogs& dialogs, FileSystem& fileSystem, const QString& journalFolder,
+                 SavedSettings& settings, QLabel* footerStatus, QObject* parent = nullptr);
 
     // True when the game may start: the backup was made, was not asked for,
     // found no saves, or failed and the user chose to start anyway.
@@ -26,7 +27,9 @@ public:
 private:
     void showProgress(qint64 files, qint64 bytes);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    FileSystem& m_files;
+    const QString m_journalFolder;
     SavedSettings& m_settings;
     QLabel* m_footerStatus;
 };

@@ -3,7 +3,8 @@
 #include "backup/backup_entries.h"
 #include "backup/backup_naming.h"
 #include "journal/journal.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/link_entry.h"
 #include "platform/files/paths.h"
@@ -86,8 +87,9 @@ struct KeepEntry {
 // checked again, then the live ones renamed aside and the copies renamed
 // into their places; only then are the set-aside ones moved into the entry
 // keepEntryName (across volumes by a copy), which appears in the list whole.
-SaveOperation replaceAll(DesktopServices& services, const game::Installation& game,
-                         QList<Placement>& placements, KeepEntry keep,
+SaveOperation replaceAll(FileSystem& fileSystem, Processes& processes, const QString& journalFolder,
+                         const game::Installation& game, QList<Placement>& placements,
+                         KeepEntry keep,
                          const std::function<files::Outcome(const Placement&)>& copy,
                          const RunAside& runAside) {
     const auto aside = [&runAside](const std::function<void()>& work) {
@@ -96,7 +98,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         else
             work();
     };
-    journal::Journal journal(services.journalFolder());
+    journal::Journal journal(journalFolder);
     QStringList recovered;
     aside([&] { recovered = journal.recover(game.root()); });
     if (placements.isEmpty()) {
@@ -149,7 +151,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     // is there stops the restore rather than be lost.
     for (const Placement& p : placements)
         if (files::entryExists(p.staging))
-            services.DeleteEntry(p.staging);
+            fileSystem.DeleteEntry(p.staging);
     QStringList setAside;
     if (keepsAny)
         setAside << keep.staging;
@@ -169,14 +171,11 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
     };
 
     if (keepsAny) {
-        const auto cannotMake = [&](const QString& folder) {
-            return abandon(SaveOperation::Status::KeepFailed,
-                           {false, folder, std::make_error_code(std::errc::permission_denied)});
-        };
-        if (!QFileInfo(game.backupRoot()).isDir() && !services.MakeFolder(game.backupRoot()))
-            return cannotMake(game.backupRoot());
-        if (!services.MakeFolder(keep.staging))
-            return cannotMake(keep.staging);
+        if (!QFileInfo(game.backupRoot()).isDir())
+            if (const files::Outcome made = fileSystem.MakeFolder(game.backupRoot()); !made.ok)
+                return abandon(SaveOperation::Status::KeepFailed, made);
+        if (const files::Outcome made = fileSystem.MakeFolder(keep.staging); !made.ok)
+            return abandon(SaveOperation::Status::KeepFailed, made);
         keep.manifest.time = QDateTime::currentDateTime();
         if (!game::writeBackupManifest(keep.staging, keep.manifest))
             return abandon(SaveOperation::Status::KeepFailed,
@@ -188,9 +187,10 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
         for (const Placement& p : placements) {
             const QString folder =
                 QDir::toNativeSeparators(QFileInfo(keptPath(keep.staging, p.keptAs)).path());
-            if (!p.aside.isEmpty() && folder != keep.staging && !QFileInfo(folder).isDir() &&
-                !services.MakeFolder(folder))
-                return cannotMake(folder);
+            if (p.aside.isEmpty() || folder == keep.staging || QFileInfo(folder).isDir())
+                continue;
+            if (const files::Outcome made = fileSystem.MakeFolder(folder); !made.ok)
+                return abandon(SaveOperation::Status::KeepFailed, made);
         }
     }
     // The slow part, which may fail for want of space.
@@ -201,7 +201,7 @@ SaveOperation replaceAll(DesktopServices& services, const game::Installation& ga
             return abandon(SaveOperation::Status::CopyFailed, copied);
     }
     // The player may have started the game during the copy.
-    if (game::savesInUse(game, services))
+    if (game::savesInUse(game, processes))
         return abandon(SaveOperation::Status::GameRunning, {});
 
     journal::Result committed;
@@ -293,7 +293,8 @@ QList<SavePart> gameSaves(const game::Installation& game) {
     return saveParts(game).mid(0, 2);
 }
 
-SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
+SaveOperation restoreEntry(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy, const RunAside& aside) {
     const QString entry = files::join(game.backupRoot(), entryName);
@@ -318,20 +319,21 @@ SaveOperation restoreEntry(DesktopServices& services, const game::Installation& 
             if (files::entryExists(p.live))
                 keep.manifest.items << p.keptAs;
     return replaceAll(
-        services, game, placements, keep,
+        fileSystem, processes, journalFolder, game, placements, keep,
         [&](const Placement& p) {
             if (QFileInfo(p.source).isDir() && !files::native::isLink(files::toFsPath(p.source)))
                 return copy(p.source, p.staging, QString());
-            return services.CopyFileEntry(p.source, p.staging);
+            return fileSystem.CopyFileEntry(p.source, p.staging);
         },
         aside);
 }
 
-SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
-                           const QList<FileRestore>& files, const QString& keepEntryName,
+SaveOperation restoreFiles(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
+                           const QList<FileRestore>& restores, const QString& keepEntryName,
                            const RunAside& aside) {
     QList<Placement> placements;
-    for (const FileRestore& file : files)
+    for (const FileRestore& file : restores)
         placements.append(
             {file.copy, file.live, file.part + u'/' + QFileInfo(file.live).fileName()});
     KeepEntry keep = keepEntryOf(game, keepEntryName, game::BackupKind::SingleFiles);
@@ -339,8 +341,8 @@ SaveOperation restoreFiles(DesktopServices& services, const game::Installation& 
         if (files::entryExists(p.live))
             keep.manifest.items << p.keptAs;
     return replaceAll(
-        services, game, placements, keep,
-        [&services](const Placement& p) { return services.CopyFileEntry(p.source, p.staging); },
+        fileSystem, processes, journalFolder, game, placements, keep,
+        [&fileSystem](const Placement& p) { return fileSystem.CopyFileEntry(p.source, p.staging); },
         aside);
 }
 

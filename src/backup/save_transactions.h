@@ -8,7 +8,8 @@
 #include <QString>
 #include <functional>
 
-class DesktopServices;
+class FileSystem;
+class Processes;
 
 // The operations that change a player's saves, each whole or nothing: what
 // is new is made beside its place first and put there by renames, and what it
@@ -63,6 +64,9 @@ struct SaveOperation {
 // without one, the work runs in place.
 using RunAside = std::function<void(const std::function<void()>& work)>;
 
+// The journal of journalFolder makes it whole or nothing; processes tells
+// whether the game runs, asked again right before the switch.
+//
 // Replaces what the entry holds with the entry's copy: each whole part
 // folder, or for an entry of single files or of MODs kept before an install
 // (its manifest says which) exactly those files or MODs. What it replaces is
@@ -72,7 +76,8 @@ using RunAside = std::function<void(const std::function<void()>& work)>;
 // under the journal; only then is what was replaced moved into the entry.
 // Missing parent folders are made. A part that is a link (or a junction) to a
 // folder elsewhere is restored into that folder, and the link stays.
-SaveOperation restoreEntry(DesktopServices& services, const game::Installation& game,
+SaveOperation restoreEntry(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
                            const QString& entryName, const QString& keepEntryName,
                            const CopyStep& copy, const RunAside& aside = {});
 
@@ -94,8 +99,9 @@ struct FileRestore {
 // when something is kept), so the restore can be undone from the backup list.
 // A live file that is missing (the game deletes a .shipworld it cannot load)
 // is simply brought back.
-SaveOperation restoreFiles(DesktopServices& services, const game::Installation& game,
-                           const QList<FileRestore>& files, const QString& keepEntryName,
+SaveOperation restoreFiles(FileSystem& fileSystem, Processes& processes,
+                           const QString& journalFolder, const game::Installation& game,
+                           const QList<FileRestore>& restores, const QString& keepEntryName,
                            const RunAside& aside = {});
 
 } // namespace backup

@@ -13,15 +13,15 @@ namespace {
 const QString kAnnouncementUnavailable = u"公告获取失败！"_s;
 } // namespace
 
-AnnouncementTicker::AnnouncementTicker(QLabel& line, DesktopServices& services,
-                                       const BulletinSource& source, QObject* parent)
+AnnouncementTicker::AnnouncementTicker(QLabel& line, HostProbe& probe, const BulletinSource& source,
+                                       QObject* parent)
     : QObject(parent)
     , m_line(line)
-    , m_services(services)
+    , m_probe(probe)
     , m_source(source) {}
 
 void AnnouncementTicker::fetchAnnouncement() {
-    if (!m_services.ReachabilityProbe(m_source.probeHost)) {
+    if (!m_probe.ReachabilityProbe(m_source.probeHost)) {
         setCaption(kAnnouncementUnavailable);
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/host_probe.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ class QLabel;
 class AnnouncementTicker : public QObject {
     Q_OBJECT
 public:
-    AnnouncementTicker(QLabel& line, DesktopServices& services, const BulletinSource& source,
+    AnnouncementTicker(QLabel& line, HostProbe& probe, const BulletinSource& source,
                        QObject* parent = nullptr);
 
     // Probes the server, then shows the page's announcement. A silent server
@@ -27,6 +27,6 @@ private:
     void setCaption(const QString& caption);
 
     QLabel& m_line;
-    DesktopServices& m_services;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
 };

@@ -19,10 +19,10 @@ namespace {
 const QString kNoFaqAvailable = u"FAQ获取失败！服务器无响应，本地也没有保存过FAQ。"_s;
 } // namespace
 
-FaqPanel::FaqPanel(DesktopServices& services, const BulletinSource& source,
+FaqPanel::FaqPanel(HostProbe& probe, const BulletinSource& source,
                    const places::ProgramPlaces& places, QWidget* parent)
     : ui::Panel(u"Frame22"_s, parent)
-    , m_services(services)
+    , m_probe(probe)
     , m_source(source)
     , m_places(places) {
     createControls();
@@ -56,7 +56,7 @@ void FaqPanel::openPanel() {
 }
 
 void FaqPanel::loadFaq() {
-    if (m_services.ReachabilityProbe(m_source.probeHost))
+    if (m_probe.ReachabilityProbe(m_source.probeHost))
         loadFromServer();
     else
         loadFromFile();

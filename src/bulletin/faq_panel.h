@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/host_probe.h"
 #include "platform/places/program_places.h"
 
 #include "ui/panel.h"
@@ -16,8 +16,8 @@ class QPlainTextEdit;
 class FaqPanel : public ui::Panel {
     Q_OBJECT
 public:
-    FaqPanel(DesktopServices& services, const BulletinSource& source,
-             const places::ProgramPlaces& places, QWidget* parent = nullptr);
+    FaqPanel(HostProbe& probe, const BulletinSource& source, const places::ProgramPlaces& places,
+             QWidget* parent = nullptr);
 
     // Brings the panel to the front, then loads the FAQ.
     void openPanel() override;
@@ -32,7 +32,7 @@ private:
     void loadFromFile();
     void showFaq(const QString& text);
 
-    DesktopServices& m_services;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
     const places::ProgramPlaces m_places;
     QString m_faqText;

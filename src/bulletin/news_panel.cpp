@@ -2,7 +2,7 @@
 
 #include "bulletin/sections.h"
 #include "config/community_links.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 #include "ui/check_digit_box.h"
 #include "ui/first_draw.h"
 #include "ui/labels.h"
@@ -32,10 +32,10 @@ constexpr int kNoteHeight = 300;
 
 } // namespace
 
-NewsPanel::NewsPanel(DesktopServices& services, const BulletinSource& source,
-                     QPlainTextEdit& newsText, webviews::ModuleLoader& webViews, QWidget* parent)
+NewsPanel::NewsPanel(Processes& processes, const BulletinSource& source, QPlainTextEdit& newsText,
+                     webviews::ModuleLoader& webViews, QWidget* parent)
     : ui::Panel(u"Frame10"_s, parent)
-    , m_services(services)
+    , m_processes(processes)
     , m_source(source)
     , m_newsText(newsText)
     , m_webViews(webViews) {
@@ -101,7 +101,7 @@ bool NewsPanel::requestView() {
     m_webViews.whenLoaded(this, [this](webviews::Module* module) {
         if (module) {
             module->createNewsView(
-                m_services, this, [this] { dropPlaceholder(); },
+                m_processes, this, [this] { dropPlaceholder(); },
                 // Told while the page reports it: the view goes in a later turn.
                 [this] { QTimer::singleShot(0, this, [this] { engineViewFailed(); }); },
                 [this](std::unique_ptr<webviews::NewsView> view) { takeView(std::move(view)); });
@@ -137,7 +137,7 @@ void NewsPanel::useTextViews() {
         placeNewsView(m_placeholder);
     m_viewComing = true;
     m_textViews.createNewsView(
-        m_services, this, [this] { dropPlaceholder(); }, nullptr,
+        m_processes, this, [this] { dropPlaceholder(); }, nullptr,
         [this](std::unique_ptr<webviews::NewsView> view) { takeView(std::move(view)); });
 }
 
@@ -223,8 +223,8 @@ void NewsPanel::createControls() {
 
 void NewsPanel::connectControls() {
     connect(m_officialSiteLink, &LinkLabel::clicked, this,
-            [this] { m_services.ViewIE(community::kOfficialSite); });
+            [this] { m_processes.ViewIE(community::kOfficialSite); });
     connect(m_storePageLink, &LinkLabel::clicked, this,
-            [this] { m_services.ViewIE(community::kStorePage); });
+            [this] { m_processes.ViewIE(community::kStorePage); });
     connect(m_refreshButton, &QPushButton::clicked, this, &NewsPanel::loadNews);
 }

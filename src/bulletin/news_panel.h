@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class DesktopServices;
+class Processes;
 class LinkLabel;
 class QCheckBox;
 class QLabel;
@@ -35,7 +35,7 @@ class NewsPanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
     // newsText is the window's holder of the text last written into the view.
-    NewsPanel(DesktopServices& services, const BulletinSource& source, QPlainTextEdit& newsText,
+    NewsPanel(Processes& processes, const BulletinSource& source, QPlainTextEdit& newsText,
               webviews::ModuleLoader& webViews, QWidget* parent = nullptr);
     ~NewsPanel() override;
 
@@ -90,7 +90,7 @@ private:
     void placeNewsView(QWidget* view);
     void dropPlaceholder();
 
-    DesktopServices& m_services;
+    Processes& m_processes;
     const BulletinSource& m_source;
     QPlainTextEdit& m_newsText;
     webviews::ModuleLoader& m_webViews;

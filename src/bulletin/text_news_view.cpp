@@ -1,7 +1,7 @@
 #include "bulletin/text_news_view.h"
 
 #include "bulletin/page_fetch.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 
 #include <QImage>
 #include <QPointer>
@@ -32,7 +32,7 @@ protected:
     // local file of that name itself.
     QVariant loadResource(int type, const QUrl& name) override {
         const QVariant nothing = QByteArray();
-        if (type != QTextDocument::ImageResource || !DesktopServices::isWebAddress(name.toString()))
+        if (type != QTextDocument::ImageResource || !Processes::isWebAddress(name.toString()))
             return nothing; // nothing read from disk or anywhere else
         if (!m_pending.contains(name)) {
             m_pending.insert(name);
@@ -59,14 +59,14 @@ private:
 
 class TextNewsView : public webviews::NewsView {
 public:
-    TextNewsView(DesktopServices& services, QWidget* parent, std::function<void()> firstLoaded)
+    TextNewsView(Processes& processes, QWidget* parent, std::function<void()> firstLoaded)
         : m_browser(new NewsTextBrowser(parent))
         , m_firstLoaded(std::move(firstLoaded)) {
         m_browser->setOpenLinks(false);
         m_browser->setFrameShape(QFrame::NoFrame);
         // The default browser takes web addresses only (ViewIE).
         QObject::connect(m_browser, &QTextBrowser::anchorClicked, m_browser,
-                         [&services](const QUrl& link) { services.ViewIE(link.toString()); });
+                         [&processes](const QUrl& link) { processes.ViewIE(link.toString()); });
     }
     ~TextNewsView() override { delete m_browser.data(); }
 
@@ -95,14 +95,13 @@ private:
 
 } // namespace
 
-void TextViews::createNewsView(DesktopServices& services, QWidget* parent,
+void TextViews::createNewsView(Processes& processes, QWidget* parent,
                                std::function<void()> firstLoaded, std::function<void()>,
                                std::function<void(std::unique_ptr<webviews::NewsView>)> made) {
-    made(std::make_unique<TextNewsView>(services, parent, std::move(firstLoaded)));
+    made(std::make_unique<TextNewsView>(processes, parent, std::move(firstLoaded)));
 }
 
-void TextViews::createBrowserView(DesktopServices&, const QString&, webviews::DownloadProgress,
-                                  QWidget*,
+void TextViews::createBrowserView(Dialogs&, const QString&, webviews::DownloadProgress, QWidget*,
                                   std::function<void(std::unique_ptr<webviews::BrowserView>)>) {}
 
 } // namespace bulletin

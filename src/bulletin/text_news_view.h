@@ -2,7 +2,8 @@
 
 #include "ui/web_views.h"
 
-class DesktopServices;
+class Dialogs;
+class Processes;
 
 // The web views of a build without the browser engine (the Windows build
 // made with MinGW, for which Qt WebEngine does not exist): the news is drawn
@@ -15,12 +16,12 @@ namespace bulletin {
 class TextViews : public webviews::Module {
 public:
     // Made at once: there is no engine to start, nor to fail.
-    void createNewsView(DesktopServices& services, QWidget* parent,
-                        std::function<void()> firstLoaded, std::function<void()> failed,
+    void createNewsView(Processes& processes, QWidget* parent, std::function<void()> firstLoaded,
+                        std::function<void()> failed,
                         std::function<void(std::unique_ptr<webviews::NewsView>)> made) override;
     // Never made: no browser is offered (ModuleLoader::offersBrowser).
     void
-    createBrowserView(DesktopServices& services, const QString& downloadFolder,
+    createBrowserView(Dialogs& dialogs, const QString& downloadFolder,
                       webviews::DownloadProgress progress, QWidget* parent,
                       std::function<void(std::unique_ptr<webviews::BrowserView>)> made) override;
 };

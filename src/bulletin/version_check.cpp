@@ -15,11 +15,13 @@ const QString kVersionLinePrefix = u"当前版本：　　　　　最新版本�
 const QString kVersionUnavailable = u"当前版本：　　　　　最新版本：版本获取失败！"_s;
 } // namespace
 
-VersionCheck::VersionCheck(const Controls& controls, DesktopServices& services,
-                           const BulletinSource& source, QObject* parent)
+VersionCheck::VersionCheck(const Controls& controls, Dialogs& dialogs, Processes& processes,
+                           HostProbe& probe, const BulletinSource& source, QObject* parent)
     : QObject(parent)
     , m_controls(controls)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_probe(probe)
     , m_source(source) {}
 
 QString VersionCheck::currentVersion() const {
@@ -28,7 +30,7 @@ QString VersionCheck::currentVersion() const {
 
 VersionCheck::Outcome VersionCheck::run() {
     m_controls.window->setWindowTitle(u"Quillmere Ver"_s + currentVersion() + u"  By Harrowdeen"_s);
-    if (!m_services.ReachabilityProbe(m_source.probeHost)) {
+    if (!m_probe.ReachabilityProbe(m_source.probeHost)) {
         setVersionLine(kVersionUnavailable);
         return Outcome::Continue;
     }
@@ -51,9 +53,9 @@ VersionCheck::Outcome VersionCheck::run() {
     showLink(u"点我下载新版本"_s);
     if (!bulletin::isForcedUpdate(forcedFlag))
         return Outcome::Continue;
-    m_services.ShowMessage(u"请下载最新版本！"_s, MessageStyle::Plain);
+    m_dialogs.ShowMessage(u"请下载最新版本！"_s, MessageStyle::Plain);
     if (downloadAddress)
-        m_services.ViewIE(*downloadAddress);
+        m_processes.ViewIE(*downloadAddress);
     return Outcome::ProgramMustEnd;
 }
 
@@ -61,7 +63,7 @@ void VersionCheck::openNewVersion() {
     const auto latest = bulletin::SectionOf(m_source.fetchPage(), bulletin::kVersion);
     const auto downloadAddress = bulletin::SectionOf(m_source.fetchPage(), bulletin::kDownload);
     if (bulletin::newerVersionOffered(currentVersion(), latest) && downloadAddress)
-        m_services.ViewIE(*downloadAddress);
+        m_processes.ViewIE(*downloadAddress);
 }
 
 void VersionCheck::setVersionLine(const QString& text) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "bulletin/bulletin_source.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/host_probe.h"
+#include "platform/desktop/processes.h"
 
 #include <QObject>
 
@@ -24,8 +26,8 @@ public:
     };
     enum class Outcome { Continue, ProgramMustEnd };
 
-    VersionCheck(const Controls& controls, DesktopServices& services, const BulletinSource& source,
-                 QObject* parent = nullptr);
+    VersionCheck(const Controls& controls, Dialogs& dialogs, Processes& processes, HostProbe& probe,
+                 const BulletinSource& source, QObject* parent = nullptr);
 
     // Sets the caption, probes, reads the latest version and offers the link;
     // a silent server or a page that cannot be read gives the failure text.
@@ -42,6 +44,8 @@ private:
     void showLink(const QString& caption);
 
     Controls m_controls;
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
 };

@@ -1,6 +1,7 @@
 #include "catalogue/browser_window.h"
 
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/processes.h"
 #include "ui/empty_caption.h"
 #include "ui/keyboard_lock.h"
 #include "ui/twips.h"
@@ -26,11 +27,12 @@ constexpr int kClientHeight = 7680;
 
 } // namespace
 
-BrowserWindow::BrowserWindow(DesktopServices& services, webviews::ModuleLoader& webViews,
-                             QWidget* parent)
+BrowserWindow::BrowserWindow(Dialogs& dialogs, Processes& processes,
+                             webviews::ModuleLoader& webViews, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_services(services) {
+    , m_dialogs(dialogs)
+    , m_processes(processes) {
     setObjectName(u"Form2"_s);
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -51,8 +53,8 @@ BrowserWindow::BrowserWindow(DesktopServices& services, webviews::ModuleLoader& 
             return m_downloadOffer && m_downloadOffer(savedPath);
         };
         module->createBrowserView(
-            m_services, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
-            progress, this,
+            m_dialogs, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), progress,
+            this,
             [this](std::unique_ptr<webviews::BrowserView> view) { takeView(std::move(view)); });
     });
 }
@@ -99,11 +101,11 @@ void BrowserWindow::takeView(std::unique_ptr<webviews::BrowserView> view) {
 void BrowserWindow::handOverToDefaultBrowser() {
     hide();
     if (std::exchange(m_pendingAddress, std::nullopt) && !m_address->text().isEmpty())
-        m_services.ViewIE(m_address->text());
+        m_processes.ViewIE(m_address->text());
 }
 
 void BrowserWindow::showAddress(const QString& address) {
-    if (!address.isEmpty() && !DesktopServices::isWebAddress(address))
+    if (!address.isEmpty() && !Processes::isWebAddress(address))
         return;
     if (!isVisible())
         centreOnScreen();

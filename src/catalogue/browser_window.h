@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-class DesktopServices;
+class Dialogs;
+class Processes;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -29,7 +30,7 @@ class BrowserWindow : public QWidget {
     Q_OBJECT
 public:
     // The window's web view comes from webViews, as soon as it is loaded.
-    BrowserWindow(DesktopServices& services, webviews::ModuleLoader& webViews,
+    BrowserWindow(Dialogs& dialogs, Processes& processes, webviews::ModuleLoader& webViews,
                   QWidget* parent = nullptr);
     ~BrowserWindow() override;
 
@@ -55,7 +56,8 @@ private:
     void centreOnScreen();
     void showDownloadProgress(const QString& text, int percent);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
     QLineEdit* m_address = nullptr;
     std::unique_ptr<webviews::BrowserView> m_view;
     QLabel* m_standIn = nullptr;

@@ -2,7 +2,9 @@
 
 #include "bulletin/bulletin_source.h"
 #include "catalogue/browser_window.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/host_probe.h"
+#include "platform/desktop/processes.h"
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
 #include "ui/keyboard_lock.h"
@@ -44,10 +46,13 @@ QLabel* heading(const QString& text, QWidget* parent, int left, int width) {
 
 } // namespace
 
-CataloguePanel::CataloguePanel(DesktopServices& services, const BulletinSource& source,
-                               webviews::ModuleLoader& webViews, QWidget* parent)
+CataloguePanel::CataloguePanel(Dialogs& dialogs, Processes& processes, HostProbe& probe,
+                               const BulletinSource& source, webviews::ModuleLoader& webViews,
+                               QWidget* parent)
     : ui::Panel(u"Frame2"_s, parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_probe(probe)
     , m_source(source)
     , m_webViews(webViews) {
     createControls();
@@ -124,7 +129,7 @@ void CataloguePanel::connectControls() {
 
 void CataloguePanel::openPanel() {
     raise();
-    if (!m_services.ReachabilityProbe(m_source.probeHost)) {
+    if (!m_probe.ReachabilityProbe(m_source.probeHost)) {
         m_modList->clear();
         m_modList->addItem(kListFailed);
         m_updateTime->setText(kUpdateTimeFailed);
@@ -207,10 +212,10 @@ void CataloguePanel::downloadLocalized() {
 void CataloguePanel::handOff(const QString& link, const QString& noDownloadMessage) {
     switch (handOffOf(link, checkdigit::isOn(m_webOption))) {
     case HandOff::NoDownloadMessage:
-        m_services.ShowMessage(noDownloadMessage);
+        m_dialogs.ShowMessage(noDownloadMessage);
         break;
     case HandOff::DefaultBrowser:
-        m_services.ViewIE(link);
+        m_processes.ViewIE(link);
         break;
     case HandOff::BuiltInBrowser:
         // Without its view the built-in browser cannot show the page; the
@@ -218,7 +223,7 @@ void CataloguePanel::handOff(const QString& link, const QString& noDownloadMessa
         if (BrowserWindow* browser = browserWindow())
             browser->showAddress(link);
         else
-            m_services.ViewIE(link);
+            m_processes.ViewIE(link);
         break;
     case HandOff::Dropped:
         break;
@@ -233,7 +238,7 @@ BrowserWindow* CataloguePanel::browserWindow() {
     if (!m_webViews.offersBrowser() || m_webViews.isUnavailable())
         return nullptr;
     if (!m_browser)
-        m_browser = std::make_unique<BrowserWindow>(m_services, m_webViews);
+        m_browser = std::make_unique<BrowserWindow>(m_dialogs, m_processes, m_webViews);
     m_browser->setDownloadOffer(m_downloadOffer);
     return m_browser.get();
 }

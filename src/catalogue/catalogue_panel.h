@@ -8,7 +8,9 @@
 #include <memory>
 
 class BrowserWindow;
-class DesktopServices;
+class Dialogs;
+class Processes;
+class HostProbe;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -31,8 +33,9 @@ class CataloguePanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
     // webViews gives the built-in browser its view, at its first opening.
-    CataloguePanel(DesktopServices& services, const BulletinSource& source,
-                   webviews::ModuleLoader& webViews, QWidget* parent = nullptr);
+    CataloguePanel(Dialogs& dialogs, Processes& processes, HostProbe& probe,
+                   const BulletinSource& source, webviews::ModuleLoader& webViews,
+                   QWidget* parent = nullptr);
     ~CataloguePanel() override;
 
     // The menu button's action: to the front, then the list is loaded when
@@ -65,7 +68,9 @@ private:
     // module cannot be loaded.
     BrowserWindow* browserWindow();
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    HostProbe& m_probe;
     const BulletinSource& m_source;
     webviews::ModuleLoader& m_webViews;
 

@@ -1,7 +1,7 @@
 #include "catalogue/catalogue_payload.h"
 
 #include "bulletin/sections.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 
 namespace catalogue {
 namespace {
@@ -82,7 +82,7 @@ bool hasNoDownloadMark(const QString& link) {
 HandOff handOffOf(const QString& link, bool builtInBrowser) {
     if (hasNoDownloadMark(link))
         return HandOff::NoDownloadMessage;
-    if (DesktopServices::isWebAddress(link))
+    if (Processes::isWebAddress(link))
         return builtInBrowser ? HandOff::BuiltInBrowser : HandOff::DefaultBrowser;
     if (link.isEmpty() && builtInBrowser)
         return HandOff::BuiltInBrowser;

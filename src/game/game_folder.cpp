@@ -1,6 +1,6 @@
 #include "game/game_folder.h"
 
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
 
 namespace game {
 
@@ -23,9 +23,9 @@ void GameFolder::setFolder(const std::optional<QString>& folder) {
     emit changed();
 }
 
-std::optional<Installation> GameFolder::installationOrAsk(DesktopServices& services) const {
+std::optional<Installation> GameFolder::installationOrAsk(Dialogs& dialogs) const {
     if (!m_installation)
-        services.ShowMessage(kChooseFolderFirst);
+        dialogs.ShowMessage(kChooseFolderFirst);
     return m_installation;
 }
 

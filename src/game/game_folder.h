@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-class DesktopServices;
+class Dialogs;
 
 namespace game {
 
@@ -43,7 +43,7 @@ public:
     const std::optional<Installation>& installation() const { return m_installation; }
     // The installation when a folder is chosen; otherwise tells the player to
     // choose one first and gives nothing.
-    std::optional<Installation> installationOrAsk(DesktopServices& services) const;
+    std::optional<Installation> installationOrAsk(Dialogs& dialogs) const;
     // The chosen folder's layout, or the fallback while none is chosen.
     Layout layoutOr(Layout fallback) const;
 

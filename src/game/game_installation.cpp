@@ -1,7 +1,8 @@
 #include "game/game_installation.h"
 
 #include "game/mod_metadata.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 
 #include <QDir>
@@ -561,9 +562,9 @@ QStringList Installation::chineseFontPaths() const {
     return chineseFontPathsIn(m_mods);
 }
 
-bool savesInUse(const Installation& game, DesktopServices& services) {
+bool savesInUse(const Installation& game, Processes& processes) {
     for (const QString& name : game.processesUsingSaves())
-        if (services.exitproc(name))
+        if (processes.exitproc(name))
             return true;
     return false;
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-class DesktopServices;
+class Processes;
 
 // What the program relies on in a Starbound installation, in one place: every
 // panel takes its paths and process names from here.
@@ -246,6 +246,6 @@ private:
 
 // True while the game or its server (Installation::processesUsingSaves) runs:
 // then the saves and the MODs are not touched.
-bool savesInUse(const Installation& game, DesktopServices& services);
+bool savesInUse(const Installation& game, Processes& processes);
 
 } // namespace game

@@ -4,7 +4,9 @@
 #include "game/font_mods.h"
 #include "game/launch_check.h"
 #include "launcher/reminder_flag.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 #include "ui/check_digit_box.h"
 #include "ui/controls.h"
@@ -136,11 +138,13 @@ QString launchQuestion(const QList<game::LaunchFinding>& findings) {
 
 } // namespace
 
-GameBar::GameBar(DesktopServices& services, SavedSettings& settings,
-                 const places::ProgramPlaces& places, const QString& probeHost,
-                 game::GameFolder& gameFolder, QWidget* parent)
+GameBar::GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                 SavedSettings& settings, const places::ProgramPlaces& places,
+                 const QString& probeHost, game::GameFolder& gameFolder, QWidget* parent)
     : QFrame(parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
     , m_settings(settings)
     , m_places(places)
     , m_probeHost(probeHost)
@@ -212,7 +216,7 @@ QList<config::ControlSetting> GameBar::controlSettings() {
 }
 
 void GameBar::enableChatToolWhenPresent() {
-    if (!m_services.FileExists(chatToolPath()))
+    if (!m_files.FileExists(chatToolPath()))
         return;
     m_chatToolButton->setText(kChatToolCaption);
     m_chatToolButton->setEnabled(true);
@@ -251,24 +255,24 @@ void GameBar::chooseGameFolder() {
     // Without a folder yet, the picker starts where Steam or GOG put the game
     // on this machine. The answer is taken as it is.
     const QString start = m_gameFolder.isChosen() ? QString() : game::firstDefaultInstallFolder();
-    const std::optional<QString> folder = m_services.PickFolder(kPickFolderTitle, start);
+    const std::optional<QString> folder = m_dialogs.PickFolder(kPickFolderTitle, start);
     if (!folder || folder == m_gameFolder.folder())
         return;
     // The panels make mods, modsbak and Backup in the game folder they are
     // given: a folder without a sign of the game is taken only when the user
     // says so, and otherwise nothing in it is touched.
-    if (!game::showsTheGame(*folder) && !m_services.AskYesNo(kNoGameInFolder))
+    if (!game::showsTheGame(*folder) && !m_dialogs.AskYesNo(kNoGameInFolder))
         return;
     m_gameFolder.setFolder(*folder);
 }
 
 void GameBar::openGameFolder() {
-    if (m_gameFolder.installationOrAsk(m_services))
-        m_services.OpenFolderWindow(*m_gameFolder.folder() + QDir::separator());
+    if (m_gameFolder.installationOrAsk(m_dialogs))
+        m_processes.OpenFolderWindow(*m_gameFolder.folder() + QDir::separator());
 }
 
 void GameBar::launchGame() {
-    if (!m_gameFolder.installationOrAsk(m_services))
+    if (!m_gameFolder.installationOrAsk(m_dialogs))
         return;
     // The game as it is now: Steam may have updated or repaired it meanwhile.
     m_gameFolder.reread();
@@ -277,19 +281,19 @@ void GameBar::launchGame() {
     // is not asked.
     const game::LaunchCommand launch = installation.launch(checkdigit::isOn(m_openGlBox));
     if (launch.windowsOnly) {
-        m_services.ShowMessage(kWindowsGameOnly);
+        m_dialogs.ShowMessage(kWindowsGameOnly);
         return;
     }
     // Said before the check and the backup, which would be for nothing.
     if (!launch.present) {
-        m_services.ShowMessage(
+        m_dialogs.ShowMessage(
             kCannotStartGame.arg(QDir::toNativeSeparators(launch.program), kGameProgramMissing));
         return;
     }
     // Started from Steam, say: a second game would share the saves, and the
     // backup before the launch would copy saves being written.
-    if (game::savesInUse(installation, m_services)) {
-        m_services.ShowMessage(game::kGameRunning);
+    if (game::savesInUse(installation, m_processes)) {
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     // Today's game refuses to start, or leaves MODs out, over what is found
@@ -298,43 +302,43 @@ void GameBar::launchGame() {
     // the window.
     const QList<game::LaunchFinding> findings =
         ui::waitAside([&installation] { return game::checkBeforeLaunch(installation); });
-    if (!findings.isEmpty() && !m_services.AskYesNo(launchQuestion(findings)))
+    if (!findings.isEmpty() && !m_dialogs.AskYesNo(launchQuestion(findings)))
         return;
     if (m_beforeLaunch && !m_beforeLaunch(installation))
         return;
     const ProgramStart start =
-        m_services.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);
+        m_processes.RunProgram(launch.program, {}, WindowStyle::Normal, launch.workingFolder);
     // A game that did not start leaves the window in view, says why, and no
     // other process of its name is slowed down.
     if (!start.started) {
-        m_services.ShowMessage(kCannotStartGame.arg(QDir::toNativeSeparators(launch.program),
-                                                    kSystemReason.arg(start.failure)));
+        m_dialogs.ShowMessage(kCannotStartGame.arg(QDir::toNativeSeparators(launch.program),
+                                                   kSystemReason.arg(start.failure)));
         return;
     }
     window()->showMinimized();
     // The option promises a lower priority: the started game and every other
     // process of its name get below-normal, right after the start.
     if (checkdigit::isOn(m_lowerPriorityBox))
-        m_services.LowerPriority(launch.processName, start.processId);
+        m_processes.LowerPriority(launch.processName, start.processId);
 }
 
 void GameBar::startChatTool() {
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     // Both reminders come before the running test, so a first click shows
     // them even when the tool already runs.
     remindOfMissingFont(*installation);
     remindOfSecuritySoftware();
-    if (m_services.exitproc(kChatToolExecutable)) {
-        m_services.ShowMessage(kChatToolRunning);
+    if (m_processes.exitproc(kChatToolExecutable)) {
+        m_dialogs.ShowMessage(kChatToolRunning);
         return;
     }
     // Like the game, a tool that did not start says why.
-    const ProgramStart start = m_services.RunProgram(chatToolPath(), {}, WindowStyle::Normal);
+    const ProgramStart start = m_processes.RunProgram(chatToolPath(), {}, WindowStyle::Normal);
     if (!start.started)
-        m_services.ShowMessage(kCannotStartChatTool.arg(QDir::toNativeSeparators(chatToolPath()),
-                                                        kSystemReason.arg(start.failure)));
+        m_dialogs.ShowMessage(kCannotStartChatTool.arg(QDir::toNativeSeparators(chatToolPath()),
+                                                       kSystemReason.arg(start.failure)));
 }
 
 void GameBar::remindOfMissingFont(const game::Installation& installation) {
@@ -346,17 +350,17 @@ void GameBar::remindOfMissingFont(const game::Installation& installation) {
         fontPresent = !shown && game::findFontMod(game::modPlacesOf(installation)).has_value();
     } else {
         for (const QString& path : installation.chineseFontPaths())
-            fontPresent = m_services.FileExists(path) || fontPresent; // all six are looked at
+            fontPresent = m_files.FileExists(path) || fontPresent; // all six are looked at
     }
     if (shown || fontPresent)
         return;
-    m_services.ShowMessage(kFontReminder);
+    m_dialogs.ShowMessage(kFontReminder);
     m_settings.write(config::kFontReminder, u"1"_s);
 }
 
 void GameBar::remindOfSecuritySoftware() {
     if (game::reminderShown(m_settings.read(config::kSecurityReminder)))
         return;
-    m_services.ShowMessage(kSecurityReminder);
+    m_dialogs.ShowMessage(kSecurityReminder);
     m_settings.write(config::kSecurityReminder, u"1"_s);
 }

@@ -7,7 +7,9 @@
 #include <QFrame>
 #include <functional>
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -20,8 +22,9 @@ class QPushButton;
 class GameBar : public QFrame, public config::SettingsOwner {
     Q_OBJECT
 public:
-    GameBar(DesktopServices& services, SavedSettings& settings, const places::ProgramPlaces& places,
-            const QString& probeHost, game::GameFolder& gameFolder, QWidget* parent = nullptr);
+    GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem, SavedSettings& settings,
+            const places::ProgramPlaces& places, const QString& probeHost,
+            game::GameFolder& gameFolder, QWidget* parent = nullptr);
 
     // Enables the chat-tool button when the tool lies in the program folder;
     // a tool added later needs a restart.
@@ -59,7 +62,9 @@ private:
     void remindOfSecuritySoftware();
     QString chatToolPath() const;
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
     SavedSettings& m_settings;
     places::ProgramPlaces m_places;
     QString m_probeHost;

@@ -23,10 +23,12 @@ const QString kNameSeparator = u"、"_s;
 
 } // namespace
 
-ArchiveInstall::ArchiveInstall(game::GameFolder& gameFolder, DesktopServices& services,
-                               InstallFrontEnd& frontEnd, KeepEntryName keepEntryName)
+ArchiveInstall::ArchiveInstall(game::GameFolder& gameFolder, Processes& processes,
+                               const QString& journalFolder, InstallFrontEnd& frontEnd,
+                               KeepEntryName keepEntryName)
     : m_gameFolder(gameFolder)
-    , m_services(services)
+    , m_processes(processes)
+    , m_journalFolder(journalFolder)
     , m_frontEnd(frontEnd)
     , m_keepEntryName(std::move(keepEntryName)) {}
 
@@ -42,7 +44,7 @@ QStringList ArchiveInstall::install(const QString& file) {
     }
     if (!m_frontEnd.ask(questionText(plan)))
         return {};
-    journal::Journal journal(m_services.journalFolder());
+    journal::Journal journal(m_journalFolder);
     // Unpacked beside the MOD folder's real place, so that the switch is a
     // rename even when mods is a link to another disk, and into a place the
     // journal knows before the first file is written.
@@ -72,7 +74,7 @@ QStringList ArchiveInstall::install(const QString& file) {
     context.gameRoot = game.root();
     context.keepEntry = files::join(game.backupRoot(), m_keepEntryName());
     // Asked again right before the switch: unpacking may take minutes.
-    context.gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    context.gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     // The copies between volumes and the replaced MODs' trash and keep moves
     // run aside, the window painting meanwhile.
     CommitOutcome done;

@@ -2,11 +2,13 @@
 
 #include "game/game_folder.h"
 #include "modinstall/mod_install.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class Processes;
 
 // The install of one downloaded archive as the player sees it: the plan, the
 // question, the unpacking, the switch through the journal, the game folder
@@ -36,9 +38,9 @@ public:
     // replaced MODs the trash cannot take ("安装前_<date and time>").
     using KeepEntryName = std::function<QString()>;
 
-    // The game folder must be chosen. services tells whether the game runs
-    // and where the journal lies.
-    ArchiveInstall(game::GameFolder& gameFolder, DesktopServices& services,
+    // The game folder must be chosen. processes tells whether the game runs;
+    // the journal lies in journalFolder.
+    ArchiveInstall(game::GameFolder& gameFolder, Processes& processes, const QString& journalFolder,
                    InstallFrontEnd& frontEnd, KeepEntryName keepEntryName);
 
     // One archive, one question, one transaction; every outcome is told. The
@@ -47,7 +49,8 @@ public:
 
 private:
     game::GameFolder& m_gameFolder;
-    DesktopServices& m_services;
+    Processes& m_processes;
+    QString m_journalFolder;
     InstallFrontEnd& m_frontEnd;
     KeepEntryName m_keepEntryName;
 };

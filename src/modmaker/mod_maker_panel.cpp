@@ -1,7 +1,9 @@
 #include "modmaker/mod_maker_panel.h"
 
 #include "game/mod_metadata.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
@@ -51,10 +53,12 @@ void addRowLabels(QWidget* parent, int top, const QString& caption, const QStrin
 
 } // namespace
 
-ModMakerPanel::ModMakerPanel(DesktopServices& services, game::GameFolder& gameFolder,
-                             QWidget* parent)
+ModMakerPanel::ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                             game::GameFolder& gameFolder, QWidget* parent)
     : ui::Panel(u"Frame23"_s, parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
     , m_gameFolder(gameFolder) {
     createControls();
     connectControls();
@@ -142,10 +146,10 @@ void ModMakerPanel::onGenerateClicked() {
     if (m_pathBox->text() != fields.path)
         m_pathBox->setText(fields.path);
     if (!failedCheck.isEmpty()) {
-        m_services.ShowMessage(failedCheck);
+        m_dialogs.ShowMessage(failedCheck);
         return;
     }
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     const game::Installation& game = *installation;
@@ -153,7 +157,7 @@ void ModMakerPanel::onGenerateClicked() {
     if (const QString refused =
             today ? modmaker::todaysFolderNameCheck(fields.folderName) : QString();
         !refused.isEmpty()) {
-        m_services.ShowMessage(refused);
+        m_dialogs.ShowMessage(refused);
         return;
     }
     const QString modFolder = modmaker::modFolderPath(game.modsFolder(), fields.folderName);
@@ -169,12 +173,12 @@ void ModMakerPanel::onGenerateClicked() {
                                                 : modmaker::modinfoFileContent(fields));
     m_gameFolder.reread(); // a MOD folder may have been made
     if (!failure.isEmpty()) {
-        m_services.ShowMessage(failure);
+        m_dialogs.ShowMessage(failure);
         return;
     }
-    m_services.ShowMessage(kGenerated);
+    m_dialogs.ShowMessage(kGenerated);
     if (m_openFolderBox->isChecked())
-        m_services.OpenFolderWindow(modFolder + QDir::separator());
+        m_processes.OpenFolderWindow(modFolder + QDir::separator());
 }
 
 modmaker::ModFields ModMakerPanel::typedFields() const {
@@ -209,18 +213,18 @@ bool ModMakerPanel::mayReplaceMetadata(const QString& folderName, const QStringL
             present << file;
     if (present.isEmpty())
         return true;
-    if (!m_services.AskYesNo(
+    if (!m_dialogs.AskYesNo(
             kReplaceMetadata.arg(folderName, QFileInfo(present.first()).fileName())))
         return false;
     for (const QString& file : present)
-        m_services.MoveToTrash(file);
+        m_files.MoveToTrash(file);
     return true;
 }
 
 QString ModMakerPanel::writeSkeleton(const QString& modFolder, const QString& file,
                                      const QByteArray& content) {
     // An existing folder is used as it is.
-    m_services.MakeFolder(modFolder);
+    m_files.MakeFolder(modFolder);
     if (!QFileInfo(modFolder).isDir())
         return kFolderFailed;
     if (!modmaker::writeFile(file, content))

@@ -5,7 +5,9 @@
 
 #include "ui/panel.h"
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,8 +20,8 @@ class QPushButton;
 class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModMakerPanel(DesktopServices& services, game::GameFolder& gameFolder,
-                  QWidget* parent = nullptr);
+    ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                  game::GameFolder& gameFolder, QWidget* parent = nullptr);
 
     // The menu button's action: brings the panel to the front, with the game
     // folder read again.
@@ -38,7 +40,9 @@ private:
     bool mayReplaceMetadata(const QString& folderName, const QStringList& files);
     QString writeSkeleton(const QString& modFolder, const QString& file, const QByteArray& content);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
     game::GameFolder& m_gameFolder;
 
     QLineEdit* m_folderNameBox = nullptr;

@@ -4,10 +4,10 @@
 
 class QWidget;
 
-// Unpacks an install plan's MODs off the window's thread (modinstall::stage)
-// while the window keeps painting. A large archive shows a modal dialog with
-// the bytes unpacked and a cancel button; a small one is over before a dialog
-// would be seen, so it waits without one, as ui::waitAside does.
+// Unpacks an install plan's MODs (modinstall::stage) as a ui::ProgressJob. A
+// large archive shows a modal dialog with the bytes unpacked and a cancel
+// button; a small one is over before a dialog would be seen, so it waits
+// without one.
 class ModInstallJob {
 public:
     // Archives larger than this show the dialog.

@@ -9,7 +9,9 @@
 #include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
 #include "modmanager/mod_moves.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/file_system.h"
+#include "platform/desktop/processes.h"
 #include "platform/files/paths.h"
 #include "ui/controls.h"
 #include "ui/labels.h"
@@ -105,12 +107,12 @@ QString folderOfSelected(const QListWidget* list, const QString& fallback) {
 // the window painting.
 class InstallBoxes : public modinstall::InstallFrontEnd {
 public:
-    InstallBoxes(DesktopServices& services, QWidget* owner)
-        : m_services(services)
+    InstallBoxes(Dialogs& dialogs, QWidget* owner)
+        : m_dialogs(dialogs)
         , m_owner(owner) {}
-    bool ask(const QString& question) override { return m_services.AskYesNo(question); }
+    bool ask(const QString& question) override { return m_dialogs.AskYesNo(question); }
     void tell(const QString& text, MessageStyle style) override {
-        m_services.ShowMessage(text, style);
+        m_dialogs.ShowMessage(text, style);
     }
     void wait(const std::function<void()>& work) override { ui::waitAside(work); }
     void waitForFiles(const std::function<void()>& work) override { ui::waitAsideForFiles(work); }
@@ -119,7 +121,7 @@ public:
     }
 
 private:
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
     QWidget* m_owner;
 };
 
@@ -131,10 +133,14 @@ QString keepEntryNameNow() {
 
 } // namespace
 
-ModManagerPanel::ModManagerPanel(DesktopServices& services, game::GameFolder& gameFolder,
+ModManagerPanel::ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                                 const QString& journalFolder, game::GameFolder& gameFolder,
                                  QWidget* parent)
     : ui::Panel(u"Frame7"_s, parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_files(fileSystem)
+    , m_journalFolder(journalFolder)
     , m_gameFolder(gameFolder) {
     createControls();
     connectControls();
@@ -202,7 +208,7 @@ void ModManagerPanel::openPanel() {
 }
 
 void ModManagerPanel::refreshModLists() {
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation)
         return;
     const game::Installation& game = *installation;
@@ -244,10 +250,10 @@ void ModManagerPanel::fillList(QListWidget* list, const QString& folder, game::L
 }
 
 void ModManagerPanel::addEntries(QListWidget* list, const QString& folder, game::Layout layout) {
-    m_services.MakeFolder(folder);
+    m_files.MakeFolder(folder);
     // The game loads a MOD whatever its Windows attributes: a hidden or system
     // MOD folder is listed, so that it can be seen, disabled and deleted.
-    const files::FolderListing listing = m_services.ListFolder(folder, files::native::Sight::Game);
+    const files::FolderListing listing = m_files.ListFolder(folder, files::native::Sight::Game);
     for (const QString& name : modlists::modEntries(layout, listing.subfolders, listing.files)) {
         auto* item = new QListWidgetItem(name, list);
         item->setData(kFolderRole, folder);
@@ -264,14 +270,14 @@ void ModManagerPanel::addWorkshopItems(const game::Installation& game) {
     if (!workshop)
         return;
     const QStringList itemIds =
-        m_services.ListFolder(*workshop, files::native::Sight::Game).subfolders;
+        m_files.ListFolder(*workshop, files::native::Sight::Game).subfolders;
     QList<std::pair<QString, QString>> mods; // item number, path
     for (const QString& itemId : itemIds) {
         if (itemId == u"."_s || itemId == u".."_s)
             continue;
         const QString itemFolder = files::join(*workshop, itemId);
         const files::FolderListing listing =
-            m_services.ListFolder(itemFolder, files::native::Sight::Game);
+            m_files.ListFolder(itemFolder, files::native::Sight::Game);
         for (const QString& name : game::todaysModEntries(listing.subfolders, listing.files))
             mods.append({itemId, files::join(itemFolder, name)});
     }
@@ -319,7 +325,7 @@ void ModManagerPanel::showDetails(QListWidget* list) {
 bool ModManagerPanel::refusedForWorkshop(const QListWidget* list) {
     if (!isWorkshopItem(selectedItem(list)))
         return false;
-    m_services.ShowMessage(modmanager::kWorkshopReadOnly);
+    m_dialogs.ShowMessage(modmanager::kWorkshopReadOnly);
     return true;
 }
 
@@ -332,7 +338,7 @@ void ModManagerPanel::keepSingleSelection(QListWidget* changed, QListWidget* oth
 void ModManagerPanel::disableMod() {
     if (refusedForWorkshop(m_enabledList))
         return;
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation || refusedWhileGameRuns(*installation))
         return;
     const game::Installation& game = *installation;
@@ -346,7 +352,7 @@ void ModManagerPanel::disableMod() {
 }
 
 void ModManagerPanel::enableMod() {
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation || refusedWhileGameRuns(*installation))
         return;
     const game::Installation& game = *installation;
@@ -361,7 +367,7 @@ void ModManagerPanel::enableMod() {
 void ModManagerPanel::deleteMod() {
     if (refusedForWorkshop(m_enabledList))
         return;
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation || refusedWhileGameRuns(*installation))
         return;
     const game::Installation& game = *installation;
@@ -376,17 +382,17 @@ void ModManagerPanel::deleteMod() {
 // The running game holds its MODs open, and a MOD taken away under it can
 // cost the player the items it added; the game's server loads them too.
 bool ModManagerPanel::refusedWhileGameRuns(const game::Installation& game) {
-    if (!game::savesInUse(game, m_services))
+    if (!game::savesInUse(game, m_processes))
         return false;
-    m_services.ShowMessage(game::kGameRunning);
+    m_dialogs.ShowMessage(game::kGameRunning);
     return true;
 }
 
 void ModManagerPanel::recoverUnfinished(const game::Installation& game) {
-    journal::Journal journal(m_services.journalFolder());
+    journal::Journal journal(m_journalFolder);
     const QStringList told = ui::waitAsideForFiles([&] { return journal.recover(game.root()); });
     if (!told.isEmpty())
-        m_services.ShowMessage(told.join(u'\n'), MessageStyle::Warning);
+        m_dialogs.ShowMessage(told.join(u'\n'), MessageStyle::Warning);
 }
 
 // A folder, a packed file and a link move alike, and never replace an entry
@@ -398,22 +404,22 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
                                 const QString& failureHeading, const QString& title) {
     if (name.isEmpty())
         return;
-    m_services.MakeFolder(toFolder);
-    journal::Journal journal(m_services.journalFolder());
-    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    m_files.MakeFolder(toFolder);
+    journal::Journal journal(m_journalFolder);
+    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     const modmoves::Result moved = ui::waitAsideForFiles([&] {
         return modmoves::moveMod(journal, game.root(), title.arg(name),
                                  files::join(fromFolder, name), files::join(toFolder, name),
                                  gameRunning);
     });
     if (moved.refusedWhileGameRuns) {
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     if (moved.outcome.ok)
         return;
     if (moved.outcome.sourceLeftBehind) {
-        m_services.ShowMessage(kSourceLeftBehind.arg(
+        m_dialogs.ShowMessage(kSourceLeftBehind.arg(
             name, toFolder, files::reasonText(moved.outcome.error), moved.outcome.failedPath));
         return;
     }
@@ -424,7 +430,7 @@ void ModManagerPanel::moveEntry(const game::Installation& game, const QString& f
     if (!moved.notPutBack.isEmpty())
         why = files::reasonText(moved.outcome.error) + u'\n' + kNotPutBackHeading + u'\n' +
               moved.notPutBack.join(u'\n');
-    m_services.ShowMessage(failureHeading.arg(name) + why);
+    m_dialogs.ShowMessage(failureHeading.arg(name) + why);
 }
 
 // Into the trash, where the player can bring the MOD back. Where the trash
@@ -437,22 +443,22 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
     const QString path = files::join(folder, name);
     enum class Trash { Taken, Refused, GameRuns };
     const Trash trashed = ui::waitAsideForFiles([&] {
-        if (game::savesInUse(game, m_services))
+        if (game::savesInUse(game, m_processes))
             return Trash::GameRuns;
-        return m_services.MoveToTrash(path) ? Trash::Taken : Trash::Refused;
+        return m_files.MoveToTrash(path).ok ? Trash::Taken : Trash::Refused;
     });
     if (trashed == Trash::GameRuns)
-        m_services.ShowMessage(game::kGameRunning);
-    if (trashed != Trash::Refused || !m_services.AskYesNo(kAskDeleteForGood.arg(name)))
+        m_dialogs.ShowMessage(game::kGameRunning);
+    if (trashed != Trash::Refused || !m_dialogs.AskYesNo(kAskDeleteForGood.arg(name)))
         return;
-    journal::Journal journal(m_services.journalFolder());
-    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_services); };
+    journal::Journal journal(m_journalFolder);
+    const auto gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
     const modmoves::Result deleted = ui::waitAsideForFiles([&] {
         return modmoves::deleteForGood(journal, game.root(), kDeleteTitle.arg(name), path,
                                        gameRunning);
     });
     if (deleted.refusedWhileGameRuns) {
-        m_services.ShowMessage(game::kGameRunning);
+        m_dialogs.ShowMessage(game::kGameRunning);
         return;
     }
     if (deleted.outcome.ok)
@@ -463,12 +469,12 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
                        : kDeleteRefused.arg(name, reason, deleted.outcome.failedPath);
     if (!deleted.notPutBack.isEmpty())
         text += u'\n' + kNotPutBackHeading + u'\n' + deleted.notPutBack.join(u'\n');
-    m_services.ShowMessage(text);
+    m_dialogs.ShowMessage(text);
 }
 
 void ModManagerPanel::pickAndInstall() {
     const game::Layout layout = m_gameFolder.layoutOr(game::Layout::Today);
-    const QStringList files = m_services.PickFiles(
+    const QStringList files = m_dialogs.PickFiles(
         {{kArchiveFilter, modinstall::installablePatterns(layout).join(u' ')}}, kPickArchives);
     if (!files.isEmpty())
         installFiles(files);
@@ -478,19 +484,20 @@ bool ModManagerPanel::offerDownload(const QString& savedPath) {
     const game::Layout layout = m_gameFolder.layoutOr(game::Layout::Today);
     if (!modinstall::isInstallableName(QFileInfo(savedPath).fileName(), layout))
         return false;
-    if (m_services.AskYesNo(modmanager::kInstallDownloadedQuestion + u'\n' +
-                            QDir::toNativeSeparators(savedPath)))
+    if (m_dialogs.AskYesNo(modmanager::kInstallDownloadedQuestion + u'\n' +
+                           QDir::toNativeSeparators(savedPath)))
         installFiles({savedPath});
     return true;
 }
 
 void ModManagerPanel::installFiles(const QStringList& files) {
-    const auto installation = m_gameFolder.installationOrAsk(m_services);
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
     if (!installation || refusedWhileGameRuns(*installation))
         return;
     recoverUnfinished(*installation);
-    InstallBoxes boxes(m_services, this);
-    modinstall::ArchiveInstall install(m_gameFolder, m_services, boxes, &keepEntryNameNow);
+    InstallBoxes boxes(m_dialogs, this);
+    modinstall::ArchiveInstall install(m_gameFolder, m_processes, m_journalFolder, boxes,
+                                       &keepEntryNameNow);
     QStringList installed;
     for (const QString& file : files)
         installed << install.install(file);

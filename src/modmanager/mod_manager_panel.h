@@ -4,7 +4,9 @@
 
 #include "ui/panel.h"
 
-class DesktopServices;
+class Dialogs;
+class Processes;
+class FileSystem;
 
 // The object names of the panel's controls, shared with its tests.
 namespace modmanager {
@@ -39,7 +41,8 @@ class QPushButton;
 class ModManagerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    ModManagerPanel(DesktopServices& services, game::GameFolder& gameFolder,
+    ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
+                    const QString& journalFolder, game::GameFolder& gameFolder,
                     QWidget* parent = nullptr);
 
     // The menu button's action: reads the game folder and both lists and
@@ -85,7 +88,10 @@ private:
     void pickAndInstall();
     void selectEntries(const QStringList& names);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    FileSystem& m_files;
+    const QString m_journalFolder;
     game::GameFolder& m_gameFolder;
 
     QListWidget* m_enabledList = nullptr;

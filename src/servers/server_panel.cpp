@@ -22,9 +22,12 @@ const QString kDescription = u"建筑模式：需要经过审核拿到自己独�
 
 } // namespace
 
-ServerPanel::ServerPanel(DesktopServices& services, QWidget* parent)
+ServerPanel::ServerPanel(Dialogs& dialogs, Processes& processes, Clipboard& clipboard,
+                         QWidget* parent)
     : ui::Panel(u"Frame8"_s, parent)
-    , m_services(services) {
+    , m_dialogs(dialogs)
+    , m_processes(processes)
+    , m_clipboard(clipboard) {
     createControls();
     connectControls();
 }
@@ -88,23 +91,23 @@ void ServerPanel::openPanel() {
 void ServerPanel::copyAddress() {
     // The clipboard may be taken by another program between the write and
     // the read-back; success is only claimed when the text arrived.
-    if (m_services.CopyToClipboard(servers::kListedServerAddress))
-        m_services.ShowMessage(u"复制IP成功"_s);
+    if (m_clipboard.CopyToClipboard(servers::kListedServerAddress))
+        m_dialogs.ShowMessage(u"复制IP成功"_s);
 }
 
 void ServerPanel::copyGroupNumber() {
-    if (m_services.CopyToClipboard(servers::kListedServerGroup))
-        m_services.ShowMessage(u"复制群号成功"_s);
+    if (m_clipboard.CopyToClipboard(servers::kListedServerGroup))
+        m_dialogs.ShowMessage(u"复制群号成功"_s);
 }
 
 void ServerPanel::joinGroup() {
-    m_services.ShowMessage(u"该群暂不支持一键加群！"_s);
+    m_dialogs.ShowMessage(u"该群暂不支持一键加群！"_s);
 }
 
 void ServerPanel::openServerPost() {
-    m_services.ViewIE(servers::kServerPostUrl);
+    m_processes.ViewIE(servers::kServerPostUrl);
 }
 
 void ServerPanel::openServerListSite() {
-    m_services.ViewIE(servers::kServerListSiteUrl);
+    m_processes.ViewIE(servers::kServerListSiteUrl);
 }

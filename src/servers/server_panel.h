@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/processes.h"
 
 #include "ui/panel.h"
 
@@ -12,7 +14,8 @@ class QListWidget;
 class ServerPanel : public ui::Panel {
     Q_OBJECT
 public:
-    explicit ServerPanel(DesktopServices& services, QWidget* parent = nullptr);
+    explicit ServerPanel(Dialogs& dialogs, Processes& processes, Clipboard& clipboard,
+                         QWidget* parent = nullptr);
 
     // Selects the listed server, then brings the panel to the front.
     void openPanel() override;
@@ -26,6 +29,8 @@ private:
     void openServerPost();
     void openServerListSite();
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
+    Processes& m_processes;
+    Clipboard& m_clipboard;
     QListWidget* m_serverList = nullptr;
 };

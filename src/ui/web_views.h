@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-class DesktopServices;
+class Dialogs;
+class Processes;
 class QPluginLoader;
 class QThread;
 class QWidget;
@@ -69,11 +70,11 @@ public:
     // (or failed to), which it then draws. failed runs once, later, if the
     // engine cannot go on drawing the view (its render process ended): the
     // view is then to be dropped, outside the call.
-    virtual void createNewsView(DesktopServices& services, QWidget* parent,
+    virtual void createNewsView(Processes& processes, QWidget* parent,
                                 std::function<void()> firstLoaded, std::function<void()> failed,
                                 std::function<void(std::unique_ptr<NewsView>)> made) = 0;
     // Downloads suggest downloadFolder as their place.
-    virtual void createBrowserView(DesktopServices& services, const QString& downloadFolder,
+    virtual void createBrowserView(Dialogs& dialogs, const QString& downloadFolder,
                                    DownloadProgress progress, QWidget* parent,
                                    std::function<void(std::unique_ptr<BrowserView>)> made) = 0;
 };

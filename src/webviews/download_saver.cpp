@@ -1,6 +1,6 @@
 #include "webviews/download_saver.h"
 
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/files/paths.h"
 
 #include <QDir>
@@ -24,10 +24,10 @@ QString savedPath(const QWebEngineDownloadRequest* request) {
 
 } // namespace
 
-DownloadSaver::DownloadSaver(DesktopServices& services, const QString& downloadFolder,
+DownloadSaver::DownloadSaver(Dialogs& dialogs, const QString& downloadFolder,
                              std::function<bool(const QString&)> completed, QObject* parent)
     : QObject(parent)
-    , m_services(services)
+    , m_dialogs(dialogs)
     , m_downloadFolder(downloadFolder)
     , m_completed(std::move(completed)) {}
 
@@ -36,8 +36,8 @@ void DownloadSaver::save(QWebEngineDownloadRequest* request) {
     const std::optional<QString> target =
         m_targets.contains(id)
             ? m_targets.value(id)
-            : m_services.PickSaveFile(kSaveTitle,
-                                      files::join(m_downloadFolder, request->downloadFileName()));
+            : m_dialogs.PickSaveFile(kSaveTitle,
+                                     files::join(m_downloadFolder, request->downloadFileName()));
     if (!target) {
         request->cancel();
         return;
@@ -82,7 +82,7 @@ void DownloadSaver::settle(QWebEngineDownloadRequest* request) {
         return;
     const QString& text =
         state == QWebEngineDownloadRequest::DownloadCompleted ? kFinished : kFailed;
-    m_services.ShowMessage(text.arg(savedPath(request)));
+    m_dialogs.ShowMessage(text.arg(savedPath(request)));
 }
 
 void DownloadSaver::reportProgress() {

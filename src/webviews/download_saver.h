@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-class DesktopServices;
+class Dialogs;
 class QWebEngineDownloadRequest;
 
 // Saves the files that pages of the built-in browser download: asks where to
@@ -18,7 +18,7 @@ class DownloadSaver : public QObject {
 public:
     // completed, when given, hears of each finished download first, and the
     // finished message is left out when it answers true.
-    DownloadSaver(DesktopServices& services, const QString& downloadFolder,
+    DownloadSaver(Dialogs& dialogs, const QString& downloadFolder,
                   std::function<bool(const QString&)> completed = {}, QObject* parent = nullptr);
 
     // Takes a request of the profile's downloadRequested: accepted into the
@@ -35,7 +35,7 @@ private:
     void reportProgress();
     void settle(QWebEngineDownloadRequest* request);
 
-    DesktopServices& m_services;
+    Dialogs& m_dialogs;
     QString m_downloadFolder;
     std::function<bool(const QString&)> m_completed;
     QList<QPointer<QWebEngineDownloadRequest>> m_running;

@@ -1,6 +1,6 @@
 #include "webviews/news_page.h"
 
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 #include "webviews/news_document_server.h"
 
 #include <QWebEngineProfile>
@@ -14,11 +14,11 @@ const QUrl kBlankPage(u"about:blank"_s);
 
 // With scripts off, a link is followed only on the user's click (or key);
 // such a link goes to the default browser, which takes web addresses only.
-bool handOverClickedLink(DesktopServices& services, const QUrl& url,
+bool handOverClickedLink(Processes& processes, const QUrl& url,
                          QWebEnginePage::NavigationType type) {
     if (type != QWebEnginePage::NavigationTypeLinkClicked)
         return false;
-    services.ViewIE(url.toString());
+    processes.ViewIE(url.toString());
     return true;
 }
 
@@ -26,28 +26,28 @@ bool handOverClickedLink(DesktopServices& services, const QUrl& url,
 // it is a clicked link, goes to the default browser; then it goes away.
 class NewWindowCatcher : public QWebEnginePage {
 public:
-    NewWindowCatcher(DesktopServices& services, QWebEngineProfile* profile, QObject* parent)
+    NewWindowCatcher(Processes& processes, QWebEngineProfile* profile, QObject* parent)
         : QWebEnginePage(profile, parent)
-        , m_services(services) {
+        , m_processes(processes) {
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
-        handOverClickedLink(m_services, url, type);
+        handOverClickedLink(m_processes, url, type);
         deleteLater();
         return false;
     }
 
 private:
-    DesktopServices& m_services;
+    Processes& m_processes;
 };
 
 } // namespace
 
-NewsPage::NewsPage(DesktopServices& services, QWebEngineProfile* profile, QObject* parent)
+NewsPage::NewsPage(Processes& processes, QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
-    , m_services(services)
+    , m_processes(processes)
     , m_documents(new NewsDocumentServer(this)) {
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -63,7 +63,7 @@ void NewsPage::showBlank() {
 }
 
 bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (handOverClickedLink(m_services, url, type))
+    if (handOverClickedLink(m_processes, url, type))
         return false;
     // Frames inside the news load what the fragment asks of them.
     if (!isMainFrame)
@@ -75,5 +75,5 @@ bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
 }
 
 QWebEnginePage* NewsPage::createWindow(WebWindowType) {
-    return new NewWindowCatcher(m_services, profile(), this);
+    return new NewWindowCatcher(m_processes, profile(), this);
 }

@@ -2,7 +2,7 @@
 
 #include <QWebEnginePage>
 
-class DesktopServices;
+class Processes;
 class NewsDocumentServer;
 class QWebEngineProfile;
 
@@ -14,7 +14,7 @@ class NewsPage : public QWebEnginePage {
     Q_OBJECT
 public:
     // The profile must outlive the page.
-    NewsPage(DesktopServices& services, QWebEngineProfile* profile, QObject* parent = nullptr);
+    NewsPage(Processes& processes, QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // Makes html the view's whole document, whatever its size.
     void showDocument(const QString& html);
@@ -27,6 +27,6 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
-    DesktopServices& m_services;
+    Processes& m_processes;
     NewsDocumentServer* m_documents = nullptr;
 };

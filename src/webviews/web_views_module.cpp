@@ -32,12 +32,12 @@ const QUrl kBlankPage(u"about:blank"_s);
 class EngineNewsView final : public webviews::NewsView {
 public:
     // Takes profile over.
-    EngineNewsView(DesktopServices& services, QWebEngineProfile* profile, QWidget* parent,
+    EngineNewsView(Processes& processes, QWebEngineProfile* profile, QWidget* parent,
                    std::function<void()> firstLoaded, std::function<void()> failed)
         : m_profile(profile)
         , m_view(new QWebEngineView(parent)) {
         m_profile->setParent(nullptr);
-        m_page = new NewsPage(services, m_profile, m_view);
+        m_page = new NewsPage(processes, m_profile, m_view);
         m_view->setPage(m_page);
         QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page,
                          [firstLoaded = std::move(firstLoaded)]() mutable {
@@ -90,11 +90,10 @@ protected:
 class EngineBrowserView final : public webviews::BrowserView {
 public:
     // Takes profile over.
-    EngineBrowserView(DesktopServices& services, QWebEngineProfile* profile,
-                      const QString& downloadFolder, const webviews::DownloadProgress& progress,
-                      QWidget* parent)
+    EngineBrowserView(Dialogs& dialogs, QWebEngineProfile* profile, const QString& downloadFolder,
+                      const webviews::DownloadProgress& progress, QWidget* parent)
         : m_profile(profile)
-        , m_downloads(new DownloadSaver(services, downloadFolder, progress.completed))
+        , m_downloads(new DownloadSaver(dialogs, downloadFolder, progress.completed))
         , m_view(new QWebEngineView(parent)) {
         m_profile->setParent(nullptr);
         m_view->setPage(new SilentPage(m_profile, m_view));
@@ -197,29 +196,29 @@ WebViewsModule::WebViewsModule() {
     makeSharedContextAside();
 }
 
-void WebViewsModule::createNewsView(DesktopServices& services, QWidget* parent,
+void WebViewsModule::createNewsView(Processes& processes, QWidget* parent,
                                     std::function<void()> firstLoaded, std::function<void()> failed,
                                     std::function<void(std::unique_ptr<webviews::NewsView>)> made) {
     auto profile = std::make_shared<QPointer<QWebEngineProfile>>();
     runInTurns(parent,
                {makeSharedContextHere, [parent, profile] { *profile = makeProfile(parent); },
-                [&services, parent, profile, firstLoaded = std::move(firstLoaded),
+                [&processes, parent, profile, firstLoaded = std::move(firstLoaded),
                  failed = std::move(failed), made = std::move(made)]() mutable {
-                    made(std::make_unique<EngineNewsView>(services, profile->data(), parent,
+                    made(std::make_unique<EngineNewsView>(processes, profile->data(), parent,
                                                           std::move(firstLoaded),
                                                           std::move(failed)));
                 }});
 }
 
 void WebViewsModule::createBrowserView(
-    DesktopServices& services, const QString& downloadFolder, webviews::DownloadProgress progress,
+    Dialogs& dialogs, const QString& downloadFolder, webviews::DownloadProgress progress,
     QWidget* parent, std::function<void(std::unique_ptr<webviews::BrowserView>)> made) {
     auto profile = std::make_shared<QPointer<QWebEngineProfile>>();
     runInTurns(parent,
                {makeSharedContextHere, [parent, profile] { *profile = makeProfile(parent); },
-                [&services, downloadFolder, progress = std::move(progress), parent, profile,
+                [&dialogs, downloadFolder, progress = std::move(progress), parent, profile,
                  made = std::move(made)] {
-                    made(std::make_unique<EngineBrowserView>(services, profile->data(),
+                    made(std::make_unique<EngineBrowserView>(dialogs, profile->data(),
                                                              downloadFolder, progress, parent));
                 }});
 }

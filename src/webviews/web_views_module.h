@@ -16,11 +16,11 @@ public:
     // window's.
     WebViewsModule();
 
-    void createNewsView(DesktopServices& services, QWidget* parent,
-                        std::function<void()> firstLoaded, std::function<void()> failed,
+    void createNewsView(Processes& processes, QWidget* parent, std::function<void()> firstLoaded,
+                        std::function<void()> failed,
                         std::function<void(std::unique_ptr<webviews::NewsView>)> made) override;
     void
-    createBrowserView(DesktopServices& services, const QString& downloadFolder,
+    createBrowserView(Dialogs& dialogs, const QString& downloadFolder,
                       webviews::DownloadProgress progress, QWidget* parent,
                       std::function<void(std::unique_ptr<webviews::BrowserView>)> made) override;
 };

@@ -116,8 +116,8 @@ void AssetToolsPanelTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 600);
-    m_panel = new AssetToolsPanel(*m_services, places::ProgramPlaces::beside(m_programFolder),
-                                  m_window.get());
+    m_panel = new AssetToolsPanel(*m_services, *m_services, *m_services,
+                                  places::ProgramPlaces::beside(m_programFolder), m_window.get());
     new QFrame(m_window.get()); // another panel on top
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -558,7 +558,8 @@ void AssetToolsPanelTest::cutBackOfThePackOutputEnds() {
 
 void AssetToolsPanelTest::usePanelWithGameFolder() {
     delete m_panel;
-    m_panel = new AssetToolsPanel(*m_services, places::ProgramPlaces::beside(m_programFolder),
+    m_panel = new AssetToolsPanel(*m_services, *m_services, *m_services,
+                                  places::ProgramPlaces::beside(m_programFolder),
                                   m_gameFolder.model, m_window.get());
     m_panel->show();
 }

@@ -94,7 +94,8 @@ void AutomaticBackupTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_footer = std::make_unique<QLabel>();
     m_footer->setObjectName(u"Label97"_s);
-    m_launchBackup = std::make_unique<LaunchBackup>(*m_services, *m_settings, m_footer.get());
+    m_launchBackup = std::make_unique<LaunchBackup>(
+        *m_services, *m_services, m_services->journalFolder(), *m_settings, m_footer.get());
 }
 
 void AutomaticBackupTest::cleanup() {

@@ -9,6 +9,7 @@
 #include "rename_fault.h"
 #include "test_files.h"
 #include "todays_game.h"
+#include "ui/progress_job.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,7 +125,8 @@ void BackupPanelTest::init() {
 
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
-    m_panel = new BackupPanel(*m_services, *m_settings, m_gameFolderText.model, m_window.get());
+    m_panel = new BackupPanel(*m_services, *m_services, *m_services, m_services->journalFolder(),
+                              *m_settings, m_gameFolderText.model, m_window.get());
     // Another panel in front, as in the main window's stack.
     m_otherPanel = new QWidget(m_window.get());
     m_window->show();
@@ -437,8 +439,8 @@ void BackupPanelTest::runningGameRefusesBackupAndRestoreButNotDelete() {
     QCOMPARE(m_services->messageTexts(), (QStringList{kGameRunning, kGameRunning}));
     QCOMPARE(label(u"Label94"_s), QString());
     QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
-    QCOMPARE(m_services->calls.filter(u"CopyFolder"_s).size(), 1);
-    QCOMPARE(m_services->calls.filter(u"CopyTree"_s), QStringList());
+    // The backup's one copy; the refused restore made none.
+    QCOMPARE(m_services->calls.filter(u"CopyTree"_s).size(), 1);
 
     click(u"Command32"_s);
     QCOMPARE(entriesOnDisk().size(), 1);
@@ -612,7 +614,8 @@ void BackupPanelTest::autoBackupChoiceIsSavedAtOnce() {
     QCOMPARE(m_settings->ReadSetting(u"AutoBackup"_s, QString()), u"1"_s);
     QCOMPARE(m_settings->ReadSetting(u"AutoBackupKeep"_s, QString()), u"5"_s);
     // A panel made later (the next start) shows it ticked.
-    BackupPanel next(*m_services, *m_settings, m_gameFolderText.model);
+    BackupPanel next(*m_services, *m_services, *m_services, m_services->journalFolder(),
+                     *m_settings, m_gameFolderText.model);
     QVERIFY(next.findChild<QCheckBox*>(u"Check25"_s)->isChecked());
 
     m_settings->WriteSetting(u"AutoBackupKeep"_s, u"3"_s);
@@ -633,7 +636,6 @@ void BackupPanelTest::withoutSelectionRestoreAndDeleteTouchNothing() {
     QCOMPARE(label(u"Label94"_s), u"还原完成"_s);
     QCOMPARE(contentOf(u"player/a1b2.player"_s), "hero");
     QVERIFY(!QFileInfo::exists(gamePath(u"manual"_s)));
-    QCOMPARE(m_services->calls.filter(u"CopyFolder"_s), QStringList());
     QCOMPARE(m_services->calls.filter(u"CopyTree"_s), QStringList());
     QCOMPARE(m_services->calls.filter(u"MoveToTrash"_s), QStringList());
     QCOMPARE(m_services->calls.filter(u"DeleteEntry"_s), QStringList());
@@ -652,7 +654,7 @@ void BackupPanelTest::failedCopyLeavesNoHalfBackup() {
     m_panel->openPanel();
     std::optional<testfiles::UnreadableFile> pipe;
     if (cause == u"fake"_s) {
-        m_services->failing = {u"CopyFolder"_s};
+        m_services->failing = {u"CopyTree"_s};
     } else if (cause == u"fifo"_s) {
         // The player copy succeeds; the universe copy then meets a file it
         // cannot copy, and the entry already holding player must go.
@@ -774,21 +776,13 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
     QSemaphore firstFileCopied;
     QSemaphore mayGoOn;
     std::atomic<bool> held = false;
-    m_services->afterEachCopiedFile = [&] {
-        if (!held.exchange(true)) {
-            firstFileCopied.release();
-            mayGoOn.tryAcquire(1, 10000);
-        }
-    };
     QString hold;
     QString progress;
     QString status;
     QStringList visibleMeanwhile{u"<not read>"_s};
     QStringList hiddenMeanwhile;
     bool backupButtonEnabled = true;
-    QTimer::singleShot(0, this, [&] {
-        if (!firstFileCopied.tryAcquire(1, 10000))
-            return;
+    const auto lookAtTheWindow = [&] {
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
             hold = modal->objectName();
@@ -801,8 +795,27 @@ void BackupPanelTest::copyRunsWhileTheWindowWaitsUnderAModalHold() {
         hiddenMeanwhile =
             QDir(gamePath(u"Backup"_s)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         backupButtonEnabled = m_panel->findChild<QPushButton*>(u"Command30"_s)->isEnabled();
-        mayGoOn.release();
-    });
+    };
+    // Where the copy runs in place (Windows), the window is looked at between
+    // two files, when the progress lets the events in.
+    constexpr bool inPlace = ui::ProgressJob::kPlacement == ui::ProgressJob::Placement::InPlace;
+    m_services->afterEachCopiedFile = [&] {
+        if (held.exchange(true))
+            return;
+        if (inPlace) {
+            lookAtTheWindow();
+            return;
+        }
+        firstFileCopied.release();
+        mayGoOn.tryAcquire(1, 10000);
+    };
+    if (!inPlace)
+        QTimer::singleShot(0, this, [&] {
+            if (!firstFileCopied.tryAcquire(1, 10000))
+                return;
+            lookAtTheWindow();
+            mayGoOn.release();
+        });
     click(u"Command30"_s);
 
     QCOMPARE(hold, u"copyProgress"_s);
@@ -919,7 +932,6 @@ void BackupPanelTest::todaysRunningGameRefusesBackupAndRestore() {
     QCOMPARE(m_services->messageTexts(), (QStringList{kGameRunning, kGameRunning}));
     QCOMPARE(entriesOnDisk(), QStringList{u"manual"_s});
     QCOMPARE(contentOf(u"storage/player/c3d4.player"_s), "today's hero");
-    QVERIFY(m_services->calls.filter(u"CopyFolder"_s).isEmpty());
     QVERIFY(m_services->calls.filter(u"CopyTree"_s).isEmpty());
 }
 

@@ -200,7 +200,7 @@ void GameCopyRestoreTest::characterCopyReplacesTheLiveFilesAndKeepsThem() {
     const QStringList before = snapshot();
 
     const backup::SaveOperation result = backup::restoreFiles(
-        *m_services, installation(),
+        *m_services, *m_services, m_services->journalFolder(), installation(),
         {{path(aria + u".player.bak2"_s), path(aria + u".player"_s), u"player"_s},
          {path(aria + u".shipworld.bak2"_s), path(aria + u".shipworld"_s), u"player"_s}},
         kKeepName);
@@ -267,7 +267,7 @@ void GameCopyRestoreTest::whatIsMissingIsBroughtBackAndNotKept() {
         put(aria + suffix, "live", minute(20));
 
     const backup::SaveOperation result = backup::restoreFiles(
-        *m_services, installation(),
+        *m_services, *m_services, m_services->journalFolder(), installation(),
         {{path(aria + u".player.bak1"_s), path(aria + u".player"_s), u"player"_s},
          {path(aria + u".shipworld.bak1"_s), path(aria + u".shipworld"_s), u"player"_s}},
         kKeepName);
@@ -298,7 +298,7 @@ void GameCopyRestoreTest::failedWorldReplacesTheFreshOne() {
     const QString fail = u"storage/universe/12_34_-5_6.world."_s +
                          QString::number(minute(94).toMSecsSinceEpoch()) + u".fail"_s;
     const backup::SaveOperation result = backup::restoreFiles(
-        *m_services, installation(),
+        *m_services, *m_services, m_services->journalFolder(), installation(),
         {{path(fail), path(u"storage/universe/12_34_-5_6.world"_s), u"universe"_s}}, kKeepName);
 
     QVERIFY(result.done());
@@ -351,7 +351,7 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas() {
     const QStringList before = snapshot();
 
     const backup::SaveOperation result = backup::restoreFiles(
-        *m_services, installation(),
+        *m_services, *m_services, m_services->journalFolder(), installation(),
         {{path(aria + u".player.bak3"_s), path(aria + u".player"_s), u"player"_s},
          {copy, path(aria + u".shipworld"_s), u"player"_s}},
         kKeepName);
@@ -368,7 +368,8 @@ void GameCopyRestoreTest::failureAtAnyStepLeavesEveryFileAsItWas() {
 // The window
 
 GameCopiesWindow* GameCopyRestoreTest::openWindow() {
-    m_window = std::make_unique<GameCopiesWindow>(*m_services, installation());
+    m_window = std::make_unique<GameCopiesWindow>(*m_services, *m_services, *m_services,
+                                                  m_services->journalFolder(), installation());
     m_window->show();
     return m_window.get();
 }
@@ -581,7 +582,8 @@ void GameCopyRestoreTest::panelOpensTheWindowForTodaysGameOnly() {
     SavedSettings settings(program.filePath(u"option.ini"_s));
     ChosenGameFolder gameFolder;
     gameFolder = QDir::toNativeSeparators(m_game->path());
-    BackupPanel panel(*m_services, settings, gameFolder.model);
+    BackupPanel panel(*m_services, *m_services, *m_services, m_services->journalFolder(), settings,
+                      gameFolder.model);
     panel.show();
     panel.openPanel();
     auto* button = panel.findChild<QPushButton*>(u"Command91"_s);

@@ -40,7 +40,7 @@ protected:
 
     backup::SaveOperation restore(const QString& entry) {
         return backup::restoreEntry(
-            m_services, game(), entry, kKept,
+            m_services, m_services, m_services.journalFolder(), game(), entry, kKept,
             [this](const QString& from, const QString& to, const QString& linkFrom) {
                 return m_services.CopyTree(from, to, linkFrom, {});
             });

@@ -69,7 +69,7 @@ void BrowserWindowTest::init() {
     // Loaded ahead, so the view is made with the window, in the few turns of
     // the event loop its steps take.
     QVERIFY(m_webViews.module());
-    m_window = std::make_unique<BrowserWindow>(*m_services, m_webViews);
+    m_window = std::make_unique<BrowserWindow>(*m_services, *m_services, m_webViews);
     QTRY_VERIFY_WITH_TIMEOUT(view(), 15000);
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -112,7 +112,7 @@ void BrowserWindowTest::viewComesOnceTheEngineIsLoaded() {
     // once, a short text stands in the view's place, and the view opens the
     // address once the engine is in.
     webviews::ModuleLoader fresh(builtWebViewsFolder());
-    BrowserWindow window(*m_services, fresh);
+    BrowserWindow window(*m_services, *m_services, fresh);
     m_server->serve(u"/page.html"_s, "<html><body>page</body></html>");
     const QString address = m_server->url(u"/page.html"_s);
     window.showAddress(address);

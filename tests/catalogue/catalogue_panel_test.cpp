@@ -102,7 +102,8 @@ void CataloguePanelTest::init() {
     m_server->serve(kPage, fixture::bulletinPageBytes());
     m_services = std::make_unique<FakeDesktopServices>();
     m_source = BulletinSource{m_server->url(kPage), u"127.0.0.1"_s};
-    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source, m_webViews);
+    m_panel = std::make_unique<CataloguePanel>(*m_services, *m_services, *m_services, m_source,
+                                               m_webViews);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
 }
@@ -459,7 +460,8 @@ void CataloguePanelTest::builtInBrowserWithoutItsModuleLeavesTheLinkToTheDefault
     // A program folder that lost the web views module.
     QTemporaryDir emptyFolder;
     webviews::ModuleLoader missing(emptyFolder.path());
-    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source, missing);
+    m_panel =
+        std::make_unique<CataloguePanel>(*m_services, *m_services, *m_services, m_source, missing);
     m_panel->show();
     const QString original = m_server->url(u"/original.html"_s);
     control<QCheckBox>(u"Check3"_s)->setCheckState(Qt::Checked);
@@ -481,7 +483,8 @@ void CataloguePanelTest::builtInBrowserWithoutItsModuleLeavesTheLinkToTheDefault
 void CataloguePanelTest::buildWithoutTheEngineGreysTheBuiltInBrowser() {
     bulletin::TextViews textViews;
     webviews::ModuleLoader builtIn(textViews);
-    m_panel = std::make_unique<CataloguePanel>(*m_services, m_source, builtIn);
+    m_panel =
+        std::make_unique<CataloguePanel>(*m_services, *m_services, *m_services, m_source, builtIn);
     m_panel->show();
     QCheckBox* web = control<QCheckBox>(u"Check3"_s);
     QVERIFY(!web->isEnabled());

@@ -38,7 +38,7 @@ bool run(const QString& folder) {
     const game::Installation game = game::Installation::read(folder + u"/game"_s);
     const QString player = folder + u"/game/storage/player/"_s;
     const backup::SaveOperation result = backup::restoreFiles(
-        services, game,
+        services, services, services.journalFolder(), game,
         {{player + u"aria.player.bak1"_s, player + u"aria.player"_s, u"player"_s},
          {player + u"aria.shipworld.bak1"_s, player + u"aria.shipworld"_s, u"player"_s}},
         kKept);

@@ -44,7 +44,7 @@ bool run(const QString& folder) {
     services.setJournalFolder(folder + u"/journal"_s);
     const game::Installation game = game::Installation::read(folder + u"/game"_s);
     const backup::SaveOperation result = backup::restoreEntry(
-        services, game, kEntry, kKept,
+        services, services, services.journalFolder(), game, kEntry, kKept,
         [&services](const QString& from, const QString& to, const QString& linkFrom) {
             return services.CopyTree(from, to, linkFrom, {});
         });

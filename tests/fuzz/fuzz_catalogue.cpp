@@ -5,7 +5,7 @@
 
 #include "bulletin/sections.h"
 #include "catalogue/catalogue_payload.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 #include "platform/text/codepage.h"
 
 #include <QByteArray>
@@ -54,7 +54,7 @@ void checkFields(const DetailFields& fields, const QStringList& pieces, int firs
             if (catalogue::hasNoDownloadMark(*fields[link]))
                 check(handOff == catalogue::HandOff::NoDownloadMessage);
             else if (opened)
-                check(DesktopServices::isWebAddress(*fields[link]) ||
+                check(Processes::isWebAddress(*fields[link]) ||
                       (builtIn && fields[link]->isEmpty()));
         }
     }

@@ -74,7 +74,8 @@ public:
         writeFile(files::join(programFolder.path(), u"Lanternchat.exe"_s));
         gameFolder = files::join(gameRoot.path(), u"Star bound"_s);
         QDir().mkpath(gameFolder);
-        bar = new GameBar(services ? *services : fake, settings,
+        DesktopServices& desktop = services ? *services : fake;
+        bar = new GameBar(desktop, desktop, desktop, settings,
                           places::ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s,
                           folder, &window);
         bar->enableChatToolWhenPresent();
@@ -251,7 +252,7 @@ void GameBarTest::gamePathOutsideCodePage936SurvivesARestart() {
 
     SavedSettings reread(harness.settings.path());
     game::GameFolder restartedFolder;
-    GameBar restarted(harness.fake, reread,
+    GameBar restarted(harness.fake, harness.fake, harness.fake, reread,
                       places::ProgramPlaces::beside(harness.programFolder.path()), u"127.0.0.1"_s,
                       restartedFolder, &harness.window);
     for (const config::ControlSetting& setting : restarted.controlSettings())

@@ -100,10 +100,11 @@ protected:
         return path;
     }
     QStringList install(const QString& file) {
-        ArchiveInstall install(m_folder, m_services, m_frontEnd, [this] {
-            ++m_keepNamesAsked;
-            return kKeepEntry;
-        });
+        ArchiveInstall install(m_folder, m_services, m_services.journalFolder(), m_frontEnd,
+                               [this] {
+                                   ++m_keepNamesAsked;
+                                   return kKeepEntry;
+                               });
         return install.install(file);
     }
     QList<journal::Record> unfinished() const {

@@ -94,7 +94,8 @@ void ModMakerPanelTest::init() {
     // A trash of the test's own.
     qputenv("XDG_DATA_HOME", QFile::encodeName(gamePath(u"data"_s)));
     m_services = std::make_unique<FakeDesktopServices>();
-    m_panel = std::make_unique<ModMakerPanel>(*m_services, m_gameFolderText.model);
+    m_panel = std::make_unique<ModMakerPanel>(*m_services, *m_services, *m_services,
+                                              m_gameFolderText.model);
     m_panel->show();
 }
 

@@ -9,6 +9,8 @@
 #include "test_files.h"
 #include "todays_game.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -83,6 +86,7 @@ private slots:
     void installButtonPicksArchivesAndAsksFirst();
     void droppedArchivesAreInstalled();
     void installIsRefusedWhileGameRuns();
+    void largeArchiveUnpacksUnderADialogThatCancels();
     void downloadsAreOfferedWhenTheyAreMods();
 
 private:
@@ -116,7 +120,8 @@ void ModManagerPanelTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 600);
-    m_panel = new ModManagerPanel(*m_services, m_gameFolder.model, m_window.get());
+    m_panel = new ModManagerPanel(*m_services, *m_services, *m_services,
+                                  m_services->journalFolder(), m_gameFolder.model, m_window.get());
     // Another panel lies on top, as in the main window.
     m_otherPanel = new QFrame(m_window.get());
     m_window->show();
@@ -1046,6 +1051,48 @@ void ModManagerPanelTest::installIsRefusedWhileGameRuns() {
     QCOMPARE(m_services->messageTexts(), QStringList{u"检测到游戏可能正在运行，请关闭后再试！"_s});
     QVERIFY(m_services->questions.isEmpty());
     QVERIFY(QDir(mods()).isEmpty());
+}
+
+// Over a few megabytes the unpacking shows its progress and can be cancelled;
+// a cancelled install leaves the MOD folder as it was and says so.
+void ModManagerPanelTest::largeArchiveUnpacksUnderADialogThatCancels() {
+    makeTodaysGame();
+    m_panel->openPanel();
+    const QString archive = m_dir->filePath(u"大合集.zip"_s);
+    QVERIFY(archivewriter::write(
+        archive, archivewriter::Format::ZipStored,
+        {archivewriter::file(u"灯具/_metadata"_s, R"({"friendlyName": "Lamps"})"),
+         archivewriter::file(u"灯具/big.bin"_s, QByteArray(48 * 1024 * 1024, 'x'))}));
+    m_services->questionAnswers.push_back(true);
+    QString title;
+    QString text;
+    QString cancelText;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != u"installProgress"_s)
+            return;
+        poll.stop();
+        title = dialog->windowTitle();
+        text = dialog->findChild<QLabel*>()->text();
+        auto* cancel = dialog->findChild<QPushButton*>(u"cancelInstall"_s);
+        cancelText = cancel->text();
+        cancel->click();
+    });
+    poll.start(0);
+    m_panel->installFiles({archive});
+
+    QCOMPARE(title, u"Quillmere"_s);
+    QVERIFY2(text.startsWith(u"正在安装「大合集.zip」，请稍候……\n已解压 "_s), qPrintable(text));
+    QVERIFY2(text.endsWith(u" / 48 MB"_s), qPrintable(text));
+    QCOMPARE(cancelText, u"取消"_s);
+    QCOMPARE(m_services->messageTexts(),
+             QStringList{u"已取消安装「大合集.zip」，MOD文件夹没有任何改动。"_s});
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(QDir(mods()).isEmpty());
+    QCOMPARE(QDir(m_gameFolder)
+                 .entryList({u".*"_s}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void ModManagerPanelTest::downloadsAreOfferedWhenTheyAreMods() {

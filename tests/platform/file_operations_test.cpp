@@ -158,9 +158,9 @@ TEST_F(FileOperations, ListFolderShowsWhatTheQDirListingsShow) {
 }
 
 TEST_F(FileOperations, MakeFolderCreatesTheLastLevelOnly) {
-    EXPECT_TRUE(files::makeFolder(path(u"Backup"_s)));
-    EXPECT_FALSE(files::makeFolder(path(u"Backup"_s)));
-    EXPECT_FALSE(files::makeFolder(path(u"a/b/c"_s)));
+    EXPECT_TRUE(files::makeFolder(path(u"Backup"_s)).ok);
+    EXPECT_FALSE(files::makeFolder(path(u"Backup"_s)).ok);
+    EXPECT_FALSE(files::makeFolder(path(u"a/b/c"_s)).ok);
     EXPECT_FALSE(exists(u"a"_s));
 }
 

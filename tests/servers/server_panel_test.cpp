@@ -42,7 +42,7 @@ private:
 void ServerPanelTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
-    m_panel = new ServerPanel(*m_services, m_window.get());
+    m_panel = new ServerPanel(*m_services, *m_services, *m_services, m_window.get());
     auto* other = new QFrame(m_window.get());
     other->setGeometry(m_panel->geometry());
     m_window->show();

@@ -188,51 +188,14 @@ files::FolderListing FakeDesktopServices::ListFolder(const QString& folder,
                                                : files::listFolder(folder, sight);
 }
 
-bool FakeDesktopServices::MakeFolder(const QString& path) {
-    record(QStringLiteral("MakeFolder"), {path});
-    return !fails(QStringLiteral("MakeFolder")) && files::makeFolder(path);
-}
-
-bool FakeDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
-    record(QStringLiteral("RenamePath"), {oldPath, newPath});
-    return !fails(QStringLiteral("RenamePath")) && files::renamePath(oldPath, newPath);
-}
-
-bool FakeDesktopServices::RemoveFile(const QString& pattern) {
-    record(QStringLiteral("RemoveFile"), {pattern});
-    return !fails(QStringLiteral("RemoveFile")) && files::removeFile(pattern);
-}
-
-bool FakeDesktopServices::MoveFolder(const QString& source, const QString& destination) {
-    record(QStringLiteral("MoveFolder"), {source, destination});
-    return !fails(QStringLiteral("MoveFolder")) && files::moveFolder(source, destination);
-}
-
-bool FakeDesktopServices::DeleteFolder(const QString& path) {
-    record(QStringLiteral("DeleteFolder"), {path});
-    return !fails(QStringLiteral("DeleteFolder")) && files::deleteFolder(path);
-}
-
-bool FakeDesktopServices::CopyFolder(const QString& source, const QString& destination) {
-    return CopyFolderWithProgress(source, destination, {});
-}
-
 // The caller's progress, then the test's hook, after each copied file.
-DesktopServices::CopyProgress
-FakeDesktopServices::withCopyHook(const CopyProgress& progress) const {
+FileSystem::CopyProgress FakeDesktopServices::withCopyHook(const CopyProgress& progress) const {
     return [this, progress](qint64 files, qint64 bytes) {
         if (progress)
             progress(files, bytes);
         if (afterEachCopiedFile)
             afterEachCopiedFile();
     };
-}
-
-bool FakeDesktopServices::CopyFolderWithProgress(const QString& source, const QString& destination,
-                                                 const CopyProgress& progress) {
-    record(QStringLiteral("CopyFolder"), {source, destination});
-    return !fails(QStringLiteral("CopyFolder")) &&
-           files::copyFolder(source, destination, withCopyHook(progress));
 }
 
 namespace {
@@ -242,6 +205,11 @@ files::Outcome injectedFailure(const QString& at) {
 }
 
 } // namespace
+
+files::Outcome FakeDesktopServices::MakeFolder(const QString& path) {
+    record(QStringLiteral("MakeFolder"), {path});
+    return fails(QStringLiteral("MakeFolder")) ? injectedFailure(path) : files::makeFolder(path);
+}
 
 files::Outcome FakeDesktopServices::MoveEntry(const QString& source, const QString& target) {
     record(QStringLiteral("MoveEntry"), {source, target});
@@ -270,7 +238,9 @@ files::Outcome FakeDesktopServices::CopyTree(const QString& source, const QStrin
                                  onlyStillFiles);
 }
 
-bool FakeDesktopServices::MoveToTrash(const QString& path) {
+files::Outcome FakeDesktopServices::MoveToTrash(const QString& path) {
     record(QStringLiteral("MoveToTrash"), {path});
-    return !fails(QStringLiteral("MoveToTrash")) && files::moveToTrash(path);
+    if (!fails(QStringLiteral("MoveToTrash")) && files::moveToTrash(path))
+        return {};
+    return {false, path, std::make_error_code(std::errc::operation_not_supported)};
 }

@@ -41,7 +41,7 @@ public:
     bool clipboardKeepsText = true;
     std::deque<bool> questionAnswers; // then questionDefault
     bool questionDefault = false;
-    QSet<QString> failing; // operation names, such as "CopyFolder"
+    QSet<QString> failing; // operation names, such as "CopyTree"
     // The reason a failing RunProgram gives (without realProcesses).
     QString startFailure = QStringLiteral("execv: Permission denied");
     // An operation whose n-th call (counted from 1) fails, and only that one, for a
@@ -94,25 +94,18 @@ public:
     QStringList ListSubfolders(const QString& folder) override;
     QStringList ListFiles(const QString& pattern) override;
     files::FolderListing ListFolder(const QString& folder, files::native::Sight sight) override;
-    bool MakeFolder(const QString& path) override;
-    bool RenamePath(const QString& oldPath, const QString& newPath) override;
-    bool RemoveFile(const QString& pattern) override;
-    bool MoveFolder(const QString& source, const QString& destination) override;
-    bool DeleteFolder(const QString& path) override;
-    bool CopyFolder(const QString& source, const QString& destination) override;
-    // Recorded as "CopyFolder" and failing with it; runs on the caller's thread.
-    bool CopyFolderWithProgress(const QString& source, const QString& destination,
-                                const CopyProgress& progress) override;
     // Failing ones give an input/output error at the source.
+    files::Outcome MakeFolder(const QString& path) override;
     files::Outcome MoveEntry(const QString& source, const QString& target) override;
     files::Outcome DeleteEntry(const QString& path) override;
     files::Outcome CopyFileEntry(const QString& source, const QString& target) override;
     files::Outcome CopyTree(const QString& source, const QString& destination,
-                            const QString& linkUnchangedFrom, const CopyProgress& progress,
+                            const QString& linkUnchangedFrom = QString(),
+                            const CopyProgress& progress = {},
                             bool onlyStillFiles = false) override;
     // Moves into the trash of the test's XDG_DATA_HOME; failing plays a
     // place without a trash.
-    bool MoveToTrash(const QString& path) override;
+    files::Outcome MoveToTrash(const QString& path) override;
 
 protected:
     void openWebAddress(const QString& address) override;

@@ -165,28 +165,8 @@ files::FolderListing SystemDesktopServices::ListFolder(const QString& folder,
                                                        files::native::Sight sight) {
     return files::listFolder(folder, sight);
 }
-bool SystemDesktopServices::MakeFolder(const QString& path) {
+files::Outcome SystemDesktopServices::MakeFolder(const QString& path) {
     return files::makeFolder(path);
-}
-bool SystemDesktopServices::RenamePath(const QString& oldPath, const QString& newPath) {
-    return files::renamePath(oldPath, newPath);
-}
-bool SystemDesktopServices::RemoveFile(const QString& pattern) {
-    return files::removeFile(pattern);
-}
-bool SystemDesktopServices::MoveFolder(const QString& source, const QString& destination) {
-    return files::moveFolder(source, destination);
-}
-bool SystemDesktopServices::DeleteFolder(const QString& path) {
-    return files::deleteFolder(path);
-}
-bool SystemDesktopServices::CopyFolder(const QString& source, const QString& destination) {
-    return files::copyFolder(source, destination);
-}
-bool SystemDesktopServices::CopyFolderWithProgress(const QString& source,
-                                                   const QString& destination,
-                                                   const CopyProgress& progress) {
-    return files::copyFolder(source, destination, progress);
 }
 
 files::Outcome SystemDesktopServices::MoveEntry(const QString& source, const QString& target) {
@@ -207,6 +187,8 @@ files::Outcome SystemDesktopServices::CopyTree(const QString& source, const QStr
     return files::copyTree(source, destination, linkUnchangedFrom, progress, onlyStillFiles);
 }
 
-bool SystemDesktopServices::MoveToTrash(const QString& path) {
-    return files::moveToTrash(path);
+files::Outcome SystemDesktopServices::MoveToTrash(const QString& path) {
+    if (files::moveToTrash(path))
+        return {};
+    return {false, path, std::make_error_code(std::errc::operation_not_supported)};
 }

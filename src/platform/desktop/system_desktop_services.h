@@ -37,21 +37,15 @@ public:
     QStringList ListSubfolders(const QString& folder) override;
     QStringList ListFiles(const QString& pattern) override;
     files::FolderListing ListFolder(const QString& folder, files::native::Sight sight) override;
-    bool MakeFolder(const QString& path) override;
-    bool RenamePath(const QString& oldPath, const QString& newPath) override;
-    bool RemoveFile(const QString& pattern) override;
-    bool MoveFolder(const QString& source, const QString& destination) override;
-    bool DeleteFolder(const QString& path) override;
-    bool CopyFolder(const QString& source, const QString& destination) override;
-    bool CopyFolderWithProgress(const QString& source, const QString& destination,
-                                const CopyProgress& progress) override;
+    files::Outcome MakeFolder(const QString& path) override;
     files::Outcome MoveEntry(const QString& source, const QString& target) override;
     files::Outcome DeleteEntry(const QString& path) override;
     files::Outcome CopyFileEntry(const QString& source, const QString& target) override;
     files::Outcome CopyTree(const QString& source, const QString& destination,
-                            const QString& linkUnchangedFrom, const CopyProgress& progress,
+                            const QString& linkUnchangedFrom = QString(),
+                            const CopyProgress& progress = {},
                             bool onlyStillFiles = false) override;
-    bool MoveToTrash(const QString& path) override;
+    files::Outcome MoveToTrash(const QString& path) override;
 
 protected:
     void openWebAddress(const QString& address) override;

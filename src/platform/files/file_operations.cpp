@@ -118,9 +118,13 @@ QStringList listFiles(const QString& pattern) {
     return visibleEntries(folder, QDir::Files, name);
 }
 
-bool makeFolder(const QString& path) {
+Outcome makeFolder(const QString& path) {
+    const QString folder = withoutTrailingSeparator(path);
     std::error_code ec;
-    return fs::create_directory(files::toFsPath(withoutTrailingSeparator(path)), ec);
+    if (fs::create_directory(files::toFsPath(folder), ec))
+        return {};
+    // Something there already gives no error of its own.
+    return {false, folder, ec ? ec : std::make_error_code(std::errc::file_exists)};
 }
 
 int renameNoReplace(const QString& oldPath, const QString& newPath) {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <system_error>
 
-// The file-system operations of DesktopServices, with the Windows rules on
+// The file-system operations behind FileSystem, with the Windows rules on
 // every system: nothing is overwritten by a rename or a move, hidden and
 // system entries (on Linux, names starting with ".") are never listed, and a
 // folder delete does not force read-only files.
@@ -32,8 +32,6 @@ FolderListing listFolder(const QString& folder,
 // "folder/" lists every visible file; "folder/*.modinfo" those that match
 // (wildcards * and ?, case-insensitive).
 QStringList listFiles(const QString& pattern);
-// Creates the last level only.
-bool makeFolder(const QString& path);
 // Fails when newPath exists.
 bool renamePath(const QString& oldPath, const QString& newPath);
 // Deletes the file or files the path names (wildcards allowed), never folders.
@@ -67,6 +65,8 @@ struct Outcome {
     bool sourceLeftBehind = false;
 };
 
+// Creates the last level only; fails where anything is there already.
+Outcome makeFolder(const QString& path);
 // Moves a MOD (folder, file or link) to target, which must not exist: a
 // rename on one volume; between volumes a copy beside the target that is
 // renamed into place once whole, and only then the source removed. A failed

@@ -1,11 +1,11 @@
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/processes.h"
 
-void DesktopServices::ViewIE(const QString& address) {
+void Processes::ViewIE(const QString& address) {
     if (isWebAddress(address))
         openWebAddress(address);
 }
 
-bool DesktopServices::isWebAddress(const QString& address) {
+bool Processes::isWebAddress(const QString& address) {
     return address.startsWith(u"http://", Qt::CaseInsensitive) ||
            address.startsWith(u"https://", Qt::CaseInsensitive);
 }
