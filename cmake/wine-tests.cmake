@@ -25,7 +25,7 @@ foreach(dll ${test_dlls})
 endforeach()
 
 list(APPEND QUILLMERE_WINE_ENVIRONMENT "WINEPATH=Z:${QUILLMERE_TEST_DLLS}")
-quillmere_add_wine_prefix_fixture(
+quillmere_add_wine_prefix_fixture(wine ENVIRONMENT ${QUILLMERE_WINE_ENVIRONMENT} USER_ENVIRONMENT
   # Widgets on the offscreen platform, which draws with FreeType from a folder
   # of fonts; Qt finds its plugins beside its DLLs, which are links here.
   "QT_QPA_PLATFORM=offscreen" "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy"

@@ -17,7 +17,7 @@ packages=(
                                             # apt-get source: Qt's source for the Windows kit
   desktop-file-utils appstream              # the menu entry's and the description's validators
   libarchive-dev libarchive-tools           # MOD archives; bsdtar for the install benchmark
-  clang-format
+  clang-format                              # the formatting check (scripts/check-format.sh)
 )
 
 # The Windows pieces, cross-compiled and tested under Wine. Installed without
@@ -30,7 +30,6 @@ lean_packages=(
   fonts-wine                  # Wine's own fonts: Qt's dialog font under Wine
   fonts-wqy-microhei          # a Chinese font Wine finds through fontconfig
   nsis                        # the Windows installer, made with makensis
-  zip                         # the portable Windows folder
   libz-mingw-w64-dev          # zlib for libarchive on Windows
 )
 

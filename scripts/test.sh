@@ -18,6 +18,8 @@ whole=$SECONDS
 timed "install the packages" scripts/install-deps.sh
 # Includes point only downward through the layers (README, "Layout").
 timed "check the layers" python3 scripts/check-layers.py
+# Every C++ file is formatted with the project's .clang-format.
+timed "check the formatting" scripts/check-format.sh
 
 # The Qt kit and libarchive for Windows are made from Debian's sources once
 # per machine, which takes the better part of an hour on two cores when the

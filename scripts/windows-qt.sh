@@ -7,7 +7,8 @@
 # The kit holds only what the program and its tests use: Core, Gui, Widgets,
 # Network (Schannel TLS), Test, the windows and offscreen platform plugins
 # and the image formats of the news pictures (PNG, JPEG, GIF). No SQL, D-Bus,
-# OpenGL, print support, examples or tests of Qt itself.
+# OpenGL, print support, examples or tests of Qt itself: the settings are
+# in windows/qt-kit.cmake.
 #
 # It is installed into a cache folder outside the clone, named for a hash of
 # its configuration, and reused while it is complete: a stamp file is
@@ -39,100 +40,17 @@ debian_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 qt_version="${debian_version%%+*}"
 qt_version="${qt_version%%-*}"
 
-configuration=(
-  -DCMAKE_BUILD_TYPE=Release
-  -DQT_HOST_PATH=/usr
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-  -DQT_BUILD_EXAMPLES=OFF
-  -DQT_BUILD_TESTS=OFF
-  -DBUILD_WITH_PCH=OFF
-  # Debian's patches leave pkg-config on when cross-compiling: it would
-  # find the Linux libraries.
-  -DFEATURE_pkg_config=OFF
-  -DFEATURE_androiddeployqt=OFF
-  # Modules: Core, Gui, Widgets, Network and Test only.
-  -DFEATURE_sql=OFF
-  -DFEATURE_dbus=OFF
-  -DFEATURE_printsupport=OFF
-  -DFEATURE_concurrent=OFF
-  -DFEATURE_xml=OFF
-  -DFEATURE_testlib=ON
-  # No OpenGL: -DFEATURE_opengl=OFF leaves dynamicgl on, which does not
-  # compile with MinGW; the input switch turns both off. Direct2D needs it.
-  -DINPUT_opengl=no
-  -DFEATURE_direct2d=OFF
-  -DFEATURE_direct2d1_1=OFF
-  # QtGui builds the DirectWrite 3 font database only with Direct2D, but the
-  # windows plugin would still call it: fonts through GDI, as before Qt 6.8.
-  -DFEATURE_directwrite3=OFF
-  -DFEATURE_vulkan=OFF
-  # Qt's own code page tables serve the program: no ICU on Windows.
-  -DFEATURE_icu=OFF
-  # TLS through Windows' own Schannel, nothing to ship beside it.
-  -DFEATURE_schannel=ON
-  -DFEATURE_openssl=OFF
-  -DFEATURE_zstd=OFF
-  -DFEATURE_brotli=OFF
-  # What Qt would build and the program does not use: about a tenth of the
-  # kit's build time, and smaller DLLs to ship.
-  -DFEATURE_graphicsview=OFF
-  -DFEATURE_mdiarea=OFF
-  -DFEATURE_calendarwidget=OFF
-  -DFEATURE_datetimeedit=OFF
-  -DFEATURE_wizard=OFF
-  -DFEATURE_dial=OFF
-  -DFEATURE_lcdnumber=OFF
-  -DFEATURE_fontcombobox=OFF
-  -DFEATURE_fontdialog=OFF
-  -DFEATURE_colordialog=OFF
-  -DFEATURE_undoview=OFF
-  -DFEATURE_undogroup=OFF
-  -DFEATURE_undostack=OFF
-  -DFEATURE_undocommand=OFF
-  -DFEATURE_toolbox=OFF
-  -DFEATURE_splashscreen=OFF
-  -DFEATURE_columnview=OFF
-  -DFEATURE_keysequenceedit=OFF
-  -DFEATURE_datawidgetmapper=OFF
-  -DFEATURE_syntaxhighlighter=OFF
-  -DFEATURE_scroller=OFF
-  -DFEATURE_gestures=OFF
-  -DFEATURE_pdf=OFF
-  -DFEATURE_textodfwriter=OFF
-  -DFEATURE_textmarkdownreader=OFF
-  -DFEATURE_textmarkdownwriter=OFF
-  -DFEATURE_movie=OFF
-  -DFEATURE_systemtrayicon=OFF
-  -DFEATURE_localserver=OFF
-  -DFEATURE_udpsocket=OFF
-  -DFEATURE_dtls=OFF
-  -DFEATURE_dnslookup=OFF
-  -DFEATURE_networkdiskcache=OFF
-  -DFEATURE_ocsp=OFF
-  -DFEATURE_sharedmemory=OFF
-  -DFEATURE_systemsemaphore=OFF
-  -DFEATURE_mimetype=OFF
-  -DFEATURE_xmlstream=OFF
-  -DFEATURE_xmlstreamreader=OFF
-  -DFEATURE_xmlstreamwriter=OFF
-  # Pictures: PNG, and the JPEG and GIF of news pages. FreeType stays: the
-  # offscreen platform draws with it on Windows.
-  -DFEATURE_png=ON
-  -DFEATURE_jpeg=ON
-  -DFEATURE_gif=ON
-  -DFEATURE_ico=OFF
-  # The third-party libraries are Qt's bundled copies, built into the Qt
-  # DLLs, so no other DLL has to be shipped (mingw's zlib is not taken).
-  -DFEATURE_system_zlib=OFF
-  -DFEATURE_system_png=OFF
-  -DFEATURE_system_jpeg=OFF
-  -DFEATURE_system_freetype=OFF
-  -DFEATURE_system_harfbuzz=OFF
-  -DFEATURE_system_pcre2=OFF
-  -DFEATURE_system_doubleconversion=OFF
-  -DFEATURE_system_libb2=OFF
-  -DFEATURE_system_md4c=OFF
-)
+# The kit's configuration, as -DNAME=VALUE lines in the order of the file
+# that configures it (windows/qt-kit.cmake): its name is made from these.
+kit_settings="$root/windows/qt-kit.cmake"
+mapfile -t configuration < <(sed -n 's/^set(\([A-Za-z0-9_]*\) \([^ ]*\) CACHE .*/-D\1=\2/p' "$kit_settings")
+[ ${#configuration[@]} -gt 0 ] || { echo "windows-qt.sh: no settings in $kit_settings" >&2; exit 1; }
+# A line of another form would configure the kit without naming it.
+if unread="$(grep -Ev '^(#.*|[[:space:]]*|set\([A-Za-z0-9_]+ [^ ]+ CACHE [A-Z]+ ""\))$' "$kit_settings")"; then
+  echo "windows-qt.sh: $kit_settings: not of the form set(NAME VALUE CACHE TYPE \"\"):" >&2
+  echo "$unread" >&2
+  exit 1
+fi
 
 # The kit's name changes with anything that changes what is built.
 hash="$( {
@@ -199,7 +117,7 @@ if [ ! -f "$work/.configured" ]; then
   cmake -S "$work/src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$kit" \
-    "${configuration[@]}" >"$work/configure.log" 2>&1 || {
+    -C "$kit_settings" >"$work/configure.log" 2>&1 || {
     tail -n 40 "$work/configure.log" >&2
     echo "windows-qt.sh: Qt did not configure; the log is $work/configure.log" >&2
     exit 1

@@ -13,11 +13,12 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Read on threads of their own while Qt starts and the window is built.
+    // Asked of the application before it is made, as Qt wants it.
+    webviews::prepareApplication();
+    // Read on a thread of its own while Qt connects to the display.
     startup::FontConfigPreload fontConfig;
     QApplication app(argc, argv);
     fontConfig.wait();
-    startup::connectSessionBusAhead();
     // The interface's font is the program's: its other windows and message
     // boxes, and what widgets lay out before they take the main window's
     // font, use it too, and no second font is loaded for them.

@@ -38,8 +38,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -404,17 +403,19 @@ void MainWindow::finishInterruptedOperations() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    runClosingSequence();
+    // A forced update ends the program without writing a setting.
+    if (!m_endingForUpdate)
+        runClosingSequence();
     event->accept();
-    m_endProgram();
+    // The program ends with its main window, also while the built-in browser
+    // is open: the event loop returns, and the reads still under way are
+    // cancelled as their panels go.
+    QCoreApplication::quit();
 }
 
-void MainWindow::endProgramNow() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows)
-        window->hide();
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
+void MainWindow::endForUpdate() {
+    m_endingForUpdate = true;
+    close();
 }
 
 void MainWindow::tickerScrollTick() {
@@ -422,21 +423,32 @@ void MainWindow::tickerScrollTick() {
 }
 
 void MainWindow::announcementFetchTick() {
-    // Disarmed before any work: a tick that waits for the page must not let
-    // a second tick of the same timer start inside its wait.
     m_announcementTimer->stop();
-    m_ticker->fetchAnnouncement();
+    m_announcementReading = true;
+    m_ticker->fetchAnnouncement([this] {
+        m_announcementReading = false;
+        if (std::exchange(m_versionCheckWaiting, false))
+            runVersionCheck();
+    });
 }
 
 void MainWindow::versionCheckTick() {
-    // Disarmed first for the same reason as the announcement fetch.
     m_versionTimer->stop();
-    // A forced update ends the program here: no setting is written and the
-    // news is not loaded.
-    if (m_versionCheck->run() == VersionCheck::Outcome::ProgramMustEnd) {
-        m_endProgram();
-        return;
-    }
-    if (!m_newsPanel->skipsNewsAtStartUp())
-        m_newsPanel->loadNews();
+    if (m_announcementTimer->isActive() || m_announcementReading)
+        m_versionCheckWaiting = true;
+    else
+        runVersionCheck();
+}
+
+void MainWindow::runVersionCheck() {
+    m_versionCheck->run([this](VersionCheck::Outcome outcome) {
+        // A forced update ends the program here: no setting is written and
+        // the news is not loaded.
+        if (outcome == VersionCheck::Outcome::ProgramMustEnd) {
+            endForUpdate();
+            return;
+        }
+        if (!m_newsPanel->skipsNewsAtStartUp())
+            m_newsPanel->loadNews();
+    });
 }

@@ -39,7 +39,7 @@ class ModuleLoader;
 // paging buttons, the nine panels stacked in the content area, the bottom bar
 // and the footer. Creating it restores the settings of option.ini into its
 // controls (the panels unseen at start come once it is drawn); closing it
-// writes them back and ends the program.
+// writes them back and ends the program (the application's event loop).
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,13 +48,6 @@ public:
     MainWindow(DesktopServices& services, const BulletinSource& bulletin,
                webviews::ModuleLoader& webViews, const places::ProgramPlaces& places,
                QWidget* parent = nullptr);
-
-    // What runs once closing has written the settings. By default the process
-    // ends on the spot (endProgramNow); tests put a recorder here.
-    void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
-    // Hides every window and ends the process without returning, so that no
-    // handler waiting in a nested event loop (a page download) runs any further.
-    [[noreturn]] static void endProgramNow();
 
     const SavedSettings& settings() const { return m_settings; }
     // The GameFolder: the text of the bottom bar's box, or the placeholder.
@@ -96,15 +89,18 @@ private:
     void tickerScrollTick();
     // Timer2: the announcement fetch, once.
     void announcementFetchTick();
-    // Timer3: the caption, the version check and the start-up news load, once.
+    // Timer3: the caption, the version check and the start-up news load, once,
+    // after the announcement's read.
     void versionCheckTick();
+    void runVersionCheck();
+    // A forced update: the window closes without writing the settings.
+    void endForUpdate();
 
     DesktopServices& m_services;
     const BulletinSource& m_bulletin;
     webviews::ModuleLoader& m_webViews;
     places::ProgramPlaces m_places;
     SavedSettings m_settings;
-    std::function<void()> m_endProgram = &MainWindow::endProgramNow;
 
     QPlainTextEdit* m_newsText = nullptr; // Text4, the holder of the news text
     QList<QPushButton*> m_menuButtons;    // top to bottom
@@ -138,4 +134,10 @@ private:
     QTimer* m_announcementTimer = nullptr; // Timer2
     QTimer* m_versionTimer = nullptr;      // Timer3
     bool m_shown = false;
+    // The start-up reads run as one chain: the announcement's, then the
+    // version check's, then the news. The version check waits while the
+    // announcement is still to be read or being read.
+    bool m_announcementReading = false;
+    bool m_versionCheckWaiting = false;
+    bool m_endingForUpdate = false;
 };

@@ -20,15 +20,27 @@ AnnouncementTicker::AnnouncementTicker(QLabel& line, HostProbe& probe, const Bul
     , m_probe(probe)
     , m_source(source) {}
 
-void AnnouncementTicker::fetchAnnouncement() {
-    if (!m_probe.ReachabilityProbe(m_source.probeHost)) {
-        setCaption(kAnnouncementUnavailable);
-        return;
-    }
+void AnnouncementTicker::fetchAnnouncement(std::function<void()> finished) {
+    m_probe.ProbeReachability(
+        m_source.probeHost, this, [this, finished = std::move(finished)](bool reachable) {
+            if (!reachable) {
+                setCaption(kAnnouncementUnavailable);
+                if (finished)
+                    finished();
+                return;
+            }
+            m_source.readPage(this, [this, finished](bulletin::PageRead page) {
+                showAnnouncement(page);
+                if (finished)
+                    finished();
+            });
+        });
+}
+
+void AnnouncementTicker::showAnnouncement(const bulletin::PageRead& page) {
     // The line shows the section as the page has it, tags included. A page
     // read whole but without the section leaves the line as it is; one that
     // could not be read is a failure, not a wait.
-    const bulletin::PageRead page = m_source.readPage();
     if (const auto announcement = bulletin::SectionOf(page.text, bulletin::kAnnouncement))
         setCaption(*announcement);
     else if (page.failed)

@@ -11,10 +11,13 @@ struct BulletinSource {
     QString probeHost;
 
     // A fresh download of the page: every reader fetches anew, nothing is
-    // cached. The empty text when the fetch failed.
-    QString fetchPage() const { return readPage().text; }
-    // The same download, also telling whether it failed.
-    bulletin::PageRead readPage() const {
-        return bulletin::ReadPage(url, QStringLiteral("GB2312"));
+    // cached. done gets the read in a later turn, unless context goes first.
+    void readPage(QObject* context, bulletin::PageDone done) const {
+        bulletin::ReadPage(url, QStringLiteral("GB2312"), context, std::move(done));
+    }
+    // The same download for a reader that only wants the text (empty when the
+    // read failed without a page).
+    void fetchPage(QObject* context, std::function<void(QString)> done) const {
+        bulletin::GetResponse(url, QStringLiteral("GB2312"), context, std::move(done));
     }
 };

@@ -52,18 +52,30 @@ void FaqPanel::createControls() {
 
 void FaqPanel::openPanel() {
     raise();
-    loadFaq();
+    m_loads.run([this](std::function<void()> finished) {
+        loadFaq([this, finished] {
+            finished();
+            emit faqLoaded();
+        });
+    });
 }
 
-void FaqPanel::loadFaq() {
-    if (m_probe.ReachabilityProbe(m_source.probeHost))
-        loadFromServer();
-    else
-        loadFromFile();
+void FaqPanel::loadFaq(std::function<void()> finished) {
+    m_probe.ProbeReachability(
+        m_source.probeHost, this, [this, finished = std::move(finished)](bool reachable) {
+            if (!reachable) {
+                loadFromFile();
+                finished();
+                return;
+            }
+            m_source.readPage(this, [this, finished](bulletin::PageRead page) {
+                showFromServer(page);
+                finished();
+            });
+        });
 }
 
-void FaqPanel::loadFromServer() {
-    const bulletin::PageRead page = m_source.readPage();
+void FaqPanel::showFromServer(const bulletin::PageRead& page) {
     const auto section = bulletin::SectionOf(page.text, bulletin::kFaq);
     // A page that could not be read is met as a silent server: the stored
     // copy is shown. A page read whole without the section leaves the box as

@@ -61,13 +61,25 @@ void NewsPanel::openPanel() {
     raise();
 }
 
-void NewsPanel::loadNews() {
-    if (requestView())
-        m_placeholder->setText(webviews::loadingText());
-    m_newsText.clear();
-    resetView();
+void NewsPanel::loadNews(std::function<void()> finished) {
+    m_loads.run([this, finished = std::move(finished)](std::function<void()> loaded) {
+        if (requestView())
+            m_placeholder->setText(webviews::loadingText());
+        m_newsText.clear();
+        resetView();
+        m_source.fetchPage(this, [this, finished, loaded](const QString& page) {
+            showNews(page);
+            if (finished)
+                finished();
+            loaded();
+            emit newsLoaded();
+        });
+    });
+}
+
+void NewsPanel::showNews(const QString& page) {
     // The fragment is HTML and goes into the view as it is, tags and all.
-    if (const auto news = bulletin::SectionOf(m_source.fetchPage(), bulletin::kNews))
+    if (const auto news = bulletin::SectionOf(page, bulletin::kNews))
         m_newsText.setPlainText(*news);
     writeDocument(m_newsText.toPlainText());
 }
@@ -226,5 +238,5 @@ void NewsPanel::connectControls() {
             [this] { m_processes.ViewIE(community::kOfficialSite); });
     connect(m_storePageLink, &LinkLabel::clicked, this,
             [this] { m_processes.ViewIE(community::kStorePage); });
-    connect(m_refreshButton, &QPushButton::clicked, this, &NewsPanel::loadNews);
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] { loadNews(); });
 }

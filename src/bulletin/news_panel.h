@@ -1,11 +1,13 @@
 #pragma once
 
+#include "bulletin/action_queue.h"
 #include "bulletin/bulletin_source.h"
 #include "bulletin/text_news_view.h"
 #include "config/control_setting.h"
 
 #include "ui/panel.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,8 +45,10 @@ public:
 
     // Reads the page's news fragment anew and makes it the view's document;
     // without the section the view ends blank. The refresh button runs it,
-    // and so does the start-up unless the user switched that off.
-    void loadNews();
+    // and so does the start-up unless the user switched that off. The page
+    // arrives in a later turn; finished runs once it is shown. A load asked
+    // for while one reads starts once that one is done.
+    void loadNews(std::function<void()> finished = {});
 
     // Drops whatever document the view shows.
     void resetView();
@@ -71,9 +75,14 @@ public:
     // Check4 ticked or greyed: the news is not read at start-up.
     bool skipsNewsAtStartUp() const;
 
+signals:
+    // A load of the news has ended and its document is written.
+    void newsLoaded();
+
 private:
     void createControls();
     void connectControls();
+    void showNews(const QString& page);
     // Loads the engine aside, unless the view is made or coming, and makes
     // the view once it is in; true when this call started the loading.
     bool requestView();
@@ -95,6 +104,7 @@ private:
     QPlainTextEdit& m_newsText;
     webviews::ModuleLoader& m_webViews;
     bulletin::TextViews m_textViews;
+    bulletin::ActionQueue m_loads;
     std::unique_ptr<webviews::NewsView> m_view;
     QLabel* m_placeholder = nullptr;
     QLabel* m_engineNote = nullptr;

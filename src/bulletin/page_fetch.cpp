@@ -3,10 +3,10 @@
 #include "bulletin/page_transfer.h"
 #include "platform/text/codepage.h"
 
-#include <QEventLoop>
+#include <QObject>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
-#include <optional>
 
 namespace bulletin {
 namespace {
@@ -19,48 +19,45 @@ bool isCodePage936(const QString& charset) {
            name.compare(u"windows-936", Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-QString GetResponse(const QString& url, const QString& charset,
-                    std::chrono::milliseconds transferTimeout) {
-    return ReadPage(url, charset, transferTimeout).text;
+// A GET of url, or for an address that cannot be asked, a failed transfer
+// told as a transfer's end is: in a later turn, unless context goes first.
+void startGet(const QString& url, QObject* context, std::chrono::milliseconds transferTimeout,
+              transfer::Done done) {
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.isRelative()) {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done({}); });
+        return;
+    }
+    transfer::startGet(address, transferTimeout, context, std::move(done));
 }
 
-PageRead ReadPage(const QString& url, const QString& charset,
-                  std::chrono::milliseconds transferTimeout) {
-    const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.isRelative())
-        return {};
+} // namespace
 
-    // The transfer goes with this context when the call returns.
-    QObject context;
-    QEventLoop wait;
-    std::optional<transfer::Outcome> outcome;
-    transfer::startGet(address, transferTimeout, &context, [&](transfer::Outcome finished) {
-        outcome = std::move(finished);
-        wait.quit();
-    });
-    if (!outcome)
-        wait.exec();
-    if (outcome->failed || outcome->body.isEmpty())
-        return {};
-    PageRead read;
-    read.text = EncodingConvertor(outcome->body, charset);
-    read.failed = outcome->errorStatus || read.text.isEmpty();
-    return read;
+void ReadPage(const QString& url, const QString& charset, QObject* context, PageDone done,
+              std::chrono::milliseconds transferTimeout) {
+    startGet(url, context, transferTimeout,
+             [charset, done = std::move(done)](transfer::Outcome outcome) {
+                 PageRead read;
+                 if (!outcome.failed && !outcome.body.isEmpty()) {
+                     read.text = EncodingConvertor(outcome.body, charset);
+                     read.failed = outcome.errorStatus || read.text.isEmpty();
+                 }
+                 done(std::move(read));
+             });
+}
+
+void GetResponse(const QString& url, const QString& charset, QObject* context,
+                 std::function<void(QString)> done, std::chrono::milliseconds transferTimeout) {
+    ReadPage(
+        url, charset, context,
+        [done = std::move(done)](PageRead read) { done(std::move(read.text)); }, transferTimeout);
 }
 
 void fetchBytes(const QString& url, QObject* context, std::function<void(QByteArray)> done,
                 std::chrono::milliseconds transferTimeout) {
-    const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.isRelative()) {
-        done({});
-        return;
-    }
-    transfer::startGet(address, transferTimeout, context,
-                       [done = std::move(done)](transfer::Outcome outcome) {
-                           done(outcome.failed ? QByteArray() : std::move(outcome.body));
-                       });
+    startGet(url, context, transferTimeout, [done = std::move(done)](transfer::Outcome outcome) {
+        done(outcome.failed ? QByteArray() : std::move(outcome.body));
+    });
 }
 
 QString EncodingConvertor(const QByteArray& content, const QString& charset) {

@@ -7,11 +7,7 @@
 class QObject;
 class QUrl;
 
-// One HTTP GET, the only part of the page fetch that needs Qt Network. On
-// Linux it is a module of its own, carried inside the program and loaded at
-// the first transfer (page_transfer_linux.cpp): linked, Qt Network and the
-// Kerberos and proxy libraries it brings would be loaded and relocated before
-// the window can appear, and no page is read until the window is up.
+// One HTTP GET, the only part of the page fetch that needs Qt Network.
 namespace bulletin::transfer {
 
 struct Outcome {

@@ -129,27 +129,51 @@ void CataloguePanel::connectControls() {
 
 void CataloguePanel::openPanel() {
     raise();
-    if (!m_probe.ReachabilityProbe(m_source.probeHost)) {
-        m_modList->clear();
-        m_modList->addItem(kListFailed);
-        m_updateTime->setText(kUpdateTimeFailed);
-        return;
-    }
-    // A page read whole but without a section leaves its display as it is;
-    // one that could not be read is a failure, as when the probe fails.
-    const bulletin::PageRead timePage = m_source.readPage();
-    if (const std::optional<QString> time = updateTimeOf(timePage.text))
-        m_updateTime->setText(kUpdateTimePrefix + *time);
-    else if (timePage.failed)
-        m_updateTime->setText(kUpdateTimeFailed);
-    fillModList(m_source.readPage());
+    m_openings.run([this](std::function<void()> finished) { loadList(shownThen(finished)); });
+}
+
+std::function<void()> CataloguePanel::shownThen(std::function<void()> finished) {
+    return [this, finished = std::move(finished)] {
+        finished();
+        emit pageShown();
+    };
+}
+
+void CataloguePanel::loadList(std::function<void()> finished) {
+    m_probe.ProbeReachability(m_source.probeHost, this, [this, finished](bool reachable) {
+        if (!reachable) {
+            m_modList->clear();
+            m_modList->addItem(kListFailed);
+            m_updateTime->setText(kUpdateTimeFailed);
+            finished();
+            return;
+        }
+        // A page read whole but without a section leaves its display as it
+        // is; one that could not be read is a failure, as when the probe
+        // fails.
+        m_source.readPage(this, [this, finished](const bulletin::PageRead& timePage) {
+            if (const std::optional<QString> time = updateTimeOf(timePage.text))
+                m_updateTime->setText(kUpdateTimePrefix + *time);
+            else if (timePage.failed)
+                m_updateTime->setText(kUpdateTimeFailed);
+            m_source.readPage(this, [this, finished](const bulletin::PageRead& listPage) {
+                fillModList(listPage);
+                finished();
+            });
+        });
+    });
 }
 
 void CataloguePanel::reloadList() {
-    const bulletin::PageRead page = m_source.readPage();
-    m_versionList->clear();
-    m_versionList->addItem(kChooseModFirst);
-    fillModList(page);
+    m_reloads.run([this](std::function<void()> queued) {
+        const auto finished = shownThen(std::move(queued));
+        m_source.readPage(this, [this, finished](const bulletin::PageRead& page) {
+            m_versionList->clear();
+            m_versionList->addItem(kChooseModFirst);
+            fillModList(page);
+            finished();
+        });
+    });
 }
 
 void CataloguePanel::fillModList(const bulletin::PageRead& page) {
@@ -161,26 +185,37 @@ void CataloguePanel::fillModList(const bulletin::PageRead& page) {
 }
 
 void CataloguePanel::chooseMod() {
-    const QString page = m_source.fetchPage();
-    const ModBlock block = modBlockOf(page, ui::selectedText(m_modList));
-    m_versionList->clear();
-    switch (block.kind) {
-    case ModBlock::Kind::VersionList:
-        m_versionList->addItems(block.versions);
-        break;
-    case ModBlock::Kind::SingleVersion:
-        showDetails(block.details);
-        enableDownloads();
-        break;
-    case ModBlock::Kind::Missing:
-        break;
-    }
+    m_modChoices.run([this](std::function<void()> queued) {
+        const auto finished = shownThen(std::move(queued));
+        m_source.fetchPage(this, [this, finished](const QString& page) {
+            const ModBlock block = modBlockOf(page, ui::selectedText(m_modList));
+            m_versionList->clear();
+            switch (block.kind) {
+            case ModBlock::Kind::VersionList:
+                m_versionList->addItems(block.versions);
+                break;
+            case ModBlock::Kind::SingleVersion:
+                showDetails(block.details);
+                enableDownloads();
+                break;
+            case ModBlock::Kind::Missing:
+                break;
+            }
+            finished();
+        });
+    });
 }
 
 void CataloguePanel::chooseVersion() {
-    const QString page = m_source.fetchPage();
-    showDetails(versionBlockOf(page, ui::selectedText(m_modList), ui::selectedText(m_versionList)));
-    enableDownloads();
+    m_versionChoices.run([this](std::function<void()> queued) {
+        const auto finished = shownThen(std::move(queued));
+        m_source.fetchPage(this, [this, finished](const QString& page) {
+            showDetails(
+                versionBlockOf(page, ui::selectedText(m_modList), ui::selectedText(m_versionList)));
+            enableDownloads();
+            finished();
+        });
+    });
 }
 
 void CataloguePanel::showDetails(const DetailFields& fields) {

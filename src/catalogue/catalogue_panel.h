@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bulletin/action_queue.h"
 #include "catalogue/catalogue_payload.h"
 #include "config/control_setting.h"
 
@@ -27,8 +28,10 @@ class ModuleLoader;
 // The MOD catalogue ("Frame2"): the MODs of the bulletin page, the versions of
 // the chosen MOD, the details of the chosen version and its two download
 // buttons, which hand the links to the default or the built-in browser. Every
-// action reads the page anew; while a page arrives the window keeps handling
-// clicks, so the selected entries are read only once the page is there.
+// action reads the page anew, without waiting for it: the window goes on
+// handling clicks, so the selected entries are read only once the page is
+// there. A click on an action whose read is under way runs once that read
+// is done, so each click still reads the page, in the order of the clicks.
 class CataloguePanel : public ui::Panel, public config::SettingsOwner {
     Q_OBJECT
 public:
@@ -39,7 +42,7 @@ public:
     ~CataloguePanel() override;
 
     // The menu button's action: to the front, then the list is loaded when
-    // the server answers the probe.
+    // the server answers the probe (both in later turns).
     void openPanel() override;
 
     // Web, held in Check3: ticked or greyed chooses the built-in browser.
@@ -50,10 +53,18 @@ public:
     // that composes the panels hands it the MOD manager's offer to install.
     void setDownloadOffer(std::function<bool(const QString& savedPath)> offer);
 
+signals:
+    // An action that reads the page (the opening, the reload, a MOD or a
+    // version chosen) has shown what it read.
+    void pageShown();
+
 private:
     void createControls();
     void connectControls();
 
+    void loadList(std::function<void()> finished);
+    // finished, then the news that the page is shown.
+    std::function<void()> shownThen(std::function<void()> finished);
     void reloadList();
     void chooseMod();
     void chooseVersion();
@@ -88,4 +99,10 @@ private:
     QString m_localizedLink;
     std::unique_ptr<BrowserWindow> m_browser;
     std::function<bool(const QString&)> m_downloadOffer;
+
+    // One queue for each action that reads the page.
+    bulletin::ActionQueue m_openings;
+    bulletin::ActionQueue m_reloads;
+    bulletin::ActionQueue m_modChoices;
+    bulletin::ActionQueue m_versionChoices;
 };

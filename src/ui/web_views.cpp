@@ -2,6 +2,7 @@
 
 #include "ui/engine_start.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -13,6 +14,12 @@ namespace webviews {
 
 QString loadingText() {
     return u"正在加载…"_s;
+}
+
+void prepareApplication() {
+#ifdef QUILLMERE_WEB_ENGINE
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
 }
 
 ModuleLoader::ModuleLoader(const QString& folder)
@@ -87,8 +94,8 @@ void ModuleLoader::startLoading() {
     m_loader->setLoadHints(QLibrary::PreventUnloadHint);
     // The dynamic linker does the long part; it has its own lock, and the
     // loader object is not touched by anyone else until the worker is done.
-    // The root is made there too, since it readies the engine's graphics,
-    // and lives on the window's thread from then on.
+    // The root is made there too, and lives on the window's thread from
+    // then on.
     m_worker.reset(QThread::create([loader = m_loader.get(), home = QThread::currentThread()] {
         if (!loader->load())
             return;

@@ -84,11 +84,17 @@ public:
 // process: the engine cannot be started twice.
 //
 // Loading maps the engine's libraries and relocates them, which takes the
-// better part of a second, and the module's root then readies the graphics
-// the engine expects: both run on a worker thread, so the window keeps
-// answering, and the root is handed to the window's thread once it is made.
+// better part of a second: it runs on a worker thread, so the window keeps
+// answering, and the module's root is handed to the window's thread once it
+// is made.
 // What stands in a web view's place while the engine loads for it.
 QString loadingText();
+
+// Sets what the browser engine needs of the application before the
+// application object is made, where Qt reads it: the OpenGL context Qt shares
+// among its windows, which the engine draws with. Only in a build with the
+// engine; nothing otherwise.
+void prepareApplication();
 
 class ModuleLoader {
 public:

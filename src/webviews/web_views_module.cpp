@@ -3,23 +3,13 @@
 #include "webviews/download_saver.h"
 #include "webviews/news_page.h"
 
-#include <QCoreApplication>
-#include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <utility>
-
-// Qt's own door to the OpenGL context it shares among its windows, the one
-// the engine's initialisation uses too.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
-QT_END_NAMESPACE
 
 using namespace Qt::StringLiterals;
 
@@ -125,46 +115,6 @@ private:
     QPointer<QWebEngineView> m_view;
 };
 
-QOpenGLContext* sharedContext = nullptr;
-
-void dropSharedContext() {
-    qt_gl_set_global_share_context(nullptr);
-    delete sharedContext;
-    sharedContext = nullptr;
-}
-
-// The engine expects the OpenGL context that Qt shares among its windows.
-// Qt makes it when asked before the application object exists, but then at
-// every start, also of a program that never shows a web view; so the program
-// asks nothing, and the module has it made the way the engine's own
-// initialisation would. Making it loads the graphics driver's libraries,
-// which takes as long as loading the engine: where the platform allows
-// OpenGL off the window's thread, it is made on the thread that loads the
-// module and handed to the window's.
-void makeSharedContextAside() {
-    if (QOpenGLContext::globalShareContext() || !QOpenGLContext::supportsThreadedOpenGL())
-        return;
-    auto* context = new QOpenGLContext;
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    if (!context->create()) {
-        delete context;
-        return;
-    }
-    context->moveToThread(QCoreApplication::instance()->thread());
-    sharedContext = context;
-    qt_gl_set_global_share_context(context);
-    qAddPostRoutine(dropSharedContext);
-    // Classes like QOpenGLWidget look at the attribute rather than the context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-// Where that could not be done aside, the engine's initialisation makes the
-// context on the window's thread (it warns that this is late, and carries on).
-void makeSharedContextHere() {
-    if (!QOpenGLContext::globalShareContext())
-        QtWebEngineQuick::initialize();
-}
-
 // Runs steps one after the other, each in a turn of the event loop of its
 // own, so that the window answers between them; the rest is dropped when
 // context goes.
@@ -193,32 +143,29 @@ WebViewsModule::WebViewsModule() {
     // drawn by Qt Quick's software renderer, it paints like any widget, and
     // the engine composes its pages without the graphics card.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    makeSharedContextAside();
 }
 
 void WebViewsModule::createNewsView(Processes& processes, QWidget* parent,
                                     std::function<void()> firstLoaded, std::function<void()> failed,
                                     std::function<void(std::unique_ptr<webviews::NewsView>)> made) {
     auto profile = std::make_shared<QPointer<QWebEngineProfile>>();
-    runInTurns(parent,
-               {makeSharedContextHere, [parent, profile] { *profile = makeProfile(parent); },
-                [&processes, parent, profile, firstLoaded = std::move(firstLoaded),
-                 failed = std::move(failed), made = std::move(made)]() mutable {
-                    made(std::make_unique<EngineNewsView>(processes, profile->data(), parent,
-                                                          std::move(firstLoaded),
-                                                          std::move(failed)));
-                }});
+    runInTurns(parent, {[parent, profile] { *profile = makeProfile(parent); },
+                        [&processes, parent, profile, firstLoaded = std::move(firstLoaded),
+                         failed = std::move(failed), made = std::move(made)]() mutable {
+                            made(std::make_unique<EngineNewsView>(processes, profile->data(),
+                                                                  parent, std::move(firstLoaded),
+                                                                  std::move(failed)));
+                        }});
 }
 
 void WebViewsModule::createBrowserView(
     Dialogs& dialogs, const QString& downloadFolder, webviews::DownloadProgress progress,
     QWidget* parent, std::function<void(std::unique_ptr<webviews::BrowserView>)> made) {
     auto profile = std::make_shared<QPointer<QWebEngineProfile>>();
-    runInTurns(parent,
-               {makeSharedContextHere, [parent, profile] { *profile = makeProfile(parent); },
-                [&dialogs, downloadFolder, progress = std::move(progress), parent, profile,
-                 made = std::move(made)] {
-                    made(std::make_unique<EngineBrowserView>(dialogs, profile->data(),
-                                                             downloadFolder, progress, parent));
-                }});
+    runInTurns(parent, {[parent, profile] { *profile = makeProfile(parent); },
+                        [&dialogs, downloadFolder, progress = std::move(progress), parent, profile,
+                         made = std::move(made)] {
+                            made(std::make_unique<EngineBrowserView>(
+                                dialogs, profile->data(), downloadFolder, progress, parent));
+                        }});
 }

@@ -30,7 +30,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +72,7 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
+    webviews::prepareApplication();
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
     const BulletinSource bulletin{server.url(u"/bulletin.html"_s), u"127.0.0.1"_s};
     webviews::ModuleLoader webViews(builtWebViewsFolder());
     MainWindow window(services, bulletin, webViews, places::ProgramPlaces::beside(programFolder));
-    window.setProgramEnd([] { std::_Exit(5); });
     FirstDrawing drawing;
     window.findChild<QWidget*>(u"WebBrowser1"_s)->installEventFilter(&drawing);
     if (engineLoaded())
@@ -114,16 +113,19 @@ int main(int argc, char** argv) {
         tell("textView", text ? text->toPlainText() : u"none"_s);
         if (!engineLoaded() && !note) {
             window.findChild<QPushButton*>(u"Command28"_s)->click();
-            // The engine loads aside; the view comes once it is in.
+            // The engine loads aside; the view comes once it is in, and the
+            // news once the page has arrived.
+            const auto* newsText = window.findChild<QPlainTextEdit*>(u"Text4"_s);
             QElapsedTimer waiting;
             waiting.start();
-            while (!webViewInPlace(window) && waiting.elapsed() < 30000)
+            while ((!webViewInPlace(window) || newsText->toPlainText().isEmpty()) &&
+                   waiting.elapsed() < 30000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             tell("refreshed", engineLoaded());
             tell("refreshedView", webViewInPlace(window));
-            tell("news", window.findChild<QPlainTextEdit*>(u"Text4"_s)->toPlainText());
+            tell("news", newsText->toPlainText());
         }
-        std::_Exit(0);
+        QCoreApplication::exit(0);
     });
     watch.start(50);
     return app.exec();

@@ -1,7 +1,9 @@
-// The real main window on a program folder given as the first argument. Once
-// shown, a handler starts waiting for a page that never comes, as the news
-// load or the catalogue do, and the window is closed inside that wait. The
-// handler writes the file named by the second argument if it ever goes on.
+// The real main window on a program folder given as the first argument, with
+// a bulletin page that never comes: the start-up reads are under way, and
+// once shown a handler starts a read of its own, as the news load or the
+// catalogue do, whose continuation writes the file named by the second
+// argument if it ever runs. The window is closed while they wait, and the
+// program ends as it does: its event loop returns and main() returns 0.
 
 #include "app/main_window.h"
 #include "built_web_views.h"
@@ -15,6 +17,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    webviews::prepareApplication();
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;
@@ -35,13 +38,12 @@ int main(int argc, char** argv) {
     window.show();
 
     QTimer::singleShot(100, &window, [&] {
+        bulletin.fetchPage(&window, [handlerWentOn](const QString& page) {
+            QFile file(handlerWentOn);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(page.isEmpty() ? "empty page" : "page");
+        });
         QTimer::singleShot(300, &window, &QWidget::close);
-        const QString page = bulletin.fetchPage();
-        QFile file(handlerWentOn);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(page.isEmpty() ? "empty page" : "page");
     });
-    app.exec();
-    // Reaching this point means the program did not end at once.
-    return 4;
+    return app.exec();
 }

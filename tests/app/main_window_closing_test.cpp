@@ -1,6 +1,7 @@
 #include "gui_test_main.h"
 #include "platform/text/codepage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,21 +9,24 @@
 
 using namespace Qt::StringLiterals;
 
-// Closing the real program while a handler waits for a page: the settings are
-// written, the process ends at once and the waiting handler never goes on.
+// Closing the real program while its reads wait for a page: the settings are
+// written, the process ends at once with 0 and no continuation runs.
 class MainWindowClosingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void closingDuringAPageWaitEndsAtOnce() {
+    void closingWhileAPageIsOnItsWayEndsTheProgram() {
         QTemporaryDir folder;
         const QString marker = folder.filePath(u"handler-went-on"_s);
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QString::fromUtf8(CLOSING_PROBE_PATH), {folder.path(), marker});
         QVERIFY(program.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
         // The page would only give up after its 20 s transfer timeout.
         QVERIFY(program.waitForFinished(15000));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(!QFile::exists(marker));

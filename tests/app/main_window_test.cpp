@@ -49,8 +49,8 @@ QByteArray optionFile(const QStringList& lines) {
     return codepage::toCp936(u"[option]\r\n"_s + lines.join(u"\r\n"_s) + u"\r\n"_s);
 }
 
-// One main window on a program folder of its own. Closing it counts as the
-// program's end instead of ending the test.
+// One main window on a program folder of its own. Closing it ends no test:
+// the application's event loop, which it would end, is not running.
 class Harness {
 public:
     explicit Harness(const QByteArray& optionIni = QByteArray()) {
@@ -73,7 +73,6 @@ public:
     MainWindow& openAsMade() {
         m_window = std::make_unique<MainWindow>(services, m_bulletin, m_webViews,
                                                 places::ProgramPlaces::beside(folder.path()));
-        m_window->setProgramEnd([this] { ++programEnds; });
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
@@ -122,7 +121,6 @@ public:
 
     QTemporaryDir folder;
     FakeDesktopServices services;
-    int programEnds = 0;
 
 private:
     BulletinSource m_bulletin{u"http://127.0.0.1:1/bulletin.html"_s, kProbeHost};
@@ -368,8 +366,7 @@ void MainWindowTest::firstRunShowsTheDesignStates() {
 
 void MainWindowTest::firstClosingCreatesTheSixKeysInOrder() {
     Harness harness;
-    harness.open().close();
-    QCOMPARE(harness.programEnds, 1);
+    QVERIFY(harness.open().close());
     QCOMPARE(harness.optionIni(),
              optionFile({u"Server=127.0.0.1"_s, u"GamePath="_s + game::kFolderPlaceholder,
                          u"ShowNew=0"_s, u"LowerPriority=0"_s, u"Opengl=1"_s, u"Web=0"_s}));
@@ -487,8 +484,7 @@ void MainWindowTest::closingWritesWhatTheControlsHoldAndKeepsTheReminderFlags() 
     harness.child<QCheckBox>(u"Check2"_s)->click();
     harness.child<QCheckBox>(u"Check3"_s)->click();
     harness.child<QCheckBox>(u"Check4"_s)->click();
-    window.close();
-    QCOMPARE(harness.programEnds, 1);
+    QVERIFY(window.close());
     QCOMPARE(harness.optionIni(), optionFile({u"TTF=1"_s, u"NMR=1"_s, u"Server=10.1.2.3"_s,
                                               u"GamePath=D:\\游戏\\Star bound"_s, u"ShowNew=1"_s,
                                               u"LowerPriority=1"_s, u"Opengl=0"_s, u"Web=1"_s}));
@@ -936,6 +932,8 @@ void MainWindowTest::downloadedModIsOfferedForInstall() {
         QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
                           entries->visualItemRect(item).center());
     }
+    // The version's links are there once its page has been read.
+    QTRY_VERIFY(harness.child(u"Command10"_s)->isEnabled());
     QTest::mouseClick(harness.child(u"Command10"_s), Qt::LeftButton);
     // Form2 shows at once; its view comes once the engine has started.
     QWebEngineView* view = nullptr;

@@ -66,9 +66,9 @@ struct Page {
 };
 
 // The real main window on a program folder of its own, reading its bulletin
-// page from a loopback server. Ending the program is recorded, with what had
-// happened by then, instead of ending the test.
-class Harness {
+// page from a loopback server. Its closing, which ends the program, is
+// recorded with what had happened by then.
+class Harness : public QObject {
 public:
     explicit Harness(const Page& page = Page()) {
         m_server = std::make_unique<LoopbackHttpServer>();
@@ -84,11 +84,7 @@ public:
     MainWindow& open() {
         m_window = std::make_unique<MainWindow>(services, m_source, m_webViews,
                                                 places::ProgramPlaces::beside(folder.path()));
-        m_window->setProgramEnd([this] {
-            ++programEnds;
-            callsAtEnd = services.calls;
-            optionIniAtEnd = optionIni();
-        });
+        m_window->installEventFilter(this);
         return *m_window;
     }
     MainWindow& window() { return *m_window; }
@@ -99,6 +95,7 @@ public:
     // The server goes away: its address refuses connections.
     void stopServer() { m_server.reset(); }
     int downloads() const { return m_server ? m_server->requestCount(kPath) : -1; }
+    LoopbackHttpServer& server() { return *m_server; }
 
     // Waits until the page has been downloaded count times, then a little
     // longer to see that no further download follows.
@@ -138,6 +135,17 @@ public:
     int programEnds = 0;
     QStringList callsAtEnd;
     QByteArray optionIniAtEnd;
+
+protected:
+    // Seen before the window's own handler writes the settings.
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            ++programEnds;
+            callsAtEnd = services.calls;
+            optionIniAtEnd = optionIni();
+        }
+        return false;
+    }
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -182,7 +190,8 @@ private slots:
     void versionCheck_data();
     void versionCheck();
     void newVersionLinkReadsThePageAgain();
-    void timersTwoAndThreeRunOnceWhileTheirWaitsNest();
+    void secondLinkClickWhileTheFirstReadsWaitsItsTurn();
+    void timersTwoAndThreeRunOnceWhileTheirReadsAreSlow();
     void tickerTurnsOnlyALineTooWideForTheStrip_data();
     void tickerTurnsOnlyALineTooWideForTheStrip();
     void menuOpensTheFaqAndServerPanels();
@@ -247,7 +256,7 @@ void BulletinWindowTest::showNewSkipsTheStartUpNewsUntilRefresh() {
     // The first refresh asks for the view, which comes once the engine has
     // loaded aside and shows the news.
     QTest::mouseClick(harness.child<QPushButton>(u"Command28"_s), Qt::LeftButton);
-    QCOMPARE(harness.downloads(), 5);
+    QVERIFY(harness.downloadsSettleAt(5));
     QTRY_VERIFY_WITH_TIMEOUT(harness.newsView(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(documentText(harness.newsView()).contains(u"最新资讯"_s), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<QWidget*>(u"WebBrowser1"_s),
@@ -397,7 +406,7 @@ void BulletinWindowTest::newVersionLinkReadsThePageAgain() {
     const int probes = harness.services.probedHosts.size();
 
     QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(harness.downloads(), 7);
+    QVERIFY(harness.downloadsSettleAt(7));
     QCOMPARE(harness.services.openedAddresses, QStringList{kDownload});
 
     // The page no longer offers a newer version, or no version at all: the
@@ -406,17 +415,43 @@ void BulletinWindowTest::newVersionLinkReadsThePageAgain() {
     same.version = u"2.3.0.1"_s;
     harness.serve(same);
     QTest::mouseClick(link, Qt::LeftButton);
+    QVERIFY(harness.downloadsSettleAt(9));
     Page noVersion;
     noVersion.version.reset();
     harness.serve(noVersion);
     QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(harness.downloads(), 11);
+    QVERIFY(harness.downloadsSettleAt(11));
     QCOMPARE(harness.services.openedAddresses, QStringList{kDownload});
     QCOMPARE(link->text(), kLinkCaption);
     QCOMPARE(harness.services.probedHosts.size(), probes);
 }
 
-void BulletinWindowTest::timersTwoAndThreeRunOnceWhileTheirWaitsNest() {
+// A click on the link while the reads of the one before are on their way is
+// handled at once, not inside them: its own two reads go out once the first
+// click has opened the download page, so the server sees them in turn.
+void BulletinWindowTest::secondLinkClickWhileTheFirstReadsWaitsItsTurn() {
+    Harness harness;
+    harness.open().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&harness.window()));
+    QVERIFY(harness.downloadsSettleAt(5));
+    LoopbackHttpServer::Route slow;
+    slow.body = Page().served();
+    slow.delayMs = 300;
+    harness.serve(slow);
+    QList<qsizetype> openedAtRequest;
+    connect(&harness.server(), &LoopbackHttpServer::requestReceived, this,
+            [&] { openedAtRequest << harness.services.openedAddresses.size(); });
+
+    auto* link = harness.child<LinkLabel>(u"Label31"_s);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QVERIFY(harness.downloads() <= 6);
+    QVERIFY(harness.downloadsSettleAt(9));
+    QCOMPARE(openedAtRequest, (QList<qsizetype>{0, 0, 1, 1}));
+    QCOMPARE(harness.services.openedAddresses, (QStringList{kDownload, kDownload}));
+}
+
+void BulletinWindowTest::timersTwoAndThreeRunOnceWhileTheirReadsAreSlow() {
     Page page;
     LoopbackHttpServer::Route slow;
     slow.body = page.served();
@@ -496,8 +531,8 @@ void BulletinWindowTest::menuOpensTheFaqAndServerPanels() {
 
     QTest::mouseClick(harness.child<QPushButton>(u"Command35"_s), Qt::LeftButton);
     QCOMPARE(harness.frontPanel(), u"Frame22"_s);
-    QCOMPARE(harness.child<QPlainTextEdit>(u"Text10"_s)->toPlainText(),
-             u"问：黑屏怎么办？\n答：勾选OpenGL。"_s);
+    QTRY_COMPARE(harness.child<QPlainTextEdit>(u"Text10"_s)->toPlainText(),
+                 u"问：黑屏怎么办？\n答：勾选OpenGL。"_s);
     QFile stored(harness.folder.filePath(u"FAQ.txt"_s));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), codepage::toCp936(u"问：黑屏怎么办？\r\n答：勾选OpenGL。\r\n"_s));

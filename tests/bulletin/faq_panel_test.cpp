@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,8 +27,11 @@ private slots:
     void unreadablePageIsMetAsASilentServer_data();
     void unreadablePageIsMetAsASilentServer();
     void typingIntoTheBoxChangesNothing();
+    void openingWhileTheFaqLoadsLoadsItAgainAfterwards();
 
 private:
+    // Opens the panel and waits for the load the opening started.
+    void openPanel();
     QPlainTextEdit* faqBox() const { return m_panel->findChild<QPlainTextEdit*>(u"Text10"_s); }
     QString faqPath() const { return m_folder->filePath(u"FAQ.txt"_s); }
     QByteArray storedBytes() const;
@@ -59,6 +63,12 @@ void FaqPanelTest::init() {
     m_window->show();
 }
 
+void FaqPanelTest::openPanel() {
+    QSignalSpy loaded(m_panel, &FaqPanel::faqLoaded);
+    m_panel->openPanel();
+    QVERIFY(loaded.wait(10000));
+}
+
 void FaqPanelTest::cleanup() {
     m_window.reset();
     m_source.reset();
@@ -85,13 +95,13 @@ void FaqPanelTest::onlineLoadIsShownAndStoredThenShownOfflineWithAFinalBreak() {
                               u"[FAQ]</p>"_s));
     m_services->probeAnswers = {true, false};
 
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(m_window->childAt(m_panel->geometry().center()), faqBox()->viewport());
     QCOMPARE(faqBox()->toPlainText(), u"问：黑屏怎么办？\n答：勾选OpenGL。"_s);
     QCOMPARE(storedBytes(), codepage::toCp936(u"问：黑屏怎么办？\r\n答：勾选OpenGL。\r\n"_s));
     QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 1);
 
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(m_panel->faqText(), u"问：黑屏怎么办？\r\n答：勾选OpenGL。\r\n"_s);
     QCOMPARE(faqBox()->toPlainText(), u"问：黑屏怎么办？\n答：勾选OpenGL。\n"_s);
     QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 1);
@@ -101,7 +111,7 @@ void FaqPanelTest::onlineLoadIsShownAndStoredThenShownOfflineWithAFinalBreak() {
 void FaqPanelTest::handEditedFileWithLoneLineFeedsIsNotSplit() {
     store(codepage::toCp936(u"问1\n答1\n问2\r答2"_s));
     m_services->probeDefault = false;
-    m_panel->openPanel();
+    openPanel();
     // The lone LFs stay inside the first line; the lone CR ends one.
     QCOMPARE(m_panel->faqText(), u"问1\n答1\n问2\r\n答2\r\n"_s);
     QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 0);
@@ -109,19 +119,19 @@ void FaqPanelTest::handEditedFileWithLoneLineFeedsIsNotSplit() {
 
 void FaqPanelTest::silentServerWithoutStoredCopySaysSo() {
     m_services->probeDefault = false;
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(faqBox()->toPlainText().startsWith(u"FAQ获取失败！"_s));
     QVERIFY(!QFile::exists(faqPath()));
 }
 
 void FaqPanelTest::pageWithoutSectionKeepsBoxAndStoredCopy() {
     m_server->serve(u"/bulletin.html"_s, fixture::asServedPage(u"[FAQ]Q1<br />\r\nA1[FAQ]"_s));
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
 
     // The probe answers and the page is read, but it has no FAQ.
     m_server->serve(u"/bulletin.html"_s, fixture::asServedPage(u"<html>[faq]Q2[faq]</html>"_s));
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(m_server->requestCount(u"/bulletin.html"_s), 2);
     QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
     QCOMPARE(storedBytes(), QByteArray("Q1\r\nA1\r\n"));
@@ -152,14 +162,14 @@ void FaqPanelTest::unreadablePageIsMetAsASilentServer() {
         m_server.reset();
 
     // Nothing stored yet: the failure text, not an empty box.
-    m_panel->openPanel();
+    openPanel();
     QVERIFY2(faqBox()->toPlainText().startsWith(u"FAQ获取失败！"_s),
              qPrintable(faqBox()->toPlainText()));
     QVERIFY(!QFile::exists(faqPath()));
 
     // With a stored copy, the copy, which stays as it was.
     store("Q1\r\nA1\r\n");
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1\n"_s);
     QCOMPARE(storedBytes(), QByteArray("Q1\r\nA1\r\n"));
     QCOMPARE(m_services->probedHosts.size(), 2);
@@ -170,13 +180,37 @@ void FaqPanelTest::unreadablePageIsMetAsASilentServer() {
 void FaqPanelTest::typingIntoTheBoxChangesNothing() {
     m_services->probeDefault = false;
     store("Q1\r\nA1\r\n");
-    m_panel->openPanel();
+    openPanel();
     const QString before = faqBox()->toPlainText();
     faqBox()->setFocus();
     QTest::keyClicks(faqBox(), u"abc"_s);
     QTest::keyClick(faqBox(), Qt::Key_Backspace);
     QTest::keyClick(faqBox(), Qt::Key_Return);
     QCOMPARE(faqBox()->toPlainText(), before);
+}
+
+// A second opening while the page of the first arrives is not handled inside
+// that read: it waits its turn, and its probe and read come after the first
+// load has shown its FAQ.
+void FaqPanelTest::openingWhileTheFaqLoadsLoadsItAgainAfterwards() {
+    LoopbackHttpServer::Route slow;
+    slow.body = fixture::asServedPage(u"[FAQ]Q1<br />\r\nA1[FAQ]"_s);
+    slow.delayMs = 300;
+    m_server->setRoute(u"/bulletin.html"_s, slow);
+    QSignalSpy loaded(m_panel, &FaqPanel::faqLoaded);
+    QStringList seen;
+    connect(m_server.get(), &LoopbackHttpServer::requestReceived, this,
+            [&] { seen << faqBox()->toPlainText(); });
+
+    m_panel->openPanel();
+    m_panel->openPanel();
+    QCOMPARE(m_services->probedHosts.size(), 1);
+    QCOMPARE(faqBox()->toPlainText(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, 10000);
+    QCOMPARE(m_services->probedHosts.size(), 2);
+    // The second read went out once the first had been shown.
+    QCOMPARE(seen, (QStringList{QString(), u"Q1\nA1"_s}));
+    QCOMPARE(faqBox()->toPlainText(), u"Q1\nA1"_s);
 }
 
 QTEST_MAIN(FaqPanelTest)

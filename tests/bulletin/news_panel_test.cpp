@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -59,6 +60,13 @@ private:
     std::unique_ptr<NewsPanel> m_panel;
 };
 
+// Clicks the refresh button and waits for the page it reads.
+void refresh(NewsPanel& panel) {
+    QSignalSpy loaded(&panel, &NewsPanel::newsLoaded);
+    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    QVERIFY(loaded.wait(10000));
+}
+
 void NewsPanelTest::init() {
     m_server = std::make_unique<LoopbackHttpServer>();
     QVERIFY(m_server->listen());
@@ -81,7 +89,7 @@ void NewsPanelTest::cleanup() {
 void NewsPanelTest::loadNews(const QString& fragment) {
     m_server->serve(
         kPage, fixture::asServedPage(u"<html><body>[new]"_s + fragment + u"[new]</body></html>"_s));
-    QTest::mouseClick(m_panel->refreshButton(), Qt::LeftButton);
+    refresh(*m_panel);
     QCOMPARE(m_newsText->toPlainText(), fragment);
 }
 
@@ -158,7 +166,7 @@ void NewsPanelTest::fragmentOfAnySizeIsShown() {
     QVERIFY(fragment.toUtf8().size() > 3 * 1024 * 1024);
     m_server->serve(kPage, fixture::asServedPage(u"<html><body>[new]"_s + fragment));
 
-    QTest::mouseClick(m_panel->refreshButton(), Qt::LeftButton);
+    refresh(*m_panel);
 
     QCOMPARE(m_newsText->toPlainText(), fragment);
     // Read whole: a document still loading shows its beginning only.
@@ -188,7 +196,7 @@ void NewsPanelTest::withoutTheModuleTheTextStandsInTheViewsPlace() {
         kPage, fixture::asServedPage(u"<html><body>[new]"_s + fragment + u"[new]</body></html>"_s));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"web views module .* cannot be loaded"_s));
-    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    refresh(panel);
     QCOMPARE(m_newsText->toPlainText(), fragment);
     QCOMPARE(panel.newsView(), standIn);
     QCOMPARE(standIn->text(), fragment);
@@ -206,7 +214,7 @@ void NewsPanelTest::renderProcessEndedLeavesTheNewsAsText() {
     const QString fragment = u"<p>本周<b>资讯</b></p>"_s;
     m_server->serve(
         kPage, fixture::asServedPage(u"<html><body>[new]"_s + fragment + u"[new]</body></html>"_s));
-    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    refresh(panel);
     const auto engineView = [&panel] { return qobject_cast<QWebEngineView*>(panel.newsView()); };
     QTRY_VERIFY_WITH_TIMEOUT(engineView() && documentText(engineView()) == u"本周资讯"_s, 15000);
     QVERIFY(!panel.engineNote());
@@ -231,7 +239,7 @@ void NewsPanelTest::renderProcessEndedLeavesTheNewsAsText() {
     const QString next = u"<p>下周资讯</p>"_s;
     m_server->serve(
         kPage, fixture::asServedPage(u"<html><body>[new]"_s + next + u"[new]</body></html>"_s));
-    QTest::mouseClick(panel.refreshButton(), Qt::LeftButton);
+    refresh(panel);
     QCOMPARE(panel.newsView(), text);
     QCOMPARE(text->toPlainText(), u"下周资讯"_s);
 }

@@ -2,15 +2,54 @@
 #include "fixture_page.h"
 #include "loopback_http_server.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
-using bulletin::GetResponse;
 
 namespace {
+
+// A read, waited for by the test: the read itself never waits.
+bulletin::PageRead readPage(const QString& url, const QString& charset,
+                            std::chrono::milliseconds timeout = bulletin::kTransferTimeout) {
+    QObject context;
+    QEventLoop wait;
+    std::optional<bulletin::PageRead> read;
+    bulletin::ReadPage(
+        url, charset, &context,
+        [&](bulletin::PageRead arrived) {
+            read = std::move(arrived);
+            wait.quit();
+        },
+        timeout);
+    if (!read)
+        wait.exec();
+    return *read;
+}
+
+// GetResponse, waited for the same way.
+QString GetResponse(const QString& url, const QString& charset,
+                    std::chrono::milliseconds timeout = bulletin::kTransferTimeout) {
+    QObject context;
+    QEventLoop wait;
+    std::optional<QString> text;
+    bulletin::GetResponse(
+        url, charset, &context,
+        [&](QString arrived) {
+            text = std::move(arrived);
+            wait.quit();
+        },
+        timeout);
+    if (!text)
+        wait.exec();
+    return *text;
+}
 
 class PageFetch : public ::testing::Test {
 protected:
@@ -73,26 +112,84 @@ TEST_F(PageFetch, StalledServerEndsAtTheTransferTimeout) {
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
-TEST_F(PageFetch, NestedFetchFinishesBeforeTheOuterOneReturns) {
+// What a click meets while a page arrives: the read has returned at once, so
+// the click's handler runs from the event loop itself, not inside a wait of
+// the read, and the continuation comes in a turn of its own after it.
+TEST_F(PageFetch, ReadReturnsAtOnceAndItsContinuationRunsInALaterTurn) {
     LoopbackHttpServer::Route slow;
     slow.body = "[Version]slow[Version]";
     slow.delayMs = 600;
     server.setRoute(u"/slow"_s, slow);
     server.serve(u"/fast"_s, "[Version]fast[Version]");
 
-    QStringList finished;
-    QString inner;
-    // A click during the wait: its handler fetches the page too.
-    QTimer::singleShot(100, [&] {
-        inner = GetResponse(server.url(u"/fast"_s), u"GB2312"_s);
-        finished << u"inner"_s;
+    QObject context;
+    QEventLoop wait;
+    QStringList events;
+    bool readReturned = false;
+    QString slowText;
+    QString fastText;
+    QElapsedTimer clock;
+    clock.start();
+    bulletin::ReadPage(server.url(u"/slow"_s), u"GB2312"_s, &context, [&](bulletin::PageRead read) {
+        events << u"slow page"_s;
+        slowText = read.text;
+        wait.quit();
     });
-    const QString outer = GetResponse(server.url(u"/slow"_s), u"GB2312"_s);
-    finished << u"outer"_s;
+    readReturned = true;
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_TRUE(events.isEmpty());
+    // A click while the page arrives, with a read of its own.
+    QTimer::singleShot(100, &context, [&] {
+        events << (readReturned ? u"click"_s : u"click inside the read"_s);
+        bulletin::ReadPage(server.url(u"/fast"_s), u"GB2312"_s, &context,
+                           [&](bulletin::PageRead read) {
+                               events << u"fast page"_s;
+                               fastText = read.text;
+                           });
+        events << u"click handled"_s;
+    });
+    wait.exec();
 
-    EXPECT_EQ(inner, u"[Version]fast[Version]"_s);
-    EXPECT_EQ(outer, u"[Version]slow[Version]"_s);
-    EXPECT_EQ(finished, (QStringList{u"inner"_s, u"outer"_s}));
+    EXPECT_EQ(events,
+              (QStringList{u"click"_s, u"click handled"_s, u"fast page"_s, u"slow page"_s}));
+    EXPECT_EQ(slowText, u"[Version]slow[Version]"_s);
+    EXPECT_EQ(fastText, u"[Version]fast[Version]"_s);
+    EXPECT_EQ(server.requests(), (QStringList{u"/slow"_s, u"/fast"_s}));
+}
+
+// A malformed address is a failed read too, and also told in a later turn.
+TEST_F(PageFetch, MalformedAddressIsToldInALaterTurn) {
+    QObject context;
+    bool told = false;
+    bulletin::ReadPage(u"not an address"_s, u"GB2312"_s, &context, [&](bulletin::PageRead read) {
+        told = true;
+        EXPECT_TRUE(read.failed);
+    });
+    EXPECT_FALSE(told);
+    QElapsedTimer clock;
+    clock.start();
+    while (!told && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(told);
+}
+
+// The transfer belongs to its context: when the context goes, the read is
+// cancelled and its continuation never runs.
+TEST_F(PageFetch, ContinuationNeverRunsOnceItsContextWent) {
+    LoopbackHttpServer::Route slow;
+    slow.body = "[Version]slow[Version]";
+    slow.delayMs = 300;
+    server.setRoute(u"/slow"_s, slow);
+    auto context = std::make_unique<QObject>();
+    bool ran = false;
+    bulletin::ReadPage(server.url(u"/slow"_s), u"GB2312"_s, context.get(),
+                       [&](bulletin::PageRead) { ran = true; });
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, [&] { context.reset(); });
+    QTimer::singleShot(800, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(server.requestCount(u"/slow"_s), 1);
+    EXPECT_FALSE(ran);
 }
 
 TEST_F(PageFetch, ReadTellsAPageThatCouldNotBeReadFromOneWithoutSections) {
@@ -146,7 +243,7 @@ TEST_F(PageFetch, ReadTellsAPageThatCouldNotBeReadFromOneWithoutSections) {
         SCOPED_TRACE(c.what);
         server.setRoute(u"/case"_s, c.route);
         const bulletin::PageRead read =
-            bulletin::ReadPage(server.url(u"/case"_s), u"GB2312"_s, std::chrono::milliseconds(400));
+            readPage(server.url(u"/case"_s), u"GB2312"_s, std::chrono::milliseconds(400));
         EXPECT_EQ(read.failed, c.failed);
         EXPECT_EQ(read.text, c.text);
     }
@@ -160,7 +257,7 @@ TEST_F(PageFetch, ReadFailsWithNothingListeningOrNoAddress) {
     for (const QString& url :
          {u"http://127.0.0.1:%1/bulletin.html"_s.arg(port), u"not an address"_s, QString()}) {
         SCOPED_TRACE(url.toStdString());
-        const bulletin::PageRead read = bulletin::ReadPage(url, u"GB2312"_s);
+        const bulletin::PageRead read = readPage(url, u"GB2312"_s);
         EXPECT_TRUE(read.failed);
         EXPECT_EQ(read.text, QString());
     }

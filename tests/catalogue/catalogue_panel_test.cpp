@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,8 +83,14 @@ private:
     QListWidget* modList() { return control<QListWidget>(u"List1"_s); }
     QListWidget* versionList() { return control<QListWidget>(u"List2"_s); }
     QStringList captions();
+    // Clicks an entry and, with clickEntry, waits for the page its choice
+    // reads to be shown.
+    bool pressEntry(QListWidget* list, const QString& text);
     bool clickEntry(QListWidget* list, const QString& text);
     void click(const QString& buttonName);
+    // Opens the panel, or reloads the list, and waits for the page.
+    void openPanel();
+    void reload();
     void servePage(const QString& text);
     // The page with the links of Tidewright Forge 1.2 replaced, opened and
     // that version chosen.
@@ -121,7 +128,7 @@ QStringList CataloguePanelTest::captions() {
     return texts;
 }
 
-bool CataloguePanelTest::clickEntry(QListWidget* list, const QString& text) {
+bool CataloguePanelTest::pressEntry(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
     if (items.isEmpty())
         return false;
@@ -129,6 +136,23 @@ bool CataloguePanelTest::clickEntry(QListWidget* list, const QString& text) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(items.first()).center());
     return true;
+}
+
+bool CataloguePanelTest::clickEntry(QListWidget* list, const QString& text) {
+    QSignalSpy shown(m_panel.get(), &CataloguePanel::pageShown);
+    return pressEntry(list, text) && shown.wait(10000);
+}
+
+void CataloguePanelTest::openPanel() {
+    QSignalSpy shown(m_panel.get(), &CataloguePanel::pageShown);
+    m_panel->openPanel();
+    QVERIFY(shown.wait(10000));
+}
+
+void CataloguePanelTest::reload() {
+    QSignalSpy shown(m_panel.get(), &CataloguePanel::pageShown);
+    click(u"Command9"_s);
+    QVERIFY(shown.wait(10000));
 }
 
 void CataloguePanelTest::click(const QString& buttonName) {
@@ -144,7 +168,7 @@ void CataloguePanelTest::chooseVersionWithLinks(const QString& untranslated,
     QString page = fixture::bulletinPageText();
     page.replace(u"address-B"_s, untranslated).replace(u"address-C"_s, localized);
     servePage(page);
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Tidewright Forge"_s));
     QVERIFY(clickEntry(versionList(), u"1.2"_s));
     QVERIFY(control<QPushButton>(u"Command10"_s)->isEnabled());
@@ -154,7 +178,7 @@ void CataloguePanelTest::openingListsTheModsAndTheUpdateTime() {
     QCOMPARE(entries(modList()), QStringList{u"列表读取中..."_s});
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：获取中.."_s);
 
-    m_panel->openPanel();
+    openPanel();
 
     QCOMPARE(m_services->probedHosts, QStringList{u"127.0.0.1"_s});
     QCOMPARE(m_server->requestCount(kPage), 2);
@@ -169,9 +193,9 @@ void CataloguePanelTest::openingListsTheModsAndTheUpdateTime() {
 }
 
 void CataloguePanelTest::openingWithoutAnAnswerToTheProbeDownloadsNothing() {
-    m_panel->openPanel();
+    openPanel();
     m_services->probeDefault = false;
-    m_panel->openPanel();
+    openPanel();
 
     QCOMPARE(m_services->probedHosts.size(), 2);
     QCOMPARE(m_server->requestCount(kPage), 2);
@@ -181,13 +205,13 @@ void CataloguePanelTest::openingWithoutAnAnswerToTheProbeDownloadsNothing() {
 
 void CataloguePanelTest::openingAPageWithoutTheListLeavesItEmpty() {
     servePage(u"<html>[LastUpdateTime]昨天[LastUpdateTime][modname]A[modname]</html>"_s);
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(entries(modList()), QStringList());
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：昨天"_s);
 
     // Read whole, but with neither section: the update time stays as it was.
     servePage(u"<html>[modname]A[modname]</html>"_s);
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(entries(modList()), QStringList());
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：昨天"_s);
 }
@@ -212,7 +236,7 @@ void CataloguePanelTest::unreadablePageGivesTheFailureTexts_data() {
 void CataloguePanelTest::unreadablePageGivesTheFailureTexts() {
     QFETCH(std::optional<LoopbackHttpServer::Route>, route);
     const QString listFailed = u"列表获取失败.."_s;
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Tidewright Forge"_s));
     if (route)
         m_server->setRoute(kPage, *route);
@@ -220,13 +244,13 @@ void CataloguePanelTest::unreadablePageGivesTheFailureTexts() {
         m_server.reset();
 
     // Reloading fails as opening does; it never touches the update time.
-    click(u"Command9"_s);
+    reload();
     QCOMPARE(entries(modList()), QStringList{listFailed});
     QCOMPARE(entries(versionList()), QStringList{u"请先在左侧选择MOD"_s});
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：2014年4月2日"_s);
 
     // The probe answers, and opening shows what a silent server gives.
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(m_services->probedHosts.size(), 2);
     QCOMPARE(entries(modList()), QStringList{listFailed});
     QCOMPARE(control<QLabel>(u"Label17"_s)->text(), u"列表最后更新时间：获取失败.."_s);
@@ -236,7 +260,7 @@ void CataloguePanelTest::unreadablePageGivesTheFailureTexts() {
 }
 
 void CataloguePanelTest::singleVersionModShowsItsDetails() {
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Glowmoss Lamps"_s));
 
     QCOMPARE(m_server->requestCount(kPage), 3);
@@ -254,7 +278,7 @@ void CataloguePanelTest::singleVersionModShowsItsDetails() {
 }
 
 void CataloguePanelTest::modWithVersionsListsThemAndKeepsTheDetails() {
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Glowmoss Lamps"_s));
     QVERIFY(clickEntry(modList(), u"Tidewright Forge"_s));
 
@@ -265,7 +289,7 @@ void CataloguePanelTest::modWithVersionsListsThemAndKeepsTheDetails() {
 }
 
 void CataloguePanelTest::versionShowsItsBlock() {
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Tidewright Forge"_s));
     QVERIFY(!control<QPushButton>(u"Command10"_s)->isEnabled());
     QVERIFY(clickEntry(versionList(), u"1.2"_s));
@@ -312,7 +336,7 @@ void CataloguePanelTest::pageTextsAreShownAsTheirCharacters() {
               u"1.1<br />[<i>Tag</i> Lamps]<font color=red>2014年3月28日</font>[<i>Tag</i> Lamps]"
               u"1.0 <[<i>Tag</i> Lamps]说明<b>粗体</b><br />\r\n第二行[<i>Tag</i> Lamps]"
               u"address-A[<i>Tag</i> Lamps]暂无[<i>Tag</i> Lamps]"_s);
-    m_panel->openPanel();
+    openPanel();
     QCOMPARE(entries(modList()), (QStringList{u"<i>Tag</i> Lamps"_s, u"Cinder"_s}));
     QVERIFY(clickEntry(modList(), u"<i>Tag</i> Lamps"_s));
 
@@ -331,12 +355,12 @@ void CataloguePanelTest::pageTextsAreShownAsTheirCharacters() {
 }
 
 void CataloguePanelTest::reloadResetsTheVersionList() {
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Glowmoss Lamps"_s));
     QVERIFY(clickEntry(modList(), u"Tidewright Forge"_s));
     servePage(u"[LastUpdateTime]明天[LastUpdateTime][MODNAME]New Mod[MODNAME]"_s);
 
-    click(u"Command9"_s);
+    reload();
 
     QCOMPARE(m_server->requestCount(kPage), 5);
     QCOMPARE(m_services->probedHosts.size(), 1);
@@ -348,21 +372,30 @@ void CataloguePanelTest::reloadResetsTheVersionList() {
 }
 
 void CataloguePanelTest::selectionIsReadAfterThePageArrived() {
-    m_panel->openPanel();
+    openPanel();
     LoopbackHttpServer::Route slow;
     slow.body = fixture::bulletinPageBytes();
     slow.delayMs = 400;
     m_server->setRoute(kPage, slow);
+    // What the version list shows as each request arrives.
+    QStringList versionsAtRequest;
+    connect(m_server.get(), &LoopbackHttpServer::requestReceived, this,
+            [&] { versionsAtRequest << entries(versionList()).join(u','); });
+    QSignalSpy shown(m_panel.get(), &CataloguePanel::pageShown);
 
     // The second click comes while the first click's page is still on its
-    // way; both handlers then work on the second choice.
+    // way: it is handled at once, not inside a wait of the first, and its
+    // read waits its turn. Both then work on the second choice.
     bool secondClicked = false;
     QTimer::singleShot(100, this,
-                       [&] { secondClicked = clickEntry(modList(), u"Tidewright Forge"_s); });
-    QVERIFY(clickEntry(modList(), u"Glowmoss Lamps"_s));
-    QVERIFY(secondClicked);
+                       [&] { secondClicked = pressEntry(modList(), u"Tidewright Forge"_s); });
+    QVERIFY(pressEntry(modList(), u"Glowmoss Lamps"_s));
+    QTRY_VERIFY(secondClicked);
+    QCOMPARE(m_server->requestCount(kPage), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000);
 
     QCOMPARE(m_server->requestCount(kPage), 4);
+    QCOMPARE(versionsAtRequest, (QStringList{u"请先在左侧选择MOD"_s, u"0.9,1.2"_s}));
     QCOMPARE(entries(versionList()), (QStringList{u"0.9"_s, u"1.2"_s}));
     QCOMPARE(captions(), kBareCaptions);
     QVERIFY(!control<QPushButton>(u"Command10"_s)->isEnabled());
@@ -518,7 +551,7 @@ void CataloguePanelTest::userClicksGiveOnlyTickedOrClear() {
 }
 
 void CataloguePanelTest::descriptionRefusesTyping() {
-    m_panel->openPanel();
+    openPanel();
     QVERIFY(clickEntry(modList(), u"Glowmoss Lamps"_s));
     QPlainTextEdit* description = control<QPlainTextEdit>(u"Text2"_s);
     const QString before = description->toPlainText();

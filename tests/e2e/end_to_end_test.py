@@ -26,6 +26,15 @@ from program_session import wait_until  # noqa: E402
 
 # The program's own note in each backup entry: its kind, folders and time.
 MANIFEST = ".quillmere-entry.json"
+# Every message of Qt's in the program's output begins with its kind.
+MESSAGE_PATTERN = "%{type}: %{if-category}%{category}: %{endif}%{message}"
+# The engine tells its set-up once it starts in the process (an information).
+ENGINE_STARTED = "info: qt.webenginecontext:"
+# A warning of Qt's, or one of the texts Qt gives when the engine is set up
+# too late (whatever kind they come as).
+QT_WARNING = re.compile(r"^(warning|critical|fatal): |initialized from a plugin|"
+                        r"Attribute Qt::\w+ must be set before|QWebEngine\w*: ")
+
 
 def section_of(page, marker):
     """The text between the first and the second occurrence of marker."""
@@ -107,8 +116,9 @@ class EndToEndTest:
         self.started = time.monotonic()
         s = self.session
         self.step("start the program")
-        s.start_program(executable)
+        s.start_program(executable, changes={"QT_MESSAGE_PATTERN": MESSAGE_PATTERN})
         self.start_up()
+        self.no_warnings_of_qt("the start-up with the news")
         self.new_version_link()
 
         self.catalogue()
@@ -148,6 +158,18 @@ class EndToEndTest:
         wait_until(lambda: s.capture(ps.CONTROLS["Label2"]).difference(line) > 0.01,
                    "the announcement line to move", 5)
         self.panels["Command27"] = s.settled(ps.CONTENT)
+
+    def no_warnings_of_qt(self, what):
+        """The program's output, every message of Qt's marked with its kind,
+        holds none that warns. The engine's own information on its start
+        shows that the output reaches the log and is marked."""
+        log = self.session.program_log
+        assert log.is_file(), f"no program log at {log}"
+        wait_until(lambda: ENGINE_STARTED in log.read_text(errors="replace"),
+                   "the browser engine to start and tell it")
+        warnings = [line for line in log.read_text(errors="replace").splitlines()
+                    if QT_WARNING.search(line)]
+        assert not warnings, f"after {what}, Qt warned:\n" + "\n".join(warnings)
 
     def new_version_link(self):
         s = self.session
@@ -376,11 +398,21 @@ class EndToEndTest:
         wait_until(lambda: process_ended(pid), "today's game to end")
 
     def close_program(self):
+        """Closed right after a click that reads the page, so the read may be
+        on its way: the program ends at once, as programs end (its event
+        loop returns), with 0, and its files written."""
         s = self.session
-        self.step("close the main window")
+        self.step("refresh the news and close the main window at once")
+        s.click("Command27")
+        s.click("Command28")
+        closed = time.monotonic()
         s.close_window(s.main_window)
-        wait_until(lambda: s.program.poll() is not None, "the program to end")
+        wait_until(lambda: s.program.poll() is not None, "the program to end", 10)
+        assert time.monotonic() - closed < 10
         assert s.program.returncode == 0, f"the program ended with {s.program.returncode}"
+        self.no_warnings_of_qt("the close")
+        faq = (section_of(self.page, "[FAQ]").replace("<br />", "") + "\r\n").encode("gbk")
+        assert (self.program_folder / "FAQ.txt").read_bytes() == faq
         settings = ps.read_settings(self.program_folder)
         assert settings == {"GamePath": str(self.today_folder), "Web": "0", "Server": "127.0.0.1",
                             "ShowNew": "0", "LowerPriority": "1", "Opengl": "1"}, settings

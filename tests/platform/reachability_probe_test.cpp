@@ -49,17 +49,18 @@ TEST(ReachabilityProbe, MalformedHostIsFalseAtOnce) {
     EXPECT_LT(clock.elapsed(), 50); // nothing was sent, so nothing was waited for
 }
 
-// The probe's "<result> <milliseconds>" for 127.0.0.1, run by probe_cli in a
-// private network namespace whose kernel ignores echo requests, after
-// setup (more shell commands) and as the user runAs changes to; empty where
-// the system makes no such namespace (the reason in why).
-QStringList probeSilentLoopback(const QString& setup, const QString& runAs, std::string& why) {
+// The probe's "<result> <milliseconds>" for 127.0.0.1, run by probe_cli (or
+// program) in a private network namespace whose kernel ignores echo
+// requests, after setup (more shell commands) and as the user runAs changes
+// to; empty where the system makes no such namespace (the reason in why).
+QStringList probeSilentLoopback(const QString& setup, const QString& runAs, std::string& why,
+                                const QString& program = QStringLiteral(PROBE_CLI_PATH)) {
     QProcess isolated;
     isolated.start(u"unshare"_s,
                    {u"-n"_s, u"sh"_s, u"-c"_s,
                     u"ip link set lo up && echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all && "_s +
                         setup + u"exec "_s + runAs + u" \"$0\" 127.0.0.1"_s,
-                    QStringLiteral(PROBE_CLI_PATH)});
+                    program});
     if (!isolated.waitForFinished(10000))
         return {};
     const QString output = QString::fromLocal8Bit(isolated.readAllStandardOutput()).trimmed();
@@ -79,6 +80,21 @@ TEST(ReachabilityProbe, SilentHostIsFalseAfterTheTimeOut) {
     EXPECT_EQ(parts[0], u"0");
     EXPECT_GE(parts[1].toInt(), 180);
     EXPECT_LT(parts[1].toInt(), 600);
+}
+
+// Asked as the window asks it, the wait for a silent host goes on aside: the
+// caller's event loop keeps turning all the while, and the answer comes on
+// its thread afterwards.
+TEST(ReachabilityProbe, SilentHostAskedAsideLeavesTheCallersLoopTurning) {
+    std::string why;
+    const QStringList parts =
+        probeSilentLoopback({}, {}, why, QStringLiteral(PROBE_ASIDE_CLI_PATH));
+    if (parts.isEmpty())
+        GTEST_SKIP() << "no private network namespace here: " << why;
+    ASSERT_EQ(parts.size(), 3) << parts.join(u' ').toStdString();
+    EXPECT_EQ(parts[0], u"0");
+    EXPECT_GE(parts[1].toInt(), 180);
+    EXPECT_LT(parts[2].toInt(), 100);
 }
 
 // A user the system lets send no echo at all (ping_group_range leaves them

@@ -8,8 +8,9 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests and the demo: each path
 // answers with its own status and body, after a delay, by a redirect, or
-// never (a stalled transfer). It serves from the thread it lives in, so a
-// GetResponse waiting in a nested event loop on the same thread is answered.
+// never (a stalled transfer). It serves from the thread it lives in, while
+// that thread's event loop runs: a read started on it is answered once the
+// caller returns to its loop.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:

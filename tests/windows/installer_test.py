@@ -1,8 +1,9 @@
 """The Windows installer, made with makensis and run under Wine.
 
-A deployed folder of stand-ins (the marking program as quillmere.exe, a
-plugin folder, a readme) is turned into the installer as the package script
-does; the installer runs silently, the installed program is started once,
+A folder of stand-ins (the marking program as quillmere.exe, a plugin
+folder, a readme) is turned into the installer by cpack with the package's
+own settings and installer script (tests/windows/installer_project includes
+windows/package.cmake); the installer runs silently, the installed program is started once,
 a file of the player's is put beside it, and the uninstaller runs. Checked:
 the files, the Start-menu entry and the uninstall registration after the
 install (with the mark that keeps the installed program's settings in the
@@ -24,7 +25,7 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quill
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("wine", "wineserver", "makensis", "stand-in", "nsi", "file-lists"):
+    for name in ("wine", "wineserver", "cmake", "cpack", "project", "stand-in"):
         parser.add_argument(f"--{name}", required=True)
     args = parser.parse_args()
     prefix = Path(os.environ["WINEPREFIX"])
@@ -49,11 +50,12 @@ def main():
         shutil.copy(args.stand_in, app / "quillmere.exe")
         (app / "platforms" / "qwindows.dll").write_bytes(b"plugin")
         (app / "README.txt").write_text("说明", encoding="utf-8")
-        lists = work / "lists"
-        subprocess.run([sys.executable, args.file_lists, str(app), str(lists)], check=True)
-        installer = work / "Quillmere-2.3.0.1-setup.exe"
-        subprocess.run([args.makensis, "-V2", f"-DAPP_DIR={app}", f"-DLISTS_DIR={lists}",
-                        "-DVERSION=2.3.0.1", f"-DOUT_FILE={installer}", args.nsi], check=True)
+        build = work / "build"
+        subprocess.run([args.cmake, "-S", args.project, "-B", str(build),
+                        f"-DQUILLMERE_STAND_IN_FOLDER={app}"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([args.cpack, "-G", "NSIS"], cwd=build, check=True, stdout=subprocess.DEVNULL)
+        installer = build / "Quillmere-2.3.0.1-win64-setup.exe"
+        assert installer.is_file(), f"cpack made no {installer.name}"
 
         wine(str(installer), "/S")
         installed = drive_c / "Program Files" / "Quillmere"

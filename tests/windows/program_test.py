@@ -97,6 +97,8 @@ class WindowsProgramTest:
                      "licenses/MinGW-w64-runtime.txt"):
             assert (self.program_folder / name).is_file(), f"no {name} in the zip"
         assert "GNU GENERAL PUBLIC LICENSE" in (self.program_folder / "LICENSE.txt").read_text()
+        # The installer's mark would send a portable program's settings to %APPDATA%.
+        assert not list(self.program_folder.rglob("installed.txt")), "the zip holds installed.txt"
 
         self.game = self.work / "星界边境"
         subprocess.run([sys.executable, str(self.args.make_demo_game),

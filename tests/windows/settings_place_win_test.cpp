@@ -44,7 +44,7 @@ TEST(SettingsPlaceWin, OldSettingsBesideAnInstalledProgramAreTakenOverOnce) {
     const fs::path user = folder.path() / L"Roaming" / L"Quillmere";
     fs::create_directories(program);
     std::ofstream(program / places::kInstalledMarkName) << "installed";
-    const auto kind = places::installKindOf(program, program / L"..\share\quillmere");
+    const auto kind = places::installKindOf(program, program / L"..\\share\\quillmere");
     ASSERT_EQ(kind, places::InstallKind::Installed);
     // GamePath=D:\星界边境 in code page 936.
     const std::string oldPath = "D:\\\xD0\xC7\xBD\xE7\xB1\xDF\xBE\xB3";

@@ -4,7 +4,7 @@
 
 // Work of the start-up that Qt would otherwise do on the main thread while the
 // window is built, started early on a thread of its own so that it runs
-// beside the rest. Where a system has none of it (Windows), these do nothing.
+// beside the rest. Where a system has none of it (Windows), it does nothing.
 namespace startup {
 
 // Reads the system's font configuration (fontconfig's files and caches).
@@ -22,10 +22,5 @@ public:
 private:
     std::thread m_thread;
 };
-
-// Opens the session bus connection, which the accessibility bridge waits for
-// when the first widget text is set. Needs the application object; ends by
-// itself and leaves the connection to Qt.
-void connectSessionBusAhead();
 
 } // namespace startup

@@ -1,7 +1,5 @@
 #include "platform/desktop/startup_preload.h"
 
-#include <QDBusConnection>
-#include <QThread>
 #include <fontconfig/fontconfig.h>
 
 namespace startup {
@@ -18,12 +16,6 @@ FontConfigPreload::~FontConfigPreload() {
 void FontConfigPreload::wait() {
     if (m_thread.joinable())
         m_thread.join();
-}
-
-void connectSessionBusAhead() {
-    QThread* thread = QThread::create([] { QDBusConnection::sessionBus(); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
 }
 
 } // namespace startup

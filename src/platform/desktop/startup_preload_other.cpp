@@ -5,6 +5,5 @@ namespace startup {
 FontConfigPreload::FontConfigPreload() = default;
 FontConfigPreload::~FontConfigPreload() = default;
 void FontConfigPreload::wait() {}
-void connectSessionBusAhead() {}
 
 } // namespace startup

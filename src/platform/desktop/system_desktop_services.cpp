@@ -14,8 +14,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QThreadPool>
 #include <QUrl>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,12 +148,44 @@ bool SystemDesktopServices::CopyToClipboard(const QString& text) {
     return clipboard->text() == text;
 }
 
+namespace {
+
+MessageStyle messageStyleOf(int style) {
+    return style == int(MessageStyle::Warning) ? MessageStyle::Warning : MessageStyle::Plain;
+}
+
+} // namespace
+
 bool SystemDesktopServices::ReachabilityProbe(const QString& host) {
     return probe::ReachabilityProbe(host, [this](const std::string& text, int style) {
-        ShowMessage(QString::fromStdString(text), style == int(MessageStyle::Warning)
-                                                      ? MessageStyle::Warning
-                                                      : MessageStyle::Plain);
+        ShowMessage(QString::fromStdString(text), messageStyleOf(style));
     });
+}
+
+void SystemDesktopServices::ProbeReachability(const QString& host, QObject* context,
+                                              std::function<void(bool reachable)> done) {
+    // The echo waits on a thread of the pool; what the socket library says
+    // (Windows) is kept and shown on the window's thread, before the answer.
+    // The answer goes by way of the application object, which outlives the
+    // pool's threads, and is dropped there if context went meanwhile.
+    QThreadPool::globalInstance()->start(
+        [this, host, context = QPointer<QObject>(context), done = std::move(done)] {
+            std::vector<std::pair<std::string, int>> messages;
+            const bool reachable =
+                probe::ReachabilityProbe(host, [&messages](const std::string& text, int style) {
+                    messages.emplace_back(text, style);
+                });
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, context, done, messages = std::move(messages), reachable] {
+                    if (!context)
+                        return;
+                    for (const auto& [text, style] : messages)
+                        ShowMessage(QString::fromStdString(text), messageStyleOf(style));
+                    done(reachable);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 bool SystemDesktopServices::FileExists(const QString& path) {

@@ -32,6 +32,8 @@ public:
     bool AskYesNo(const QString& text) override;
     bool CopyToClipboard(const QString& text) override;
     bool ReachabilityProbe(const QString& host) override;
+    void ProbeReachability(const QString& host, QObject* context,
+                           std::function<void(bool reachable)> done) override;
 
     bool FileExists(const QString& path) override;
     QStringList ListSubfolders(const QString& folder) override;

@@ -11,7 +11,7 @@
 namespace probe {
 
 inline constexpr std::string_view kPayload = "My Request";
-// The probe blocks the window, so it must not wait long for a silent host.
+// A silent host is given up soon: every reader of the page waits for it.
 inline constexpr int kTimeoutMs = 200;
 
 // Four dot-separated decimal parts, the low eight bits of each, as the 32-bit
