@@ -83,7 +83,7 @@ MainWindow::MainWindow(DesktopServices& services, const BulletinSource& bulletin
 }
 
 QString MainWindow::gameFolder() const {
-    return m_gameBar->gameFolder();
+    return m_gameFolder->text();
 }
 
 void MainWindow::createControls() {
@@ -97,10 +97,11 @@ void MainWindow::createControls() {
     m_newsText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     twips::place(m_newsText, 0, 0, 1215, 975);
 
+    m_gameFolder = new game::GameFolder(this);
     createPanels();
 
     m_gameBar = new GameBar(m_services, m_services, m_services, m_settings, m_places,
-                            m_bulletin.probeHost, this);
+                            m_bulletin.probeHost, *m_gameFolder, this);
     twips::move(m_gameBar, 0, 6720);
 
     createFooter();
@@ -202,8 +203,7 @@ void MainWindow::createPanels() {
 void MainWindow::createPanelsBehind() {
     if (m_faqPanel)
         return;
-    // Read at each use: the folder can change after the panels are made.
-    const game::ReadGameFolder gameFolder = [this] { return m_gameBar->gameFolder(); };
+    game::GameFolder& gameFolder = *m_gameFolder;
     m_faqPanel = new FaqPanel(m_services, m_bulletin, m_places, this);
     m_modMakerPanel = new ModMakerPanel(m_services, m_services, m_services, gameFolder, this);
     m_backupPanel = new BackupPanel(m_services, m_services, m_services, m_services.journalFolder(),
@@ -322,7 +322,7 @@ void MainWindow::collectWindowSettings() {
 }
 
 void MainWindow::connectControls() {
-    connect(m_gameBar, &GameBar::gameFolderChanged, this, [this] {
+    connect(m_gameFolder, &game::GameFolder::changed, this, [this] {
         if (ui::Panel* front = frontPanel())
             front->reloadForNewGameFolder();
     });

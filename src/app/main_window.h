@@ -3,7 +3,7 @@
 #include "bulletin/bulletin_source.h"
 #include "config/control_setting.h"
 #include "config/saved_settings.h"
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 #include "platform/places/program_places.h"
 
 #include <QList>
@@ -120,6 +120,9 @@ private:
     ServerPanel* m_serverPanel = nullptr;         // Frame8
     AboutPanel* m_aboutPanel = nullptr;           // Frame18
 
+    // The chosen game folder and its installation, which the bar and the
+    // panels share.
+    game::GameFolder* m_gameFolder = nullptr;
     GameBar* m_gameBar = nullptr; // Frame3
 
     // The readers of the bulletin page behind the strip and the footer.

@@ -122,19 +122,19 @@ QString failureMessage(ToolKind kind, bool exited, int exitCode) {
 
 AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                                  const places::ProgramPlaces& places, QWidget* parent)
-    : AssetToolsPanel(
-          dialogs, processes, fileSystem, places, [] { return game::kFolderPlaceholder; }, parent) {
+    : AssetToolsPanel(dialogs, processes, fileSystem, places, *new game::GameFolder, parent) {
+    m_gameFolder.setParent(this); // a folder of its own, never chosen
 }
 
 AssetToolsPanel::AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                                 const places::ProgramPlaces& places,
-                                 game::ReadGameFolder gameFolder, QWidget* parent)
+                                 const places::ProgramPlaces& places, game::GameFolder& gameFolder,
+                                 QWidget* parent)
     : ui::Panel(u"Frame9"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
     , m_files(fileSystem)
     , m_places(places)
-    , m_gameFolder(std::move(gameFolder))
+    , m_gameFolder(gameFolder)
     , m_unpackJob(new assettools::ToolJob(processes, assettools::unpackJobKind(), {}, this))
     , m_packJob(new assettools::ToolJob(
           processes, assettools::packJobKind(), [this] { return m_packOpenFolderBox->isChecked(); },
@@ -240,6 +240,8 @@ void AssetToolsPanel::connectControls() {
 
 void AssetToolsPanel::openPanel() {
     raise();
+    // The game's tools come and go with its updates.
+    m_gameFolder.reread();
     detectToolSets();
 }
 
@@ -260,13 +262,12 @@ void AssetToolsPanel::detectToolSets() {
 // ones made for the game in the folder. Unlike the program's sets they belong
 // to the folder, so a folder without them takes the option back.
 void AssetToolsPanel::detectGameTools() {
-    const QString folder = m_gameFolder();
-    if (!game::isChosen(folder))
+    const auto& installation = m_gameFolder.installation();
+    if (!installation)
         return;
-    const game::Installation installation = game::Installation::read(folder);
     for (const ToolKind kind : {ToolKind::Unpacker, ToolKind::Packer}) {
         const game::AssetTool tool =
-            kind == ToolKind::Unpacker ? installation.unpacker() : installation.packer();
+            kind == ToolKind::Unpacker ? installation->unpacker() : installation->packer();
         if (tool.found)
             enableFoundTool({ToolSet::Game, kind});
         else
@@ -354,15 +355,16 @@ assettools::ToolRun AssetToolsPanel::selectedTool(ToolKind kind) const {
     for (const ToolSet set : {ToolSet::Set95, ToolSet::Set96})
         if (optionFor({set, kind})->isChecked())
             return {m_places.findFile(assettools::toolPath({set, kind})), {}, {}, {}};
-    if (!optionFor({ToolSet::Game, kind})->isChecked())
+    // The game's option is offered only once a folder is chosen.
+    const auto& installation = m_gameFolder.installation();
+    if (!optionFor({ToolSet::Game, kind})->isChecked() || !installation)
         return {};
-    const game::Installation installation = game::Installation::read(m_gameFolder());
     const game::AssetTool tool =
-        kind == ToolKind::Unpacker ? installation.unpacker() : installation.packer();
+        kind == ToolKind::Unpacker ? installation->unpacker() : installation->packer();
     // The 2014 layout has no place for the game's tools; its platform folder
     // is where a player would look.
     const QString path = tool.path.isEmpty()
-                             ? files::join(installation.platformFolder(), tool.processName)
+                             ? files::join(installation->platformFolder(), tool.processName)
                              : tool.path;
     return {path, {}, tool.folder(), tool.processName};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assettools/asset_rules.h"
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 #include "platform/places/program_places.h"
 
 #include "ui/panel.h"
@@ -29,14 +29,14 @@ class AssetToolsPanel : public ui::Panel {
     Q_OBJECT
 public:
     AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                    const places::ProgramPlaces& places, game::ReadGameFolder gameFolder,
+                    const places::ProgramPlaces& places, game::GameFolder& gameFolder,
                     QWidget* parent = nullptr);
     // Without a game folder: the program's own sets alone.
     AssetToolsPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                     const places::ProgramPlaces& places, QWidget* parent = nullptr);
 
-    // The menu button's action: brings the panel to the front, then looks
-    // for the tool sets again.
+    // The menu button's action: brings the panel to the front, then reads the
+    // game folder and looks for the tool sets again.
     void openPanel() override;
     // The game's own tools of the new folder are offered at once.
     void reloadForNewGameFolder() override;
@@ -80,7 +80,7 @@ private:
     Processes& m_processes;
     FileSystem& m_files;
     const places::ProgramPlaces m_places;
-    game::ReadGameFolder m_gameFolder;
+    game::GameFolder& m_gameFolder;
     assettools::ToolJob* m_unpackJob = nullptr;
     assettools::ToolJob* m_packJob = nullptr;
 

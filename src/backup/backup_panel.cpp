@@ -112,14 +112,14 @@ QList<QCheckBox*> addChoiceTree(QWidget* parent, const QList<std::pair<QString, 
 
 BackupPanel::BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                          const QString& journalFolder, SavedSettings& settings,
-                         game::ReadGameFolder gameFolder, QWidget* parent)
+                         game::GameFolder& gameFolder, QWidget* parent)
     : ui::Panel(u"Frame11"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
     , m_files(fileSystem)
     , m_journalFolder(journalFolder)
     , m_settings(settings)
-    , m_gameFolder(std::move(gameFolder)) {
+    , m_gameFolder(gameFolder) {
     createControls();
     m_autoBackupBox->setChecked(m_settings.read(config::kAutoBackup).trimmed() == u"1"_s);
     connectControls();
@@ -208,12 +208,14 @@ void BackupPanel::saveAutoBackupChoice() {
                          : m_settings.read(config::kAutoBackupKeep));
 }
 
+// Also after every action of the panel: a restore can make storage, which
+// changes what the folder is read as.
 void BackupPanel::openPanel() {
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
-    if (!gameFolder)
+    if (!m_gameFolder.installationOrAsk(m_dialogs))
         return;
+    m_gameFolder.reread();
     m_entryList->clear();
-    const QString root = game::Installation::read(*gameFolder).backupRoot();
+    const QString root = m_gameFolder.installation()->backupRoot();
     m_files.MakeFolder(root);
     QStringList entries = m_files.ListSubfolders(root + QDir::separator());
     // Windows hides no name: an entry still being made or taken away is not one.
@@ -245,7 +247,10 @@ QString BackupPanel::refusedNameMessage(const QString& customName) const {
 void BackupPanel::onBackupClicked() {
     const QString customName = m_nameBox->text();
     m_backupStatus->clear();
-    const game::Installation game = game::Installation::read(m_gameFolder());
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
+        return;
+    const game::Installation& game = *installation;
     if (game::savesInUse(game, m_processes)) {
         m_dialogs.ShowMessage(game::kGameRunning);
         return;
@@ -307,7 +312,10 @@ QString BackupPanel::makeBackup(const game::Installation& game, const QString& e
 }
 
 void BackupPanel::onRestoreClicked() {
-    const game::Installation game = game::Installation::read(m_gameFolder());
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
+        return;
+    const game::Installation& game = *installation;
     if (game::savesInUse(game, m_processes)) {
         m_dialogs.ShowMessage(game::kGameRunning);
         return;
@@ -374,8 +382,11 @@ bool BackupPanel::restoreEntry(const game::Installation& game, const QString& en
 void BackupPanel::onDeleteClicked() {
     const QString entry = selectedEntry();
     // Without a selection the path would name the Backup folder itself.
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
+        return;
     if (!entry.isEmpty()) {
-        const game::Installation game = game::Installation::read(m_gameFolder());
+        const game::Installation& game = *installation;
         const QString path = files::join(game.backupRoot(), entry);
         if (!m_files.MoveToTrash(path).ok && m_dialogs.AskYesNo(kAskDeleteForGood)) {
             journal::Journal journal(m_journalFolder);
@@ -390,13 +401,12 @@ void BackupPanel::onDeleteClicked() {
     openPanel();
 }
 
-// Read at the click, as every action of the panel reads the game folder: the
-// 2014 layout's game keeps no copies of its own, and the message says so.
+// The 2014 layout's game keeps no copies of its own, and the message says so.
 void BackupPanel::onGameCopiesClicked() {
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
-    if (!gameFolder)
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
         return;
-    const game::Installation game = game::Installation::read(*gameFolder);
+    const game::Installation& game = *installation;
     if (game.layout() == game::Layout::Beta2014) {
         m_dialogs.ShowMessage(kNoGameCopies);
         return;

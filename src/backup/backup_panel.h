@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/save_transactions.h"
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 
 #include "ui/panel.h"
 #include <QDateTime>
@@ -37,11 +37,12 @@ class BackupPanel : public ui::Panel {
     Q_OBJECT
 public:
     BackupPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                const QString& journalFolder, SavedSettings& settings,
-                game::ReadGameFolder gameFolder, QWidget* parent = nullptr);
+                const QString& journalFolder, SavedSettings& settings, game::GameFolder& gameFolder,
+                QWidget* parent = nullptr);
 
-    // The menu button's action: with a game folder chosen, rebuilds the list
-    // and brings the panel to the front; otherwise only says so.
+    // The menu button's action: with a game folder chosen, reads it again,
+    // rebuilds the list and brings the panel to the front; otherwise only
+    // says so.
     void openPanel() override;
     void reloadForNewGameFolder() override { openPanel(); }
 
@@ -77,7 +78,7 @@ private:
     FileSystem& m_files;
     const QString m_journalFolder;
     SavedSettings& m_settings;
-    game::ReadGameFolder m_gameFolder;
+    game::GameFolder& m_gameFolder;
 
     QCheckBox* m_playerBox = nullptr;
     QList<QCheckBox*> m_playerParts;

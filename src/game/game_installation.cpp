@@ -17,13 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace game {
 
-std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, Dialogs& dialogs) {
-    if (isChosen(gameFolder))
-        return gameFolder;
-    dialogs.ShowMessage(kChooseFolderFirst);
-    return std::nullopt;
-}
-
 QString gameExecutablePath(const QString& gameFolder, bool openGl) {
     return files::join(files::join(gameFolder, QStringLiteral("win32")),
                        openGl ? kOpenGlExecutable : kGameExecutable);

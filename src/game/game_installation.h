@@ -3,30 +3,16 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
-class Dialogs;
 class Processes;
 
 // What the program relies on in a Starbound installation, in one place: every
 // panel takes its paths and process names from here.
 namespace game {
 
-// The game-folder box holds this text until a folder is chosen.
-inline const QString kFolderPlaceholder = QStringLiteral("点击右侧按钮选择游戏安装目录");
+// Said when an action needs a game folder and none is chosen (GameFolder).
 inline const QString kChooseFolderFirst = QStringLiteral("请选择游戏路径！");
-
-// Reads the current game folder (the text of the bottom bar's box).
-using ReadGameFolder = std::function<QString()>;
-
-inline bool isChosen(const QString& gameFolder) {
-    return gameFolder != kFolderPlaceholder;
-}
-
-// The game folder when one is chosen; otherwise tells the user to choose one
-// first and gives nothing.
-std::optional<QString> chosenFolderOrAsk(const QString& gameFolder, Dialogs& dialogs);
 
 // Said when a change to the saves or MODs is refused while the game runs.
 inline const QString kGameRunning = QStringLiteral("检测到游戏可能正在运行，请关闭后再试！");

@@ -140,14 +140,15 @@ QString launchQuestion(const QList<game::LaunchFinding>& findings) {
 
 GameBar::GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
                  SavedSettings& settings, const places::ProgramPlaces& places,
-                 const QString& probeHost, QWidget* parent)
+                 const QString& probeHost, game::GameFolder& gameFolder, QWidget* parent)
     : QFrame(parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
     , m_files(fileSystem)
     , m_settings(settings)
     , m_places(places)
-    , m_probeHost(probeHost) {
+    , m_probeHost(probeHost)
+    , m_gameFolder(gameFolder) {
     setObjectName(u"Frame3"_s);
     setAutoFillBackground(true);
     setFixedSize(twips::toPixels(12975), twips::toPixels(975));
@@ -155,6 +156,7 @@ GameBar::GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
     m_serverBox->addItem(probeHost);
     m_serverBox->setEditText(probeHost);
     connectControls();
+    showGameFolder();
 }
 
 void GameBar::createControls() {
@@ -168,7 +170,7 @@ void GameBar::createControls() {
 
     ui::addLabel(this, u"Label7"_s, u"游戏路径："_s, 3480, 285);
     m_gameFolderBox =
-        ui::addLineEdit(this, u"Text1"_s, game::kFolderPlaceholder, {4440, 240, 3135, 270});
+        ui::addLineEdit(this, u"Text1"_s, m_gameFolder.text(), {4440, 240, 3135, 270});
     KeyboardLock::install(m_gameFolderBox);
     m_pickFolderButton = ui::addButton(this, u"Command8"_s, u"..."_s, {7680, 240, 615, 255});
 
@@ -191,6 +193,7 @@ void GameBar::connectControls() {
     connect(m_openFolderButton, &QPushButton::clicked, this, &GameBar::openGameFolder);
     connect(m_chatToolButton, &QPushButton::clicked, this, &GameBar::startChatTool);
     connect(m_launchButton, &QPushButton::clicked, this, &GameBar::launchGame);
+    connect(&m_gameFolder, &game::GameFolder::changed, this, &GameBar::showGameFolder);
 }
 
 QList<config::ControlSetting> GameBar::controlSettings() {
@@ -228,19 +231,18 @@ void GameBar::setServerText(const QString& text) {
 }
 
 QString GameBar::gameFolder() const {
-    return m_gameFolderBox->text();
+    return m_gameFolder.text();
 }
 
 void GameBar::setGameFolder(const QString& folder) {
-    m_gameFolderBox->setText(folder);
-    showRendererOptionFor(folder);
+    m_gameFolder.setText(folder);
 }
 
 // Today's game has one renderer: the option is greyed with the reason, and
 // keeps its setting for a 2014 folder chosen later.
-void GameBar::showRendererOptionFor(const QString& folder) {
-    const bool today =
-        game::isChosen(folder) && game::Installation::read(folder).layout() == game::Layout::Today;
+void GameBar::showGameFolder() {
+    m_gameFolderBox->setText(m_gameFolder.text());
+    const bool today = m_gameFolder.layoutOr(game::Layout::Beta2014) == game::Layout::Today;
     m_openGlBox->setEnabled(!today);
     m_openGlBox->setToolTip(today ? kOneRenderer : QString());
 }
@@ -252,30 +254,29 @@ QString GameBar::chatToolPath() const {
 void GameBar::chooseGameFolder() {
     // Without a folder yet, the picker starts where Steam or GOG put the game
     // on this machine. The answer is taken as it is.
-    const QString start =
-        game::isChosen(gameFolder()) ? QString() : game::firstDefaultInstallFolder();
+    const QString start = m_gameFolder.isChosen() ? QString() : game::firstDefaultInstallFolder();
     const std::optional<QString> folder = m_dialogs.PickFolder(kPickFolderTitle, start);
-    if (!folder || *folder == gameFolder())
+    if (!folder || folder == m_gameFolder.folder())
         return;
     // The panels make mods, modsbak and Backup in the game folder they are
     // given: a folder without a sign of the game is taken only when the user
     // says so, and otherwise nothing in it is touched.
     if (!game::showsTheGame(*folder) && !m_dialogs.AskYesNo(kNoGameInFolder))
         return;
-    setGameFolder(*folder);
-    emit gameFolderChanged(*folder);
+    m_gameFolder.setFolder(*folder);
 }
 
 void GameBar::openGameFolder() {
-    if (const auto folder = game::chosenFolderOrAsk(gameFolder(), m_dialogs))
-        m_processes.OpenFolderWindow(*folder + QDir::separator());
+    if (m_gameFolder.installationOrAsk(m_dialogs))
+        m_processes.OpenFolderWindow(*m_gameFolder.folder() + QDir::separator());
 }
 
 void GameBar::launchGame() {
-    const auto folder = game::chosenFolderOrAsk(gameFolder(), m_dialogs);
-    if (!folder)
+    if (!m_gameFolder.installationOrAsk(m_dialogs))
         return;
-    const game::Installation installation = game::Installation::read(*folder);
+    // The game as it is now: Steam may have updated or repaired it meanwhile.
+    m_gameFolder.reread();
+    const game::Installation installation = *m_gameFolder.installation();
     // Today's game has one renderer: the OpenGL option keeps its setting and
     // is not asked.
     const game::LaunchCommand launch = installation.launch(checkdigit::isOn(m_openGlBox));
@@ -322,12 +323,12 @@ void GameBar::launchGame() {
 }
 
 void GameBar::startChatTool() {
-    const auto folder = game::chosenFolderOrAsk(gameFolder(), m_dialogs);
-    if (!folder)
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
         return;
     // Both reminders come before the running test, so a first click shows
     // them even when the tool already runs.
-    remindOfMissingFont(*folder);
+    remindOfMissingFont(*installation);
     remindOfSecuritySoftware();
     if (m_processes.exitproc(kChatToolExecutable)) {
         m_dialogs.ShowMessage(kChatToolRunning);
@@ -340,9 +341,8 @@ void GameBar::startChatTool() {
                                                        kSystemReason.arg(start.failure)));
 }
 
-void GameBar::remindOfMissingFont(const QString& folder) {
+void GameBar::remindOfMissingFont(const game::Installation& installation) {
     const bool shown = game::reminderShown(m_settings.read(config::kFontReminder));
-    const game::Installation installation = game::Installation::read(folder);
     bool fontPresent = false;
     if (installation.layout() == game::Layout::Today) {
         // Reading every MOD's metadata and index is worth it only while the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/control_setting.h"
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 #include "platform/places/program_places.h"
 
 #include <QFrame>
@@ -17,13 +17,14 @@ class QPushButton;
 
 // The bottom bar (Frame3): the server box, the game folder with its picker,
 // the two launch options, and the buttons that open the game folder, start
-// the chat tool and start the game.
+// the chat tool and start the game. The game folder box shows the model the
+// window owns; the picker and the saved setting change it.
 class GameBar : public QFrame, public config::SettingsOwner {
     Q_OBJECT
 public:
     GameBar(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem, SavedSettings& settings,
             const places::ProgramPlaces& places, const QString& probeHost,
-            QWidget* parent = nullptr);
+            game::GameFolder& gameFolder, QWidget* parent = nullptr);
 
     // Enables the chat-tool button when the tool lies in the program folder;
     // a tool added later needs a restart.
@@ -33,8 +34,7 @@ public:
     void setServerText(const QString& text);
     // The GameFolder, or game::kFolderPlaceholder while none is chosen.
     QString gameFolder() const;
-    // Also greys the OpenGL option for a folder of today's game; both the
-    // start-up and the picker set the folder through here.
+    // A folder as the box or option.ini holds it (the placeholder: none).
     void setGameFolder(const QString& folder);
 
     // Server, GamePath, LowerPriority and Opengl.
@@ -48,10 +48,6 @@ public:
     QCheckBox* lowerPriorityBox() const { return m_lowerPriorityBox; }
     QCheckBox* openGlBox() const { return m_openGlBox; }
 
-signals:
-    // The picker has put another folder into the box.
-    void gameFolderChanged(const QString& folder);
-
 private:
     void createControls();
     void connectControls();
@@ -60,8 +56,9 @@ private:
     void openGameFolder();
     void launchGame();
     void startChatTool();
-    void showRendererOptionFor(const QString& folder);
-    void remindOfMissingFont(const QString& folder);
+    // Shows the model's folder, and greys the OpenGL option for today's game.
+    void showGameFolder();
+    void remindOfMissingFont(const game::Installation& installation);
     void remindOfSecuritySoftware();
     QString chatToolPath() const;
 
@@ -71,6 +68,7 @@ private:
     SavedSettings& m_settings;
     places::ProgramPlaces m_places;
     QString m_probeHost;
+    game::GameFolder& m_gameFolder;
     BeforeLaunch m_beforeLaunch;
 
     QComboBox* m_serverBox = nullptr;

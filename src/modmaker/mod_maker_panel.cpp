@@ -54,12 +54,12 @@ void addRowLabels(QWidget* parent, int top, const QString& caption, const QStrin
 } // namespace
 
 ModMakerPanel::ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                             game::ReadGameFolder gameFolder, QWidget* parent)
+                             game::GameFolder& gameFolder, QWidget* parent)
     : ui::Panel(u"Frame23"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
     , m_files(fileSystem)
-    , m_gameFolder(std::move(gameFolder)) {
+    , m_gameFolder(gameFolder) {
     createControls();
     connectControls();
 }
@@ -131,6 +131,9 @@ void ModMakerPanel::connectControls() {
 }
 
 void ModMakerPanel::openPanel() {
+    // The layout decides which file the fields go into; the player may have
+    // updated the game meanwhile.
+    m_gameFolder.reread();
     raise();
 }
 
@@ -138,20 +141,18 @@ void ModMakerPanel::onGenerateClicked() {
     modmaker::ModFields fields = typedFields();
     // Which file the fields go into decides what they may hold; without a
     // folder yet, the 2014 rules are asked before the folder is.
-    const QString chosen = m_gameFolder();
-    const game::Layout layout =
-        game::isChosen(chosen) ? game::Installation::read(chosen).layout() : game::Layout::Beta2014;
-    const QString failedCheck = modmaker::firstFailedCheck(fields, layout);
+    const QString failedCheck =
+        modmaker::firstFailedCheck(fields, m_gameFolder.layoutOr(game::Layout::Beta2014));
     if (m_pathBox->text() != fields.path)
         m_pathBox->setText(fields.path);
     if (!failedCheck.isEmpty()) {
         m_dialogs.ShowMessage(failedCheck);
         return;
     }
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
-    if (!gameFolder)
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
         return;
-    const game::Installation game = game::Installation::read(*gameFolder);
+    const game::Installation& game = *installation;
     const bool today = game.layout() == game::Layout::Today;
     if (const QString refused =
             today ? modmaker::todaysFolderNameCheck(fields.folderName) : QString();
@@ -170,6 +171,7 @@ void ModMakerPanel::onGenerateClicked() {
     const QString failure = writeSkeleton(modFolder, file,
                                           today ? modmaker::metadataFileContent(fields)
                                                 : modmaker::modinfoFileContent(fields));
+    m_gameFolder.reread(); // a MOD folder may have been made
     if (!failure.isEmpty()) {
         m_dialogs.ShowMessage(failure);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 #include "modmaker/modinfo.h"
 
 #include "ui/panel.h"
@@ -21,9 +21,10 @@ class ModMakerPanel : public ui::Panel {
     Q_OBJECT
 public:
     ModMakerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                  game::ReadGameFolder gameFolder, QWidget* parent = nullptr);
+                  game::GameFolder& gameFolder, QWidget* parent = nullptr);
 
-    // The menu button's action: brings the panel to the front.
+    // The menu button's action: brings the panel to the front, with the game
+    // folder read again.
     void openPanel() override;
 
 private:
@@ -42,7 +43,7 @@ private:
     Dialogs& m_dialogs;
     Processes& m_processes;
     FileSystem& m_files;
-    game::ReadGameFolder m_gameFolder;
+    game::GameFolder& m_gameFolder;
 
     QLineEdit* m_folderNameBox = nullptr;
     QLineEdit* m_modNameBox = nullptr;

@@ -4,6 +4,7 @@
 #include "game/mod_metadata.h"
 #include "game/mod_sources.h"
 #include "journal/journal.h"
+#include "modinstall/install_workflow.h"
 #include "modinstall/mod_install.h"
 #include "modmanager/mod_install_job.h"
 #include "modmanager/mod_lists.h"
@@ -51,17 +52,6 @@ const QString kEnableTitle = u"启用「%1」"_s;
 const QString kDeleteTitle = u"删除「%1」"_s;
 const QString kPickArchives = u"请选择要安装的MOD压缩包或.pak文件："_s;
 const QString kArchiveFilter = u"MOD压缩包和.pak文件"_s;
-const QString kInstallCancelled = u"已取消安装「%1」，MOD文件夹没有任何改动。"_s;
-const QString kInstallFailed = u"「%1」安装失败：%2。MOD文件夹没有任何改动。"_s;
-const QString kInstallFailedNotRestored =
-    u"「%1」安装失败：%2。以下文件没能恢复原样，请手动移回："_s;
-const QString kInstalled = u"已从「%1」安装：%2"_s;
-const QString kInstallTitle = u"安装「%1」"_s;
-const QString kStagingFailed = u"无法在MOD文件夹旁建立临时文件夹（%1：%2）"_s;
-const QString kReplacedKept = u"被替换的MOD无法移到回收站，已保存到：%1"_s;
-const QString kNameSeparator = u"、"_s;
-// The backup entry that takes a replaced MOD where the system has no trash.
-const QString kReplacedEntryName = u"安装前"_s;
 // The notes below the lists, as each layout needs them: today's game keeps
 // every save in storage, and the game bar checks the MODs before each launch.
 const QString kBackupAdvice2014 =
@@ -113,17 +103,45 @@ QString folderOfSelected(const QListWidget* list, const QString& fallback) {
     return folder.isEmpty() ? fallback : folder;
 }
 
+// The install's questions and messages as the panel's boxes, its waits with
+// the window painting.
+class InstallBoxes : public modinstall::InstallFrontEnd {
+public:
+    InstallBoxes(Dialogs& dialogs, QWidget* owner)
+        : m_dialogs(dialogs)
+        , m_owner(owner) {}
+    bool ask(const QString& question) override { return m_dialogs.AskYesNo(question); }
+    void tell(const QString& text, MessageStyle style) override {
+        m_dialogs.ShowMessage(text, style);
+    }
+    void wait(const std::function<void()>& work) override { ui::waitAside(work); }
+    void waitForFiles(const std::function<void()>& work) override { ui::waitAsideForFiles(work); }
+    modinstall::StageOutcome unpack(const modinstall::InstallPlan& plan) override {
+        return ModInstallJob(m_owner).stage(plan);
+    }
+
+private:
+    Dialogs& m_dialogs;
+    QWidget* m_owner;
+};
+
+// The backup entry that takes a replaced MOD where the system has no trash.
+QString keepEntryNameNow() {
+    return backup::entryName(backup::kBeforeInstallPrefix,
+                             backup::BackupTimestamp(QDateTime::currentDateTime()));
+}
+
 } // namespace
 
 ModManagerPanel::ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                                 const QString& journalFolder, game::ReadGameFolder gameFolder,
+                                 const QString& journalFolder, game::GameFolder& gameFolder,
                                  QWidget* parent)
     : ui::Panel(u"Frame7"_s, parent)
     , m_dialogs(dialogs)
     , m_processes(processes)
     , m_files(fileSystem)
     , m_journalFolder(journalFolder)
-    , m_gameFolder(std::move(gameFolder)) {
+    , m_gameFolder(gameFolder) {
     createControls();
     connectControls();
 }
@@ -184,14 +202,16 @@ void ModManagerPanel::connectControls() {
 }
 
 void ModManagerPanel::openPanel() {
+    // What the player changed outside the program shows on opening.
+    m_gameFolder.reread();
     refreshModLists();
 }
 
 void ModManagerPanel::refreshModLists() {
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
-    if (!gameFolder)
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation)
         return;
-    const game::Installation game = game::Installation::read(*gameFolder);
+    const game::Installation& game = *installation;
     showNotesFor(game.layout());
     m_details->clear();
     m_details->setToolTip(QString());
@@ -318,24 +338,28 @@ void ModManagerPanel::keepSingleSelection(QListWidget* changed, QListWidget* oth
 void ModManagerPanel::disableMod() {
     if (refusedForWorkshop(m_enabledList))
         return;
-    const game::Installation game = game::Installation::read(m_gameFolder());
-    if (refusedWhileGameRuns(game))
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation || refusedWhileGameRuns(*installation))
         return;
+    const game::Installation& game = *installation;
     recoverUnfinished(game);
     moveEntry(game, folderOfSelected(m_enabledList, game.modsFolder()),
               ui::selectedText(m_enabledList), game.disabledModsFolder(), kCannotDisable,
               kDisableTitle);
+    m_gameFolder.reread();
     refreshModLists();
     selectFirst(m_enabledList);
 }
 
 void ModManagerPanel::enableMod() {
-    const game::Installation game = game::Installation::read(m_gameFolder());
-    if (refusedWhileGameRuns(game))
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation || refusedWhileGameRuns(*installation))
         return;
+    const game::Installation& game = *installation;
     recoverUnfinished(game);
     moveEntry(game, game.disabledModsFolder(), ui::selectedText(m_disabledList), game.modsFolder(),
               kCannotEnable, kEnableTitle);
+    m_gameFolder.reread();
     refreshModLists();
     selectFirst(m_disabledList);
 }
@@ -343,13 +367,15 @@ void ModManagerPanel::enableMod() {
 void ModManagerPanel::deleteMod() {
     if (refusedForWorkshop(m_enabledList))
         return;
-    const game::Installation game = game::Installation::read(m_gameFolder());
-    if (refusedWhileGameRuns(game))
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation || refusedWhileGameRuns(*installation))
         return;
+    const game::Installation& game = *installation;
     recoverUnfinished(game);
     deleteEntry(game, folderOfSelected(m_enabledList, game.modsFolder()),
                 ui::selectedText(m_enabledList));
     deleteEntry(game, game.disabledModsFolder(), ui::selectedText(m_disabledList));
+    m_gameFolder.reread();
     refreshModLists();
 }
 
@@ -447,9 +473,7 @@ void ModManagerPanel::deleteEntry(const game::Installation& game, const QString&
 }
 
 void ModManagerPanel::pickAndInstall() {
-    const QString folder = m_gameFolder();
-    const game::Layout layout =
-        game::isChosen(folder) ? game::Installation::read(folder).layout() : game::Layout::Today;
+    const game::Layout layout = m_gameFolder.layoutOr(game::Layout::Today);
     const QStringList files = m_dialogs.PickFiles(
         {{kArchiveFilter, modinstall::installablePatterns(layout).join(u' ')}}, kPickArchives);
     if (!files.isEmpty())
@@ -457,9 +481,7 @@ void ModManagerPanel::pickAndInstall() {
 }
 
 bool ModManagerPanel::offerDownload(const QString& savedPath) {
-    const QString folder = m_gameFolder();
-    const game::Layout layout =
-        game::isChosen(folder) ? game::Installation::read(folder).layout() : game::Layout::Today;
+    const game::Layout layout = m_gameFolder.layoutOr(game::Layout::Today);
     if (!modinstall::isInstallableName(QFileInfo(savedPath).fileName(), layout))
         return false;
     if (m_dialogs.AskYesNo(modmanager::kInstallDownloadedQuestion + u'\n' +
@@ -469,97 +491,18 @@ bool ModManagerPanel::offerDownload(const QString& savedPath) {
 }
 
 void ModManagerPanel::installFiles(const QStringList& files) {
-    const auto gameFolder = game::chosenFolderOrAsk(m_gameFolder(), m_dialogs);
-    if (!gameFolder)
+    const auto installation = m_gameFolder.installationOrAsk(m_dialogs);
+    if (!installation || refusedWhileGameRuns(*installation))
         return;
-    const game::Installation game = game::Installation::read(*gameFolder);
-    if (refusedWhileGameRuns(game))
-        return;
-    recoverUnfinished(game);
+    recoverUnfinished(*installation);
+    InstallBoxes boxes(m_dialogs, this);
+    modinstall::ArchiveInstall install(m_gameFolder, m_processes, m_journalFolder, boxes,
+                                       &keepEntryNameNow);
     QStringList installed;
     for (const QString& file : files)
-        installed << installArchive(game, file);
+        installed << install.install(file);
     refreshModLists();
     selectEntries(installed);
-}
-
-// One archive, one question, one transaction; every outcome is told.
-QStringList ModManagerPanel::installArchive(const game::Installation& game, const QString& file) {
-    const QString name = QFileInfo(file).fileName();
-    const modinstall::InstallPlan plan =
-        ui::waitAside([&file, &game] { return modinstall::planInstall(file, game); });
-    if (!plan.ok()) {
-        m_dialogs.ShowMessage(plan.refusal, MessageStyle::Warning);
-        return {};
-    }
-    if (!m_dialogs.AskYesNo(modinstall::questionText(plan)))
-        return {};
-    journal::Journal journal(m_journalFolder);
-    // Unpacked beside the MOD folder's real place, so that the switch is a
-    // rename even when mods is a link to another disk, and into a place the
-    // journal knows before the first file is written.
-    const QString parent = QFileInfo(files::resolvedFolder(plan.modsFolder)).absolutePath();
-    modmoves::StagingPlace place = ui::waitAsideForFiles([&] {
-        modmoves::removeStaleStagings(journal, parent);
-        return modmoves::beginStaging(journal, game.root(), plan.modsFolder,
-                                      kInstallTitle.arg(name));
-    });
-    if (!place.failure.ok) {
-        m_dialogs.ShowMessage(
-            kInstallFailed.arg(name, kStagingFailed.arg(files::reasonText(place.failure.error),
-                                                        place.failure.failedPath)),
-            MessageStyle::Warning);
-        return {};
-    }
-    const modinstall::StageOutcome staged =
-        ModInstallJob(this).stage(modmoves::stagingPlan(plan, place));
-    if (!staged.ok) {
-        ui::waitAsideForFiles([&] { modmoves::endStaging(journal, place); });
-        m_dialogs.ShowMessage(staged.cancelled ? kInstallCancelled.arg(name)
-                                               : kInstallFailed.arg(name, staged.failure),
-                              MessageStyle::Warning);
-        return {};
-    }
-    modinstall::CommitContext context;
-    context.journal = &journal;
-    context.gameRoot = game.root();
-    context.keepEntry =
-        files::join(game.backupRoot(),
-                    backup::entryName(kReplacedEntryName,
-                                      backup::BackupTimestamp(QDateTime::currentDateTime())));
-    // Asked again right before the switch: unpacking may take minutes.
-    context.gameRunning = [this, &game] { return game::savesInUse(game, m_processes); };
-    // The copies between volumes and the replaced MODs' trash and keep moves
-    // run aside, the window painting meanwhile.
-    const modinstall::CommitOutcome done = ui::waitAsideForFiles([&] {
-        modinstall::CommitOutcome outcome = modinstall::commit(plan, staged.stagingFolder, context);
-        modmoves::endStaging(journal, place);
-        return outcome;
-    });
-    if (done.refusedWhileGameRuns) {
-        m_dialogs.ShowMessage(game::kGameRunning);
-        return {};
-    }
-    if (!done.ok) {
-        const QString text = done.notPutBack.isEmpty()
-                                 ? kInstallFailed.arg(name, done.failure)
-                                 : kInstallFailedNotRestored.arg(name, done.failure) + u'\n' +
-                                       done.notPutBack.join(u'\n');
-        m_dialogs.ShowMessage(text, MessageStyle::Warning);
-        return {};
-    }
-    QStringList names;
-    for (const QString& path : done.installed)
-        names << QFileInfo(path).fileName();
-    QStringList lines{kInstalled.arg(name, names.join(kNameSeparator))};
-    for (const QString& kept : done.keptAt)
-        lines << kReplacedKept.arg(kept);
-    // The check before launch would stop the game over these: say it now.
-    const game::Installation after = game::Installation::read(game.root());
-    lines << ui::waitAside(
-        [&after, &done] { return modinstall::missingRequirementLines(after, done.installed); });
-    m_dialogs.ShowMessage(lines.join(u'\n'));
-    return names;
 }
 
 // The new MODs, selected together in the enabled list, the first current.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_installation.h"
+#include "game/game_folder.h"
 
 #include "ui/panel.h"
 
@@ -42,13 +42,14 @@ class ModManagerPanel : public ui::Panel {
     Q_OBJECT
 public:
     ModManagerPanel(Dialogs& dialogs, Processes& processes, FileSystem& fileSystem,
-                    const QString& journalFolder, game::ReadGameFolder gameFolder,
+                    const QString& journalFolder, game::GameFolder& gameFolder,
                     QWidget* parent = nullptr);
 
-    // The menu button's action: reads both lists and brings the panel to the
-    // front, or, with no game folder chosen, only asks for one.
+    // The menu button's action: reads the game folder and both lists and
+    // brings the panel to the front, or, with no game folder chosen, only
+    // asks for one.
     void openPanel() override;
-    void reloadForNewGameFolder() override { openPanel(); }
+    void reloadForNewGameFolder() override { refreshModLists(); }
 
     // Installs the MODs of downloaded archives or .pak files, one question
     // each, then reads the lists again with the new MODs selected.
@@ -85,14 +86,13 @@ private:
                    const QString& toFolder, const QString& failureHeading, const QString& title);
     void deleteEntry(const game::Installation& game, const QString& folder, const QString& name);
     void pickAndInstall();
-    QStringList installArchive(const game::Installation& game, const QString& file);
     void selectEntries(const QStringList& names);
 
     Dialogs& m_dialogs;
     Processes& m_processes;
     FileSystem& m_files;
     const QString m_journalFolder;
-    game::ReadGameFolder m_gameFolder;
+    game::GameFolder& m_gameFolder;
 
     QListWidget* m_enabledList = nullptr;
     QListWidget* m_disabledList = nullptr;

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 namespace modmoves {
 namespace {
 
-const QString kStagingPrefix = u".quillmere-install-"_s;
-
 QString cleaned(const QString& path) {
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
 }
@@ -184,55 +182,6 @@ Result deleteForGood(journal::Journal& journal, const QString& gameRoot, const Q
         result.outcome.sourceLeftBehind = true; // gone from the list, not wholly from the disk
     }
     return result;
-}
-
-StagingPlace beginStaging(journal::Journal& journal, const QString& gameRoot,
-                          const QString& modsFolder, const QString& title) {
-    StagingPlace place;
-    const QString beside = QFileInfo(files::resolvedFolder(modsFolder)).absolutePath();
-    place.folder = files::hiddenBeside(beside + u"/unpacking"_s, u"install"_s);
-    place.record.operation = u"install"_s;
-    place.record.gameRoot = gameRoot;
-    place.record.title = title;
-    place.record.scratch = {place.folder};
-    place.failure = journal.begin(place.record);
-    if (!place.failure.ok)
-        return place;
-    std::error_code error;
-    if (!fs::create_directory(files::toFsPath(place.folder), error)) {
-        place.failure =
-            failure(place.folder, error ? error : std::make_error_code(std::errc::file_exists));
-        journal.abandon(place.record);
-    }
-    return place;
-}
-
-modinstall::InstallPlan stagingPlan(const modinstall::InstallPlan& plan,
-                                    const StagingPlace& place) {
-    modinstall::InstallPlan staging = plan;
-    // stage() unpacks beside the MOD folder it is given.
-    staging.modsFolder = place.folder + u"/mods"_s;
-    return staging;
-}
-
-void endStaging(journal::Journal& journal, StagingPlace& place) {
-    if (place.failure.ok)
-        journal.abandon(place.record);
-}
-
-void removeStaleStagings(const journal::Journal& journal, const QString& folder) {
-    QStringList named;
-    for (const journal::Record& record : journal.unfinished())
-        for (const QString& scratch : record.scratch)
-            named << cleaned(scratch);
-    const QDir dir(folder);
-    const QStringList stagings =
-        dir.entryList({kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : stagings) {
-        const QString path = cleaned(dir.filePath(name));
-        if (!named.contains(path))
-            files::deleteEntry(path);
-    }
 }
 
 } // namespace modmoves

@@ -1,4 +1,5 @@
 #include "assettools/asset_tools_panel.h"
+#include "chosen_game_folder.h"
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
 #include "platform/files/paths.h"
@@ -101,7 +102,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_programFolder;
-    QString m_gameFolder = game::kFolderPlaceholder;
+    ChosenGameFolder m_gameFolder;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<QWidget> m_window;
     AssetToolsPanel* m_panel = nullptr;
@@ -126,7 +127,7 @@ void AssetToolsPanelTest::cleanup() {
     // Let every fixture tool end, so no process of these names outlives the test.
     release(u"95"_s);
     release(u"96"_s);
-    if (game::isChosen(m_gameFolder)) {
+    if (m_gameFolder.model.isChosen()) {
         const game::Installation game = game::Installation::read(m_gameFolder);
         QVERIFY(testfiles::write(files::join(game.unpacker().folder(), u"release"_s), ""));
         QVERIFY(testfiles::write(files::join(game.packer().folder(), u"release"_s), ""));
@@ -557,9 +558,9 @@ void AssetToolsPanelTest::cutBackOfThePackOutputEnds() {
 
 void AssetToolsPanelTest::usePanelWithGameFolder() {
     delete m_panel;
-    m_panel = new AssetToolsPanel(
-        *m_services, *m_services, *m_services, places::ProgramPlaces::beside(m_programFolder),
-        [this] { return m_gameFolder; }, m_window.get());
+    m_panel = new AssetToolsPanel(*m_services, *m_services, *m_services,
+                                  places::ProgramPlaces::beside(m_programFolder),
+                                  m_gameFolder.model, m_window.get());
     m_panel->show();
 }
 
@@ -813,12 +814,12 @@ void AssetToolsPanelTest::gameToolsAreWithdrawnWithTheFolder() {
     } else {
         const QString other = path(u"Other game"_s);
         QVERIFY(QDir().mkpath(files::join(other, u"storage"_s)));
-        m_gameFolder = other;
         if (kept) {
             const game::Installation game = game::Installation::read(other);
             QVERIFY(testfiles::write(game.unpacker().path, ""));
             QVERIFY(testfiles::write(game.packer().path, ""));
         }
+        m_gameFolder = other;
     }
     if (reload)
         m_panel->reloadForNewGameFolder();

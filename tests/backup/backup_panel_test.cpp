@@ -1,4 +1,5 @@
 #include "backup/backup_panel.h"
+#include "chosen_game_folder.h"
 
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_game;
     std::unique_ptr<QTemporaryDir> m_program;
     std::unique_ptr<SavedSettings> m_settings;
-    QString m_gameFolderText;
+    ChosenGameFolder m_gameFolderText;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<QWidget> m_window;
     BackupPanel* m_panel = nullptr;
@@ -124,9 +125,8 @@ void BackupPanelTest::init() {
 
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
-    m_panel = new BackupPanel(
-        *m_services, *m_services, *m_services, m_services->journalFolder(), *m_settings,
-        [this] { return m_gameFolderText; }, m_window.get());
+    m_panel = new BackupPanel(*m_services, *m_services, *m_services, m_services->journalFolder(),
+                              *m_settings, m_gameFolderText.model, m_window.get());
     // Another panel in front, as in the main window's stack.
     m_otherPanel = new QWidget(m_window.get());
     m_window->show();
@@ -615,7 +615,7 @@ void BackupPanelTest::autoBackupChoiceIsSavedAtOnce() {
     QCOMPARE(m_settings->ReadSetting(u"AutoBackupKeep"_s, QString()), u"5"_s);
     // A panel made later (the next start) shows it ticked.
     BackupPanel next(*m_services, *m_services, *m_services, m_services->journalFolder(),
-                     *m_settings, [this] { return m_gameFolderText; });
+                     *m_settings, m_gameFolderText.model);
     QVERIFY(next.findChild<QCheckBox*>(u"Check25"_s)->isChecked());
 
     m_settings->WriteSetting(u"AutoBackupKeep"_s, u"3"_s);

@@ -1,6 +1,7 @@
 #include "backup/backup_panel.h"
 #include "backup/game_copies_window.h"
 #include "backup/save_transactions.h"
+#include "chosen_game_folder.h"
 #include "config/saved_settings.h"
 #include "fake_desktop_services.h"
 #include "game/backup_manifest.h"
@@ -579,9 +580,10 @@ void GameCopyRestoreTest::panelOpensTheWindowForTodaysGameOnly() {
     makeSaves();
     QTemporaryDir program;
     SavedSettings settings(program.filePath(u"option.ini"_s));
-    QString gameFolder = QDir::toNativeSeparators(m_game->path());
+    ChosenGameFolder gameFolder;
+    gameFolder = QDir::toNativeSeparators(m_game->path());
     BackupPanel panel(*m_services, *m_services, *m_services, m_services->journalFolder(), settings,
-                      [&gameFolder] { return gameFolder; });
+                      gameFolder.model);
     panel.show();
     panel.openPanel();
     auto* button = panel.findChild<QPushButton*>(u"Command91"_s);

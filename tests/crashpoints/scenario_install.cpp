@@ -6,8 +6,8 @@
 #include "archive_writer.h"
 #include "game/game_installation.h"
 #include "journal/journal.h"
+#include "modinstall/install_staging.h"
 #include "modinstall/mod_install.h"
-#include "modmanager/mod_moves.h"
 #include "todays_game.h"
 
 #include <QDir>
@@ -67,14 +67,14 @@ bool run(const QString& folder) {
     const modinstall::InstallPlan plan = modinstall::planInstall(archivePath(folder), game);
     if (!plan.ok())
         return false;
-    modmoves::StagingPlace place = modmoves::beginStaging(journal, game.root(), plan.modsFolder,
-                                                          u"安装「lamps-and-hats.zip」"_s);
+    modinstall::StagingPlace place = modinstall::beginStaging(journal, game.root(), plan.modsFolder,
+                                                              u"安装「lamps-and-hats.zip」"_s);
     if (!place.failure.ok)
         return false;
     const modinstall::StageOutcome staged =
-        modinstall::stage(modmoves::stagingPlan(plan, place), {});
+        modinstall::stage(modinstall::stagingPlan(plan, place), {});
     if (!staged.ok) {
-        modmoves::endStaging(journal, place);
+        modinstall::endStaging(journal, place);
         return false;
     }
     modinstall::CommitContext context;
@@ -82,7 +82,7 @@ bool run(const QString& folder) {
     context.gameRoot = game.root();
     context.keepEntry = game.backupRoot() + u'/' + kKeptEntry;
     const modinstall::CommitOutcome done = modinstall::commit(plan, staged.stagingFolder, context);
-    modmoves::endStaging(journal, place);
+    modinstall::endStaging(journal, place);
     return done.ok;
 }
 

@@ -77,7 +77,7 @@ public:
         DesktopServices& desktop = services ? *services : fake;
         bar = new GameBar(desktop, desktop, desktop, settings,
                           places::ProgramPlaces::beside(programFolder.path()), u"127.0.0.1"_s,
-                          &window);
+                          folder, &window);
         bar->enableChatToolWhenPresent();
     }
 
@@ -115,6 +115,7 @@ public:
     QString gameFolder;
     FakeDesktopServices fake;
     SavedSettings settings;
+    game::GameFolder folder;
     QWidget window;
     GameBar* bar = nullptr;
 };
@@ -228,7 +229,7 @@ void GameBarTest::folderWithoutTheGameIsTakenOnlyWhenConfirmed() {
         Harness::writeFile(files::join(harness.gameFolder, file));
     const QString folder =
         picked.isEmpty() ? harness.gameFolder : files::join(harness.gameFolder, picked);
-    QSignalSpy announced(harness.bar, &GameBar::gameFolderChanged);
+    QSignalSpy announced(&harness.folder, &game::GameFolder::changed);
     harness.fake.nextFolders.push_back(folder);
     harness.fake.questionAnswers.push_back(answer);
     harness.click(u"Command8"_s);
@@ -250,9 +251,10 @@ void GameBarTest::gamePathOutsideCodePage936SurvivesARestart() {
         setting.save(harness.settings);
 
     SavedSettings reread(harness.settings.path());
+    game::GameFolder restartedFolder;
     GameBar restarted(harness.fake, harness.fake, harness.fake, reread,
                       places::ProgramPlaces::beside(harness.programFolder.path()), u"127.0.0.1"_s,
-                      &harness.window);
+                      restartedFolder, &harness.window);
     for (const config::ControlSetting& setting : restarted.controlSettings())
         setting.load(reread);
     QCOMPARE(restarted.gameFolder(), folder);

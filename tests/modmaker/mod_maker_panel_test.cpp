@@ -1,3 +1,4 @@
+#include "chosen_game_folder.h"
 #include "fake_desktop_services.h"
 #include "game/mod_metadata.h"
 #include "modmaker/mod_maker_panel.h"
@@ -81,7 +82,7 @@ private:
     QStringList gameTree() const;
 
     std::unique_ptr<QTemporaryDir> m_game;
-    QString m_gameFolderText;
+    ChosenGameFolder m_gameFolderText;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<ModMakerPanel> m_panel;
 };
@@ -94,7 +95,7 @@ void ModMakerPanelTest::init() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(gamePath(u"data"_s)));
     m_services = std::make_unique<FakeDesktopServices>();
     m_panel = std::make_unique<ModMakerPanel>(*m_services, *m_services, *m_services,
-                                              [this] { return m_gameFolderText; });
+                                              m_gameFolderText.model);
     m_panel->show();
 }
 
@@ -131,6 +132,9 @@ void ModMakerPanelTest::fillLampPack() const {
 }
 
 void ModMakerPanelTest::generate() const {
+    // As the player comes to the button: through the menu, which opens the
+    // panel on the game folder as it now is.
+    m_panel->openPanel();
     auto* button = m_panel->findChild<QPushButton*>(u"Command39"_s);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }

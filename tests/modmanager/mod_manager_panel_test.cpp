@@ -1,4 +1,5 @@
 #include "archive_writer.h"
+#include "chosen_game_folder.h"
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
 #include "journal/journal.h"
@@ -100,7 +101,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QDir m_trash;
-    QString m_gameFolder;
+    ChosenGameFolder m_gameFolder;
     std::unique_ptr<FakeDesktopServices> m_services;
     std::unique_ptr<QWidget> m_window;
     ModManagerPanel* m_panel = nullptr;
@@ -119,9 +120,8 @@ void ModManagerPanelTest::init() {
     m_services = std::make_unique<FakeDesktopServices>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 600);
-    m_panel = new ModManagerPanel(
-        *m_services, *m_services, *m_services, m_services->journalFolder(),
-        [this] { return m_gameFolder; }, m_window.get());
+    m_panel = new ModManagerPanel(*m_services, *m_services, *m_services,
+                                  m_services->journalFolder(), m_gameFolder.model, m_window.get());
     // Another panel lies on top, as in the main window.
     m_otherPanel = new QFrame(m_window.get());
     m_window->show();

@@ -1,6 +1,7 @@
 #include "fake_desktop_services.h"
 #include "game/game_installation.h"
 #include "journal/journal.h"
+#include "modinstall/install_staging.h"
 #include "modmanager/mod_moves.h"
 #include "named_process.h"
 #include "platform/files/rename_no_replace.h"
@@ -127,7 +128,7 @@ TEST_F(ModMoves, StaleStagingsAreRemovedAndRecordedOnesKept) {
     record.gameRoot = root();
     record.scratch = {root(u".quillmere-install-recorded"_s)};
     ASSERT_TRUE(m_journal.begin(record).ok);
-    modmoves::removeStaleStagings(m_journal, root());
+    modinstall::removeStaleStagings(m_journal, root());
     EXPECT_EQ(everything(root()),
               (QStringList{u".quillmere-install-recorded"_s, u"linux"_s, u"mods"_s, u"modsbak"_s}));
     // The next start rolls the recorded one back, and that removes it too.
