@@ -7,7 +7,6 @@
 #include "todays_game.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QMap>
 #include <QTemporaryDir>
 #include <atomic>
@@ -52,18 +51,6 @@ public:
     QStringList said;
 };
 
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree.insert(QDir(folder).relativeFilePath(path),
-                    it.fileInfo().isDir() ? QByteArray("<folder>") : testfiles::read(path));
-    }
-    return tree;
-}
-
 class InstallWorkflow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +66,7 @@ protected:
         ASSERT_TRUE(testfiles::write(m_program.filePath(u"file"_s), "x"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_program.filePath(u"file/data"_s)));
         m_folder.setFolder(root());
-        m_before = snapshot(root());
+        m_before = testfiles::tree(root());
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_dataHome); }
 
@@ -112,7 +99,7 @@ protected:
     }
     // Nothing of the install is left, and the journal holds nothing open.
     void expectNothingChanged() const {
-        EXPECT_EQ(snapshot(root()), m_before);
+        EXPECT_EQ(testfiles::tree(root()), m_before);
         EXPECT_TRUE(unfinished().isEmpty());
     }
 
@@ -149,7 +136,7 @@ TEST_F(InstallWorkflow, InstallsTheArchiveAfterOneQuestion) {
               R"({"name":"CinderLamp","friendlyName":"余烬灯","version":"1.0"})");
     EXPECT_TRUE(unfinished().isEmpty());
     // Only the new MOD came in: no staging left beside mods.
-    auto after = snapshot(root());
+    auto after = testfiles::tree(root());
     for (const QString& path : after.keys())
         if (path.startsWith(u"mods/CinderLamp"_s))
             after.remove(path);

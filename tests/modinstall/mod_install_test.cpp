@@ -13,7 +13,6 @@
 #include "test_files.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QJsonObject>
 #include <QMap>
 #include <QSettings>
@@ -30,21 +29,6 @@ using archivewriter::Format;
 using archivewriter::Kind;
 
 namespace {
-
-// Every file and folder under a folder with its content: what "exactly as
-// before" is compared by.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        tree.insert(relative,
-                    it.fileInfo().isDir() ? QByteArray("<folder>") : testfiles::read(path));
-    }
-    return tree;
-}
 
 QByteArray metadata(const char* name, const char* version, const char* requires_ = nullptr) {
     QByteArray text = "{\"name\": \"" + QByteArray(name) + "\", \"friendlyName\": \"" +
@@ -167,7 +151,7 @@ class EveryFormat : public ModInstall, public ::testing::WithParamInterface<Form
 TEST_P(EveryFormat, InstallsEveryModAndNothingElse) {
     const CommitOutcome outcome = install(archive(GetParam(), kSeveralMods));
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
-    const QMap<QString, QByteArray> mods = snapshot(root(u"mods"_s));
+    const QMap<QString, QByteArray> mods = testfiles::tree(root(u"mods"_s));
     EXPECT_EQ(mods.keys(), (QStringList{u"Other"_s, u"Other/.metadata"_s, u"packed.pak"_s,
                                         u"中文MOD"_s, u"中文MOD/_metadata"_s, u"中文MOD/items"_s,
                                         u"中文MOD/items/剑.item"_s}));
@@ -272,7 +256,7 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
     testfiles::write(root(u"mods/keep.pak"_s), "untouched");
     testfiles::write(root(u"modsbak/中文MOD/x"_s), "disabled");
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     files::native::setRenameFault(
         [](const std::filesystem::path&, const std::filesystem::path& to) {
             return to.filename() == "packed.pak" ? ENOSPC : 0;
@@ -282,7 +266,7 @@ TEST_F(ModInstall, AFailureHalfWayLeavesTheModFoldersAsBefore) {
     // The MOD manager adds that the MOD folder is as before.
     EXPECT_EQ(outcome.failure, u"无法把「packed.pak」放入MOD文件夹（磁盘空间不足）"_s);
     EXPECT_TRUE(outcome.notPutBack.isEmpty());
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(m_journal.unfinished().isEmpty());
 }
@@ -377,7 +361,7 @@ TEST_F(ModInstall, TheGameStartingBeforeTheSwitchRefusesIt) {
     GTEST_SKIP() << "the game of this fixture is a Linux one";
 #endif
     testfiles::write(root(u"mods/Other/old-only.txt"_s), "old");
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     m_services.realProcesses = true;
     QTemporaryDir processFolder;
     std::unique_ptr<NamedProcess> game;
@@ -388,7 +372,7 @@ TEST_F(ModInstall, TheGameStartingBeforeTheSwitchRefusesIt) {
     });
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.refusedWhileGameRuns);
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
     EXPECT_TRUE(m_journal.unfinished().isEmpty());
 }
 
@@ -424,11 +408,11 @@ TEST_F(ModInstall, ABrokenArchiveLeavesNothing) {
     // still writing or a disk error would.
     QFile cut(path);
     ASSERT_TRUE(cut.resize(cut.size() / 2));
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     const StageOutcome staged = stage(plan, {});
     EXPECT_FALSE(staged.ok);
     EXPECT_FALSE(staged.failure.isEmpty());
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
 }
 
 // Bytes that do not compress (so even a deflated zip keeps them as they
@@ -461,7 +445,7 @@ TEST_P(Damaged, IsRefusedNamingTheFileAndTheModStaysAsItWas) {
     const DamagedCase& c = GetParam();
     testfiles::write(root(u"mods/ModA/_metadata"_s), metadata("a", "1"));
     testfiles::write(root(u"mods/ModA/data.bin"_s), "the working copy");
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     const QString metadataPath = u"ModA/_metadata"_s;
     const QString dataPath = u"ModA/data.bin"_s;
     const QByteArray newMetadata = c.damagedEntry == metadataPath
@@ -485,7 +469,7 @@ TEST_P(Damaged, IsRefusedNamingTheFileAndTheModStaysAsItWas) {
     }
     EXPECT_TRUE(failure.contains(u"「"_s + c.damagedEntry + u"」已损坏"_s))
         << failure.toStdString();
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -527,7 +511,7 @@ TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
                                   archivewriter::file(u"ModA/../../../../x"_s, "evil"),
                                   archivewriter::file(u"ModA\\..\\..\\..\\..\\y"_s, "evil")},
                                  u"evil"_s);
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     const InstallPlan plan = planInstall(path, game(), qint64(1) << 40);
     ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
     if (rewrittenInPlace) {
@@ -538,7 +522,7 @@ TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
         std::filesystem::rename(files::toFsPath(evil), files::toFsPath(path), ignored);
     }
     const StageOutcome staged = stage(plan, {});
-    QMap<QString, QByteArray> outside = snapshot(root());
+    QMap<QString, QByteArray> outside = testfiles::tree(root());
     const QString staging = QDir(root()).relativeFilePath(staged.stagingFolder);
     outside.removeIf([&](const auto& entry) {
         return !staged.stagingFolder.isEmpty() &&
@@ -552,7 +536,7 @@ TEST_P(Swapped, BetweenPlanAndStageWritesNothingOutsideStaging) {
         return;
     }
     ASSERT_TRUE(staged.ok) << staged.failure.toStdString();
-    for (const QString& name : snapshot(staged.stagingFolder).keys())
+    for (const QString& name : testfiles::tree(staged.stagingFolder).keys())
         EXPECT_FALSE(name.endsWith(u"x"_s) || name.endsWith(u"y"_s)) << name.toStdString();
     CommitContext context;
     context.journal = &m_journal;
@@ -614,9 +598,9 @@ TEST_F(ModInstall, AnEntryLargerThanDeclaredIsCutOffAtItsDeclaredSize) {
     EXPECT_EQ(QFileInfo(target.filePath(u"ModA/big.bin"_s)).size(), kDeclared);
     EXPECT_EQ(mostWritten, 2 + kDeclared);
 
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     EXPECT_FALSE(stage(plan, {}).ok);
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
 }
 
 TEST_F(ModInstall, CancelLeavesNothing) {
@@ -626,11 +610,11 @@ TEST_F(ModInstall, CancelLeavesNothing) {
     UnpackControl control;
     control.cancel = &cancel;
     control.progress = [&](qint64) { cancel = true; };
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     const StageOutcome staged = stage(plan, control);
     EXPECT_FALSE(staged.ok);
     EXPECT_TRUE(staged.cancelled);
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
 }
 
 struct RefusedCase {
@@ -648,12 +632,12 @@ class Refused : public ModInstall, public ::testing::WithParamInterface<RefusedC
 
 TEST_P(Refused, BeforeAnythingIsWritten) {
     const RefusedCase& c = GetParam();
-    const auto before = snapshot(root());
+    const auto before = testfiles::tree(root());
     const InstallPlan plan = planInstall(archive(c.format, c.entries), game(), qint64(1) << 40);
     EXPECT_FALSE(plan.ok());
     EXPECT_TRUE(plan.refusal.contains(QString::fromUtf8(c.inMessage)))
         << plan.refusal.toStdString();
-    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(testfiles::tree(root()), before);
     EXPECT_FALSE(plan.archive) << "a refused archive is still held open";
 }
 
@@ -745,13 +729,13 @@ TEST_F(ModInstall, AModNamedAfterItsArchiveFollowsTheNameRule) {
         if (name != u"Foo."_s && name != u".."_s)
             continue;
 #endif
-        const auto before = snapshot(root());
+        const auto before = testfiles::tree(root());
         const InstallPlan plan = planInstall(
             archive(Format::Zip, {archivewriter::file(u"objects/lamp.object"_s, "{}")}, name),
             game(), qint64(1) << 40);
         EXPECT_TRUE(plan.refusal.contains(u"中的MOD名「%1」是Windows保留的名称"_s.arg(name)))
             << name.toStdString() << ": " << plan.refusal.toStdString();
-        EXPECT_EQ(snapshot(root()), before);
+        EXPECT_EQ(testfiles::tree(root()), before);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QString>
 
 #ifdef Q_OS_WIN
@@ -26,6 +28,20 @@ inline bool write(const QString& path, const QByteArray& content) {
 inline QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file and folder under folder (hidden ones too) with its content, a
+// folder as "<folder>": what "exactly as before" is compared by.
+inline QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(QDir(folder).relativeFilePath(path),
+                       it.fileInfo().isDir() ? QByteArray("<folder>") : read(path));
+    }
+    return entries;
 }
 
 // A file in a folder that no copy can read, while this lives: a FIFO on
