@@ -153,15 +153,8 @@ def main():
     with ps.temporary_work_folder() as work:
         test = CrashRestore(args, work)
         session = ps.Session(work, args.port)
-        try:
-            session.start_display()
-            session.start_server(args.demo_server)
+        with session.running(args.demo_server, args.failure_screenshot):
             test.run(session)
-        except BaseException:
-            session.report_failure(args.failure_screenshot)
-            raise
-        finally:
-            session.stop()
     return 0
 
 

@@ -445,15 +445,8 @@ def main():
         ps.write_settings(program_folder, {"GamePath": str(game_folder), "Web": "1"})
         session = ps.Session(work, args.port)
         test = EndToEndTest(args, session, program_folder, game_folder, Path(work) / "today")
-        try:
-            session.start_display()
-            session.start_server(args.demo_server)
+        with session.running(args.demo_server, args.failure_screenshot):
             test.run(executable)
-        except BaseException:
-            session.report_failure(args.failure_screenshot)
-            raise
-        finally:
-            session.stop()
     return 0
 
 

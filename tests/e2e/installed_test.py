@@ -145,15 +145,8 @@ def main():
         os.chmod(work, 0o755)  # the player reaches their home inside it
         session = ps.Session(work, args.port)
         started = time.monotonic()
-        try:
-            session.start_display()
-            session.start_server(args.demo_server)
+        with session.running(args.demo_server, args.failure_screenshot):
             run(args, session, user)
-        except BaseException:
-            session.report_failure(args.failure_screenshot)
-            raise
-        finally:
-            session.stop()
         print(f"done in {time.monotonic() - started:.1f} s")
     return 0
 

@@ -20,6 +20,7 @@ Python standard library only; needs Xvfb, xdotool, ImageMagick's import and
 libX11, which scripts/install-deps.sh installs.
 """
 
+import contextlib
 import ctypes
 import os
 import shutil
@@ -382,6 +383,20 @@ class Session:
             raise AssertionError(f"the program ended at start with {self.program.returncode}")
         windows = self.windows_sized(MAIN_WINDOW_SIZE)
         return windows[0] if windows else None
+
+    @contextlib.contextmanager
+    def running(self, demo_server, failure_screenshot):
+        """The display and the demo bulletin server up for the body; a failure
+        leaves the screen and the logs' ends to read; everything stops after."""
+        try:
+            self.start_display()
+            self.start_server(demo_server)
+            yield self
+        except BaseException:
+            self.report_failure(failure_screenshot)
+            raise
+        finally:
+            self.stop()
 
     def report_failure(self, screenshot):
         """What a failed run leaves to read: the screen and the logs' ends."""
